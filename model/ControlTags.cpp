@@ -1,0 +1,100 @@
+#include "model/ControlTags.h"
+
+#include "model/MovieStrings.h"
+
+template <class T> static std::unique_ptr<SWFTag> emptyCopy(const T &tag) {
+    return std::make_unique<T>(tag.type(), tag.version());
+}
+
+SWFSetBackgroundColor::SWFSetBackgroundColor(int type, int version, SWFData &data) : SWFTag(type, version) {
+    _color = data.readColorWithAlpha(false);
+}
+
+std::unique_ptr<SWFTag> SWFSetBackgroundColor::copy() const { return emptyCopy(*this); }
+
+Bytes SWFSetBackgroundColor::dataRepresentation() const {
+    SWFMutableData out;
+    out.writeColor(_color, false);
+    return out.takeData();
+}
+
+FrameLabel::FrameLabel(int type, int version, SWFData &data) : SWFTag(type, version) {
+    if (type != 43)
+        return;
+    auto bytes = data.readString();
+    if (bytes)
+        _name = decodeString(*bytes, movieStringEncoding(version));
+    if (data.remaining() > 0)
+        _namedAnchorFlag = data.readUI8();
+}
+
+std::unique_ptr<SWFTag> FrameLabel::copy() const { return emptyCopy(*this); }
+
+Bytes FrameLabel::dataRepresentation() const {
+    SWFMutableData out;
+    out.writeString(_name, movieStringEncoding(_version));
+    if (_namedAnchorFlag == 1)
+        out.writeUI8(1);
+    return out.takeData();
+}
+
+SWFProtect::SWFProtect(int type, int version, SWFData &data) : SWFTag(type, version, data) {
+    if (type == 24 && data.length() > 0)
+        _password = data.readString();
+}
+
+std::unique_ptr<SWFTag> SWFProtect::copy() const { return emptyCopy(*this); }
+
+Bytes SWFProtect::dataRepresentation() const { return _data ? _data->copyBytes() : Bytes{0}; }
+
+SWFEnableDebugger::SWFEnableDebugger(int type, int version, SWFData &data) : SWFTag(type, version, data) {
+    if (type == 58) {
+        if (data.length() > 0)
+            _password = data.readString();
+    } else if (type == 64) {
+        data.readUI16();
+        _password = data.readString();
+    }
+}
+
+std::unique_ptr<SWFTag> SWFEnableDebugger::copy() const { return emptyCopy(*this); }
+
+Bytes SWFEnableDebugger::dataRepresentation() const {
+    if (_data)
+        return _data->copyBytes();
+    return _type == 64 ? Bytes{0, 0, 0} : Bytes{0};
+}
+
+SWFScriptLimits::SWFScriptLimits(int type, int version, SWFData &data) : SWFTag(type, version) {
+    if (type != 65)
+        return;
+    _minimumFileFormat = 7;
+    _maxRecursionDepth = data.readUI16();
+    _scriptTimeoutSeconds = data.readUI16();
+}
+
+std::unique_ptr<SWFTag> SWFScriptLimits::copy() const { return emptyCopy(*this); }
+
+Bytes SWFScriptLimits::dataRepresentation() const {
+    SWFMutableData out;
+    out.writeUI16(_maxRecursionDepth);
+    out.writeUI16(_scriptTimeoutSeconds);
+    return out.takeData();
+}
+
+SWFSetTabIndex::SWFSetTabIndex(int type, int version, SWFData &data) : SWFTag(type, version) {
+    if (type != 66)
+        return;
+    _minimumFileFormat = 7;
+    _depth = data.readUI16();
+    _tabIndex = data.readUI16();
+}
+
+std::unique_ptr<SWFTag> SWFSetTabIndex::copy() const { return emptyCopy(*this); }
+
+Bytes SWFSetTabIndex::dataRepresentation() const {
+    SWFMutableData out;
+    out.writeUI16(_depth);
+    out.writeUI16(_tabIndex);
+    return out.takeData();
+}
