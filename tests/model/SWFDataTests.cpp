@@ -14,10 +14,16 @@ namespace {
 
 enum Dir { Both, ReadOnly, WriteOnly };
 
-bool reads(Dir d) { return d != WriteOnly; }
-bool writes(Dir d) { return d != ReadOnly; }
+bool reads(Dir d) {
+    return d != WriteOnly;
+}
+bool writes(Dir d) {
+    return d != ReadOnly;
+}
 
-std::string normalized(const char *hex) { return toHex(fromHex(hex)); }
+std::string normalized(const char *hex) {
+    return toHex(fromHex(hex));
+}
 
 SWFColorTransform cxform(float rm, float gm, float bm, float am, int ra, int ga, int ba, int aa) {
     return SWFColorTransform(SWFColorTransformStruct{rm, gm, bm, am, ra, ga, ba, aa});

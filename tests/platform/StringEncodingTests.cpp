@@ -55,7 +55,10 @@ TEST(StringEncoding, DecodeAndEncode) {
         {StringEncoding::UTF16, "00", std::nullopt, DecodeOnly},
         {StringEncoding::MacRoman, "8e db", "\xc3\xa9\xe2\x82\xac", Both},
         {StringEncoding::MacRoman, "", "\xe6\x97\xa5", EncodeOnly},
-        {StringEncoding::ShiftJIS, "93 fa 41", "\xe6\x97\xa5" "A", Both},
+        {StringEncoding::ShiftJIS, "93 fa 41",
+         "\xe6\x97\xa5"
+         "A",
+         Both},
         {StringEncoding::ShiftJIS, "93", std::nullopt, DecodeOnly},
         {StringEncoding::ShiftJIS, "", "\xed\x95\x9c", EncodeOnly},
         {StringEncoding::EUCKR, "c7 d1", "\xed\x95\x9c", Both},
@@ -91,7 +94,8 @@ TEST(StringEncoding, LossyUTF8ReplacesEachBadByte) {
         const char *text;
     } cases[] = {
         {"61 62", "ab"},
-        {"61 ff 62", "a\xef\xbf\xbd" "b"},
+        {"61 ff 62", "a\xef\xbf\xbd"
+                     "b"},
         {"e6 97", "\xef\xbf\xbd\xef\xbf\xbd"},
         {"c3 a9", "\xc3\xa9"},
     };
