@@ -14,13 +14,6 @@ namespace {
 
 enum Dir { Both, ReadOnly, WriteOnly };
 
-bool reads(Dir d) {
-    return d != WriteOnly;
-}
-bool writes(Dir d) {
-    return d != ReadOnly;
-}
-
 std::string normalized(const char *hex) {
     return toHex(fromHex(hex));
 }
@@ -53,6 +46,26 @@ const Codec Fixed8{"8.8", [](SWFData &d) -> double { return d.float16(); },
                    [](SWFMutableData &m, double v) { m.writeFloat16(static_cast<float>(v)); }};
 const Codec Fixed16{"16.16", [](SWFData &d) -> double { return d.float32(); },
                     [](SWFMutableData &m, double v) { m.writeFloat32(static_cast<float>(v)); }};
+
+// Drives one table through the reader (the bytes must read as the row's value, to the last byte) and the writer
+// (the row's value must write as the bytes), each as the row's direction allows.
+template <class Case, size_t N, class Read, class Write>
+void checkMirror(const Case (&cases)[N], Read read, Write write) {
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.hex);
+        if (c.dir != WriteOnly) {
+            SWFData d(fromHex(c.hex));
+            read(d, c);
+            EXPECT_EQ(d.position(), d.length());
+        }
+        if (c.dir != ReadOnly) {
+            SWFMutableData m;
+            write(m, c);
+            m.flushBits();
+            EXPECT_EQ(toHex(m.data()), normalized(c.hex));
+        }
+    }
+}
 
 } // namespace
 
@@ -97,19 +110,9 @@ TEST(SWFData, ScalarsMirrorTheWriter) {
         // Groups past the fifth are consumed and add nothing.
         {U30, "ff ff ff ff ff ff 01", 4294967295.0, ReadOnly},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.codec.name) + " " + c.hex);
-        if (reads(c.dir)) {
-            SWFData d(fromHex(c.hex));
-            EXPECT_EQ(c.codec.read(d), c.value);
-            EXPECT_EQ(d.position(), d.length());
-        }
-        if (writes(c.dir)) {
-            SWFMutableData m;
-            c.codec.write(m, c.value);
-            EXPECT_EQ(toHex(m.data()), normalized(c.hex));
-        }
-    }
+    checkMirror(
+        cases, [](SWFData &d, const Case &c) { EXPECT_EQ(c.codec.read(d), c.value) << c.codec.name; },
+        [](SWFMutableData &m, const Case &c) { c.codec.write(m, c.value); });
 }
 
 TEST(SWFData, BitFieldsMirrorTheWriter) {
@@ -144,10 +147,9 @@ TEST(SWFData, BitFieldsMirrorTheWriter) {
         {"ff ff ff fe", {{Op::SB, 31, -1}, {Op::UB, 1, 0}}, Both},
         {"b0 00 00 00 20", {{Op::UB, 3, 5}, {Op::UB, 32, 0x80000001}}, Both},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.hex);
-        if (reads(c.dir)) {
-            SWFData d(fromHex(c.hex));
+    checkMirror(
+        cases,
+        [](SWFData &d, const Case &c) {
             for (const auto &s : c.steps) {
                 switch (s.op) {
                 case Op::UB:
@@ -164,10 +166,8 @@ TEST(SWFData, BitFieldsMirrorTheWriter) {
                     break;
                 }
             }
-            EXPECT_EQ(d.position(), d.length());
-        }
-        if (writes(c.dir)) {
-            SWFMutableData m;
+        },
+        [](SWFMutableData &m, const Case &c) {
             for (const auto &s : c.steps) {
                 switch (s.op) {
                 case Op::UB:
@@ -184,10 +184,7 @@ TEST(SWFData, BitFieldsMirrorTheWriter) {
                     break;
                 }
             }
-            m.flushBits();
-            EXPECT_EQ(toHex(m.data()), normalized(c.hex));
-        }
-    }
+        });
 }
 
 TEST(SWFData, RectanglesInPixels) {
@@ -204,19 +201,9 @@ TEST(SWFData, RectanglesInPixels) {
         // Origin and size are rounded to twips separately: Xmin 1, Xmax 2.
         {{0.026f, 0, 0.026f, 0}, "19 40 00", WriteOnly},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.hex);
-        if (reads(c.dir)) {
-            SWFData d(fromHex(c.hex));
-            EXPECT_EQ(d.readRect(), c.rect);
-            EXPECT_EQ(d.position(), d.length());
-        }
-        if (writes(c.dir)) {
-            SWFMutableData m;
-            m.writeRect(c.rect);
-            EXPECT_EQ(toHex(m.data()), normalized(c.hex));
-        }
-    }
+    checkMirror(
+        cases, [](SWFData &d, const Case &c) { EXPECT_EQ(d.readRect(), c.rect); },
+        [](SWFMutableData &m, const Case &c) { m.writeRect(c.rect); });
 }
 
 TEST(SWFData, MatricesKeepTheFileValues) {
@@ -236,20 +223,13 @@ TEST(SWFData, MatricesKeepTheFileValues) {
         // The flags follow the rounded integers: values that round to the identity's write no fields.
         {{1.0000001f, 1e-6f, 0, 1, 0.01f, 0}, "00", WriteOnly},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.hex);
-        if (reads(c.dir)) {
-            SWFData d(fromHex(c.hex));
+    checkMirror(
+        cases,
+        [](SWFData &d, const Case &c) {
             AffineTransform t = d.readTransform();
             EXPECT_TRUE(t.isEqualToTransform(c.transform)) << t << " expected " << c.transform;
-            EXPECT_EQ(d.position(), d.length());
-        }
-        if (writes(c.dir)) {
-            SWFMutableData m;
-            m.writeTransform(c.transform);
-            EXPECT_EQ(toHex(m.data()), normalized(c.hex));
-        }
-    }
+        },
+        [](SWFMutableData &m, const Case &c) { m.writeTransform(c.transform); });
 }
 
 TEST(SWFData, ColorTransforms) {
@@ -273,20 +253,13 @@ TEST(SWFData, ColorTransforms) {
         // Without alpha the alpha terms are not written.
         {cxform(1, 1, 1, 0.5f, 0, 0, 0, 9), false, "04", WriteOnly},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.hex);
-        if (reads(c.dir)) {
-            SWFData d(fromHex(c.hex));
+    checkMirror(
+        cases,
+        [](SWFData &d, const Case &c) {
             SWFColorTransform t = d.readColorTransformWithAlpha(c.withAlpha);
             EXPECT_TRUE(t.isEqualToColorTransform(c.transform)) << t << " expected " << c.transform;
-            EXPECT_EQ(d.position(), d.length());
-        }
-        if (writes(c.dir)) {
-            SWFMutableData m;
-            m.writeColorTransform(c.transform, c.withAlpha);
-            EXPECT_EQ(toHex(m.data()), normalized(c.hex));
-        }
-    }
+        },
+        [](SWFMutableData &m, const Case &c) { m.writeColorTransform(c.transform, c.withAlpha); });
 }
 
 TEST(SWFData, Colors) {
@@ -302,19 +275,9 @@ TEST(SWFData, Colors) {
         {{0.5f, 0, 0, 1}, false, "7f 00 00", WriteOnly},
         {{nan, 1, 0, 1}, false, "00 ff 00", WriteOnly},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.hex);
-        if (reads(c.dir)) {
-            SWFData d(fromHex(c.hex));
-            EXPECT_EQ(d.readColorWithAlpha(c.withAlpha), c.color);
-            EXPECT_EQ(d.position(), d.length());
-        }
-        if (writes(c.dir)) {
-            SWFMutableData m;
-            m.writeColor(c.color, c.withAlpha);
-            EXPECT_EQ(toHex(m.data()), normalized(c.hex));
-        }
-    }
+    checkMirror(
+        cases, [](SWFData &d, const Case &c) { EXPECT_EQ(d.readColorWithAlpha(c.withAlpha), c.color); },
+        [](SWFMutableData &m, const Case &c) { m.writeColor(c.color, c.withAlpha); });
 }
 
 TEST(SWFData, EveryColorByteWritesBackUnchanged) {
