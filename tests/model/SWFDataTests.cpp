@@ -320,7 +320,7 @@ TEST(SWFData, SkipClampsAtTheEnd) {
     struct Case {
         int64_t n;
         uint32_t position;
-    } cases[] = {{2, 3}, {3, 4}, {10, 4}, {-1, 0}, {-2, 4}};
+    } cases[] = {{2, 3}, {3, 4}, {10, 4}, {-1, 0}, {-2, 4}, {INT64_MAX, 4}, {INT64_MIN, 4}};
     for (const auto &c : cases) {
         SWFData d(fromHex("01 02 03 04"));
         d.readUI8();
