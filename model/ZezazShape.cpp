@@ -264,18 +264,22 @@ void ZezazShape::initBezierPaths() {
             }
             // New styles come before the record's own selections: a record that brings a group selects in it.
             if (change->stateNewStyles()) {
-                // What the old group drew ends in the old group; the slots go on with the same styles.
+                // What the old group drew ends in the old group; what the record does not select again goes on
+                // with the same style.
+                const bool reselects[2] = {change->stateFillStyle0(), change->stateFillStyle1()};
                 for (int slot = 0; slot < 2; slot++) {
                     if (!fills[slot])
                         continue;
                     std::shared_ptr<ShapeStyle> style = fills[slot]->style();
                     glueSlot(slot);
-                    fills[slot].emplace(std::move(style), pen);
+                    if (!reselects[slot])
+                        fills[slot].emplace(std::move(style), pen);
                 }
                 if (lineRun) {
                     std::shared_ptr<ShapeStyle> style = lineRun->style();
                     finishLineRun();
-                    lineRun.emplace(std::move(style), pen);
+                    if (!change->stateLineStyle())
+                        lineRun.emplace(std::move(style), pen);
                 }
                 flushGroup();
                 fillBase = _fillStyles ? static_cast<int>(_fillStyles->size()) : 0;
