@@ -15,6 +15,9 @@ public:
     [[nodiscard]] const ZezazShape *shape() const { return _shape.get(); }
     [[nodiscard]] ZezazShape *shape() { return _shape.get(); }
     [[nodiscard]] std::string icon() const override { return "graphic.tif"; }
+    [[nodiscard]] Rect edgeBounds() const { return _edgeBounds; }
+    [[nodiscard]] bool usesNonScalingStrokes() const { return _usesNonScalingStrokes; }
+    [[nodiscard]] bool usesScalingStrokes() const { return _usesScalingStrokes; }
 
 private:
     bool _alpha = false;
