@@ -49,8 +49,7 @@ bool decodeJPEGInto(JPEGDecodeState &state, ByteView data) {
         return false;
     bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
-    if (info.image_width > static_cast<unsigned>(BitmapImageRep::kMaxDimension) ||
-        info.image_height > static_cast<unsigned>(BitmapImageRep::kMaxDimension))
+    if (!BitmapImageRep::isAllowedSize(info.image_width, info.image_height))
         return false;
     jpeg_start_decompress(&info);
     state.rep = BitmapImageRep::bitmapWithSize(static_cast<int>(info.output_width),
@@ -132,8 +131,7 @@ bool readFirstGIFImage(GifFileType *gif, Bytes &indices, int &transparent, int &
             top = gif->Image.Top;
             width = gif->Image.Width;
             height = gif->Image.Height;
-            if (width <= 0 || height <= 0 || width > BitmapImageRep::kMaxDimension ||
-                height > BitmapImageRep::kMaxDimension)
+            if (!BitmapImageRep::isAllowedSize(width, height))
                 return false;
             indices.assign(static_cast<size_t>(width) * height, 0);
             static constexpr int kInterlaceStart[] = {0, 4, 2, 1};
@@ -191,8 +189,7 @@ std::optional<BitmapImageRep> decodePNGData(ByteView data) {
         return std::nullopt;
     bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0 || image.colormap_entries > 0;
     image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-    if (image.width > static_cast<unsigned>(BitmapImageRep::kMaxDimension) ||
-        image.height > static_cast<unsigned>(BitmapImageRep::kMaxDimension)) {
+    if (!BitmapImageRep::isAllowedSize(image.width, image.height)) {
         png_image_free(&image);
         return std::nullopt;
     }

@@ -196,7 +196,7 @@ void SWFImage::parseDefineBitsLossless(SWFData &data) {
     _bitmapHeight = data.readUI16();
     _colorTableSize = _bitmapFormat == 3 ? data.readUI8() + 1 : 0;
     // A header larger than any bitmap we make is damaged: leave the image undecoded rather than inflate it.
-    if (_bitmapWidth > BitmapImageRep::kMaxDimension || _bitmapHeight > BitmapImageRep::kMaxDimension)
+    if ((_bitmapWidth > 0 && _bitmapHeight > 0) && !BitmapImageRep::isAllowedSize(_bitmapWidth, _bitmapHeight))
         return;
     size_t expected = static_cast<size_t>(_colorTableSize) * (_hasAlpha ? 4 : 3) +
                       losslessRowLength(_bitmapFormat, _bitmapWidth) * static_cast<size_t>(_bitmapHeight);

@@ -7,7 +7,7 @@ BitmapImageRep::BitmapImageRep(int pixelsWide, int pixelsHigh, int samplesPerPix
 
 std::optional<BitmapImageRep> BitmapImageRep::bitmapWithSize(int pixelsWide, int pixelsHigh, int samplesPerPixel,
                                                              bool premultiplied) {
-    if (pixelsWide <= 0 || pixelsHigh <= 0 || pixelsWide > kMaxDimension || pixelsHigh > kMaxDimension)
+    if (!isAllowedSize(pixelsWide, pixelsHigh))
         return std::nullopt;
     if (samplesPerPixel != 3 && samplesPerPixel != 4)
         return std::nullopt;

@@ -11,10 +11,14 @@
 // samples may be premultiplied by it; the flag says which. The samples start zeroed.
 class BitmapImageRep {
 public:
-    // The largest width and height a bitmap is made with; larger requests come from damaged files.
-    static constexpr int kMaxDimension = 16384;
+    // The most pixels a bitmap is made with (16384 by 16384); larger requests come from damaged files. Long thin
+    // images within that area are real content.
+    static constexpr int64_t kMaxPixels = int64_t(16384) * 16384;
+    [[nodiscard]] static bool isAllowedSize(int64_t pixelsWide, int64_t pixelsHigh) {
+        return pixelsWide > 0 && pixelsHigh > 0 && pixelsWide <= kMaxPixels / pixelsHigh;
+    }
 
-    // No bitmap when a dimension is not positive or exceeds kMaxDimension, or the samples are not 3 or 4.
+    // No bitmap when the size is not allowed or the samples are not 3 or 4.
     static std::optional<BitmapImageRep> bitmapWithSize(int pixelsWide, int pixelsHigh, int samplesPerPixel,
                                                         bool premultiplied);
 

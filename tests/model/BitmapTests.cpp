@@ -110,8 +110,9 @@ TEST(BitmapLossless, DamagedDataGivesNoBitmapOrRaises) {
         bool raises;
     } cases[] = {
         {"rows missing", 20, losslessBody(5, 2, 3, 0, Bytes(8 * 2 + 7, 1)), false},
-        {"width beyond the limit", 36, losslessBody(5, 16385, 1, 0, Bytes(4 * 16385, 1)), false},
-        {"height beyond the limit", 20, losslessBody(4, 1, 65535, 0, Bytes(16, 0)), false},
+        {"more pixels than the limit", 36, losslessBody(5, 16385, 16385, 0, Bytes(4 * 16385, 1)), false},
+        {"colour-mapped, more pixels than the limit", 20, losslessBody(3, 65535, 65535, 1, Bytes(3, 1)), false},
+        {"long rows missing", 20, losslessBody(4, 1, 65535, 0, Bytes(16, 0)), false},
         {"unknown format", 20, losslessBody(6, 2, 2, 0, Bytes(32, 0)), false},
         {"zero width", 20, losslessBody(5, 0, 2, 0, Bytes()), false},
         {"pixel data not a zlib stream", 20, concat({withID({5, 2, 0, 2, 0}), {1, 2, 3, 4}}), false},
@@ -253,11 +254,11 @@ TEST(BitmapJPEG, AlphaMergeRoundsDownInSinglePrecision) {
 TEST(BitmapJPEG, DamagedOrOversizedStreamsGiveNoBitmap) {
     JPEGParts jpeg = encodeJPEG(7, 5, 3);
     Bytes oversized = jpeg.full;
-    // The frame header's height and width, big-endian after the precision byte.
+    // The frame header's height and width, big-endian after the precision byte: 20000 by 20000.
     for (size_t i = 0; i + 8 < oversized.size(); ++i)
         if (oversized[i] == 0xFF && oversized[i + 1] == 0xC0) {
-            oversized[i + 5] = 0x4E; // height 20000
-            oversized[i + 6] = 0x20;
+            oversized[i + 5] = oversized[i + 7] = 0x4E;
+            oversized[i + 6] = oversized[i + 8] = 0x20;
             break;
         }
     struct Case {
@@ -279,6 +280,11 @@ TEST(BitmapJPEG, DamagedOrOversizedStreamsGiveNoBitmap) {
         EXPECT_FALSE(withAlpha.bitmapImageRep());
     }
     EXPECT_THROW(imageFromBody(21, withID({0xFF, 0xD8})), RangeException);
+
+    // Long thin images are real content, within the pixel limit.
+    SWFImage thin = imageFromBody(21, withID(encodeJPEG(17000, 2, 3).full));
+    EXPECT_EQ(thin.bitmapWidth(), 17000);
+    EXPECT_EQ(thin.bitmapHeight(), 2);
     EXPECT_THROW(imageFromBody(35, concat({withID({9, 0, 0, 0}), {0xFF, 0xD8}})), RangeException);
 }
 
