@@ -7,7 +7,9 @@ DefineQuicktime::DefineQuicktime(int type, int version, SWFData &data) : SWFSymb
         loadDataRepresentation(data);
 }
 
-std::unique_ptr<SWFTag> DefineQuicktime::copy() const { return std::make_unique<DefineQuicktime>(_type, _version); }
+std::unique_ptr<SWFTag> DefineQuicktime::copy() const {
+    return std::make_unique<DefineQuicktime>(_type, _version);
+}
 
 void DefineQuicktime::loadDataRepresentation(SWFData &data) {
     data.setPosition(0);

@@ -7,7 +7,9 @@ ExportAssets::ExportAssets(int type, int version, SWFData &data, SWFTimeline *ti
     loadDataRepresentation(data);
 }
 
-std::unique_ptr<SWFTag> ExportAssets::copy() const { return std::make_unique<ExportAssets>(_type, _version); }
+std::unique_ptr<SWFTag> ExportAssets::copy() const {
+    return std::make_unique<ExportAssets>(_type, _version);
+}
 
 void ExportAssets::loadDataRepresentation(SWFData &data) {
     int count = data.readUI16();

@@ -12,7 +12,9 @@ enum VideoCodec { kH263 = 2, kScreenVideo = 3, kVP6 = 4, kVP6Alpha = 5, kScreenV
 enum FLVFrameType { kKeyFrame = 1, kInterFrame = 2, kDisposableFrame = 3 };
 
 // Where the VP6 frame header starts: the alpha variant puts a UI24 alpha offset before it.
-size_t vp6HeaderOffset(int codecID) { return codecID == kVP6Alpha ? 3 : 0; }
+size_t vp6HeaderOffset(int codecID) {
+    return codecID == kVP6Alpha ? 3 : 0;
+}
 
 std::optional<int> h263FrameType(ByteView videoData) {
     SWFData bits(videoData);
@@ -41,7 +43,9 @@ std::optional<int> h263FrameType(ByteView videoData) {
 
 } // namespace
 
-FLVFile::FLVFile(const DefineVideoStream &stream, float frameRate) { loadDefineVideoStream(stream, frameRate); }
+FLVFile::FLVFile(const DefineVideoStream &stream, float frameRate) {
+    loadDefineVideoStream(stream, frameRate);
+}
 
 std::optional<int> FLVFile::frameTypeForVideoData(int codecID, ByteView videoData) {
     switch (codecID) {
@@ -123,8 +127,19 @@ void FLVFile::loadDefineVideoStream(const DefineVideoStream &stream, float frame
 }
 
 Bytes FLVFile::dataRepresentation() const {
-    Bytes out = {'F', 'L', 'V', static_cast<uint8_t>(_version),
-                 static_cast<uint8_t>(_typeFlagsAudio * 4 + _typeFlagsVideo), 0, 0, 0, 9, 0, 0, 0, 0};
+    Bytes out = {'F',
+                 'L',
+                 'V',
+                 static_cast<uint8_t>(_version),
+                 static_cast<uint8_t>(_typeFlagsAudio * 4 + _typeFlagsVideo),
+                 0,
+                 0,
+                 0,
+                 9,
+                 0,
+                 0,
+                 0,
+                 0};
     for (const FLVTag &tag : _flvTags) {
         Bytes bytes = tag.dataRepresentation();
         out.insert(out.end(), bytes.begin(), bytes.end());

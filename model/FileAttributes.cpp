@@ -5,7 +5,9 @@ FileAttributes::FileAttributes(int type, int version, SWFData &data) : SWFTag(ty
         loadDataRepresentation(data);
 }
 
-std::unique_ptr<SWFTag> FileAttributes::copy() const { return std::make_unique<FileAttributes>(_type, _version); }
+std::unique_ptr<SWFTag> FileAttributes::copy() const {
+    return std::make_unique<FileAttributes>(_type, _version);
+}
 
 void FileAttributes::loadDataRepresentation(SWFData &data) {
     data.readUBits(3);

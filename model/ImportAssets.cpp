@@ -7,7 +7,9 @@ ImportAssets::ImportAssets(int type, int version, SWFData &data, SWFTimeline *ti
     loadDataRepresentation(data);
 }
 
-std::unique_ptr<SWFTag> ImportAssets::copy() const { return std::make_unique<ImportAssets>(_type, _version); }
+std::unique_ptr<SWFTag> ImportAssets::copy() const {
+    return std::make_unique<ImportAssets>(_type, _version);
+}
 
 void ImportAssets::loadDataRepresentation(SWFData &data) {
     if (auto bytes = data.readString())

@@ -5,7 +5,9 @@ VideoFrame::VideoFrame(int type, int version, SWFData &data) : SWFTag(type, vers
         loadDataRepresentation(data);
 }
 
-std::unique_ptr<SWFTag> VideoFrame::copy() const { return std::make_unique<VideoFrame>(_type, _version); }
+std::unique_ptr<SWFTag> VideoFrame::copy() const {
+    return std::make_unique<VideoFrame>(_type, _version);
+}
 
 void VideoFrame::loadDataRepresentation(SWFData &data) {
     data.setPosition(0);

@@ -164,7 +164,9 @@ constexpr std::array<Instruction, 256> kInstructions = [] {
     return t;
 }();
 
-void readBranchOffset(SWFData &data) { data.read(3); }
+void readBranchOffset(SWFData &data) {
+    data.read(3);
+}
 
 void readOperands(SWFData &data, const char *operands) {
     for (const char *op = operands; *op; ++op) {

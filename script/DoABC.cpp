@@ -11,7 +11,9 @@ DoABC::DoABC(int type, int version, SWFData &data) : SWFTag(type, version, data)
     }
 }
 
-std::unique_ptr<SWFTag> DoABC::copy() const { return std::make_unique<DoABC>(_type, _version); }
+std::unique_ptr<SWFTag> DoABC::copy() const {
+    return std::make_unique<DoABC>(_type, _version);
+}
 
 void DoABC::loadDataRepresentation(SWFData &data) {
     _abcFile.reset();
