@@ -1,0 +1,9 @@
+#include "model/MissingFontSink.h"
+
+namespace {
+MissingFontSink *sharedSink = nullptr;
+}
+
+MissingFontSink *MissingFontSink::shared() { return sharedSink; }
+
+void MissingFontSink::setShared(MissingFontSink *sink) { sharedSink = sink; }

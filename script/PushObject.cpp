@@ -1,0 +1,48 @@
+#include "script/PushObject.h"
+
+#include "script/NumberText.h"
+
+PushObject::PushObject(Value object, int type) : _type(type), _object(std::move(object)) {
+    if (type == String || type == Constant8 || type == Constant16) {
+        _string = true;
+        if (auto *text = std::get_if<std::string>(&_object))
+            *text = escape(*text);
+    }
+}
+
+ScriptObjectPtr PushObject::objectValue() {
+    if (auto *node = std::get_if<ScriptObjectPtr>(&_object))
+        return *node;
+    return shared_from_this();
+}
+
+std::string PushObject::stringValue() {
+    struct Render {
+        const PushObject &self;
+        std::string operator()(std::monostate) const { return "undefined"; }
+        std::string operator()(const std::string &text) const { return self._string ? "\"" + text + "\"" : text; }
+        std::string operator()(float value) const { return numberText(value); }
+        std::string operator()(double value) const { return numberText(value); }
+        std::string operator()(int32_t value) const { return std::to_string(value); }
+        std::string operator()(const ScriptObjectPtr &node) const { return node ? node->stringValue() : "undefined"; }
+    };
+    return std::visit(Render{*this}, _object);
+}
+
+std::string PushObject::escape(const std::string &text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '"': out += "\\\""; break;
+        default: out += c;
+        }
+    }
+    return out;
+}

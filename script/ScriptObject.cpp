@@ -1,0 +1,3 @@
+#include "script/ScriptObject.h"
+
+ScriptObjectPtr ScriptObject::objectValue() { return shared_from_this(); }
