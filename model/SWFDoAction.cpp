@@ -9,6 +9,8 @@ SWFDoAction::SWFDoAction(int type, int version, SWFData &data) : SWFTag(type, ve
     _actionScript->parse(data);
 }
 
+SWFDoAction::SWFDoAction(int type, int version) : SWFTag(type, version) {}
+
 SWFDoAction::~SWFDoAction() = default;
 
 std::unique_ptr<SWFTag> SWFDoAction::copy() const { return std::make_unique<SWFDoAction>(_type, _version); }

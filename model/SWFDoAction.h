@@ -10,7 +10,7 @@ class SWFTimeline;
 // The actions of one frame (code 12), decompiled once while the tag is made; written back from its body.
 class SWFDoAction : public SWFTag {
 public:
-    SWFDoAction(int type, int version) : SWFTag(type, version) {}
+    SWFDoAction(int type, int version);
     SWFDoAction(int type, int version, SWFData &data);
     ~SWFDoAction() override;
     [[nodiscard]] std::unique_ptr<SWFTag> copy() const override;

@@ -13,6 +13,8 @@ SWFDoInitAction::SWFDoInitAction(int type, int version, SWFData &data) : SWFTag(
     _actionScript->add(PushObject::pushObjectWithObject(std::string("\n#endinitclip"), PushObject::RawText));
 }
 
+SWFDoInitAction::SWFDoInitAction(int type, int version) : SWFTag(type, version) {}
+
 SWFDoInitAction::~SWFDoInitAction() = default;
 
 std::unique_ptr<SWFTag> SWFDoInitAction::copy() const { return std::make_unique<SWFDoInitAction>(_type, _version); }

@@ -11,7 +11,7 @@ class SWFTimeline;
 // tag is made, between "#initclip" and "#endinitclip" lines. Written back from its body, the ID included.
 class SWFDoInitAction : public SWFTag {
 public:
-    SWFDoInitAction(int type, int version) : SWFTag(type, version) {}
+    SWFDoInitAction(int type, int version);
     SWFDoInitAction(int type, int version, SWFData &data);
     ~SWFDoInitAction() override;
     [[nodiscard]] std::unique_ptr<SWFTag> copy() const override;
