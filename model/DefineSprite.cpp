@@ -56,4 +56,6 @@ void DefineSprite::appendActionTagsToParent(Tags &out, const std::shared_ptr<SWF
     out.insert(out.end(), own.begin(), own.end());
 }
 
-void DefineSprite::setSoundStreamHead(std::shared_ptr<SoundStreamHead> head) { _soundStreamHead = std::move(head); }
+void DefineSprite::setSoundStreamHead(std::shared_ptr<SoundStreamHead> head) {
+    _soundStreamHead = std::move(head);
+}

@@ -177,7 +177,9 @@ void SWFMovie::endSoundStream(SWFTimeline &timeline, const std::shared_ptr<Sound
     }
 }
 
-void SWFMovie::end() { endSoundStream(*this, _soundStreamHead); }
+void SWFMovie::end() {
+    endSoundStream(*this, _soundStreamHead);
+}
 
 SWFMovie *SWFMovie::movieOf(SWFTimeline *timeline) {
     for (int steps = 0; timeline && steps <= SWFTagParser::MaxSpriteDepth + 1; ++steps) {
@@ -218,6 +220,10 @@ void SWFMovie::setTagSetBackgroundColor(std::shared_ptr<SWFSetBackgroundColor> t
     _tagSetBackgroundColor = std::move(tag);
 }
 
-void SWFMovie::setJPEGTables(std::shared_ptr<JPEGTables> tables) { _jpegTables = std::move(tables); }
+void SWFMovie::setJPEGTables(std::shared_ptr<JPEGTables> tables) {
+    _jpegTables = std::move(tables);
+}
 
-void SWFMovie::setSoundStreamHead(std::shared_ptr<SoundStreamHead> head) { _soundStreamHead = std::move(head); }
+void SWFMovie::setSoundStreamHead(std::shared_ptr<SoundStreamHead> head) {
+    _soundStreamHead = std::move(head);
+}

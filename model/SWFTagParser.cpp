@@ -118,7 +118,9 @@ template <class T> std::shared_ptr<T> as(const std::shared_ptr<SWFTag> &tag) {
 
 } // namespace
 
-SWFMovie *SWFTagParser::mainMovie() const { return SWFMovie::movieOf(_timeline); }
+SWFMovie *SWFTagParser::mainMovie() const {
+    return SWFMovie::movieOf(_timeline);
+}
 
 int SWFTagParser::spriteDepth() const {
     int depth = 0;
@@ -130,7 +132,8 @@ int SWFTagParser::spriteDepth() const {
 void SWFTagParser::data(SWFData &body, int type, bool) {
     SWFMovie *movie = mainMovie();
     int version = movie ? movie->version() : _timeline->version();
-    const TagClass *row = static_cast<size_t>(type) < kTagClassCount ? &kTagClasses[static_cast<size_t>(type)] : nullptr;
+    const TagClass *row =
+        static_cast<size_t>(type) < kTagClassCount ? &kTagClasses[static_cast<size_t>(type)] : nullptr;
     std::shared_ptr<SWFTag> tag;
     if (row && row->make) {
         try {
@@ -154,7 +157,9 @@ void SWFTagParser::tagEnd(const std::shared_ptr<SWFTag> &) {
         sprite->end();
 }
 
-void SWFTagParser::tagShowFrame(const std::shared_ptr<SWFTag> &) { ++_frame; }
+void SWFTagParser::tagShowFrame(const std::shared_ptr<SWFTag> &) {
+    ++_frame;
+}
 
 void SWFTagParser::tagLibrary(const std::shared_ptr<SWFTag> &tag) {
     if (SWFMovie *movie = mainMovie())
