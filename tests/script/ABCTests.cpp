@@ -2,6 +2,7 @@
 #include "platform/PlatformException.h"
 #include "script/AVM2InstructionSet.h"
 #include "script/DoABC.h"
+#include "support/TestBytes.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -238,13 +239,7 @@ TEST(DoABC, CorpusVectors) {
     const auto folder = std::filesystem::path(CORPUS_DIR) / "vectors" / "tags" / "do-abc";
     for (const auto &dir : std::filesystem::directory_iterator(folder)) {
         SCOPED_TRACE(dir.path().string());
-        std::ifstream in(dir.path() / "input.bytes", std::ios::binary);
-        SWFData record(Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
-        int header = record.readUI16();
-        uint32_t length = header & 0x3F;
-        if (length == 0x3F)
-            length = record.readUI32();
-        SWFData body = record.read(length);
+        auto [code, body] = readTagRecord(dir.path() / "input.bytes");
         std::ifstream json(dir.path() / "value.json");
         auto value = nlohmann::json::parse(json);
         // The reference gives the byte-code file alone, the tail of the body after any flags and name.
@@ -255,7 +250,7 @@ TEST(DoABC, CorpusVectors) {
         ASSERT_LE(expected.size(), body.length());
         EXPECT_TRUE(std::equal(expected.rbegin(), expected.rend(), body.copyBytes().rbegin()));
         LogCapture log;
-        DoABC tag(header >> 6, 10, body);
+        DoABC tag(code, 10, body);
         EXPECT_EQ(log.messages(), std::vector<std::string>{});
         ASSERT_NE(tag.abcFile(), nullptr);
         EXPECT_EQ(tag.abcFile()->data().remaining(), 0u);
