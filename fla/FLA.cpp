@@ -90,9 +90,9 @@ void FLA::appendEncodedString(std::optional<std::string_view> string, StringEnco
     if (unicode && encoding == StringEncoding::ASCII)
         encoding = StringEncoding::UTF16;
     // Invalid UTF-8 is replaced first, so the code-unit count matches the characters written.
-    const std::string text = string ? decodeUTF8Lossy(ByteView(reinterpret_cast<const uint8_t *>(string->data()),
-                                                               string->size()))
-                                    : std::string();
+    const std::string text =
+        string ? decodeUTF8Lossy(ByteView(reinterpret_cast<const uint8_t *>(string->data()), string->size()))
+               : std::string();
     Bytes encoded;
     if (!unicode && encoding == StringEncoding::UTF16 && !text.empty())
         encoded = {0xFF, 0xFE};

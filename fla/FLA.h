@@ -44,8 +44,7 @@ public:
     // The short form: a one-byte length, without the marker of versions 7 and 8.
     void appendString2(std::optional<std::string_view> string, StringEncoding encoding, Bytes &data) const;
     // The short form, with the marker in versions 7 and 8 when header is set.
-    void appendString(std::optional<std::string_view> string, StringEncoding encoding, bool header,
-                      Bytes &data) const;
+    void appendString(std::optional<std::string_view> string, StringEncoding encoding, bool header, Bytes &data) const;
     // The bytes of text set in a movie font, in the encoding that the font asks for.
     static Bytes dataWithString(std::optional<std::string_view> string, const std::optional<FontEncodingFields> &font,
                                 int zezazDocumentVersion);

@@ -147,12 +147,12 @@ void FLA::fileStream(Bytes stream, std::vector<DataRecord> &records) {
     const auto length = static_cast<uint32_t>(stream.size());
     auto data = std::make_shared<const Bytes>(std::move(stream));
     if (isSmall(length)) {
-        records.push_back(DataRecord::dataRecordWithData(data, {0, length}, static_cast<int>(_miniOffset),
-                                                         miniSectorSize));
+        records.push_back(
+            DataRecord::dataRecordWithData(data, {0, length}, static_cast<int>(_miniOffset), miniSectorSize));
         _miniOffset += align(length, miniSectorSize);
     } else {
-        records.push_back(DataRecord::dataRecordWithData(data, {0, length}, static_cast<int>(_regularOffset),
-                                                         sectorSize));
+        records.push_back(
+            DataRecord::dataRecordWithData(data, {0, length}, static_cast<int>(_regularOffset), sectorSize));
         _regularOffset += align(length, sectorSize);
     }
 }
@@ -273,8 +273,8 @@ Bytes FLA::finish() {
     _records.clear();
     addDataRecord(DataRecord::dataRecordWithData(header, {0, header->size()}, 0, sectorSize));
     M = static_cast<int>(header->size());
-    addDataRecord(DataRecord::dataRecordWithData(mini, {0, mini->size()}, M,
-                                                 contentsSmall ? miniSectorSize : sectorSize));
+    addDataRecord(
+        DataRecord::dataRecordWithData(mini, {0, mini->size()}, M, contentsSmall ? miniSectorSize : sectorSize));
     if (!contentsSmall)
         addDataRecord(DataRecord::dataRecordWithData(contents, {0, contents->size()}, 0, sectorSize));
     addDataRecord(DataRecord::dataRecordWithData(nullptr, {}, 0, sectorSize));
@@ -290,8 +290,8 @@ Bytes FLA::finish() {
     const int step = static_cast<int>(align(T / n, sectorSize));
     for (uint32_t k = 0; k < n; k++) {
         const int offset = k == 0 ? M : offsetOfRecord(DataRecord::MiniFATSector, k - 1) + step;
-        insertDataRecord(DataRecord::dataRecordWithData(miniFAT, {k * sectorSize, sectorSize},
-                                                        DataRecord::MiniFATSector, offset));
+        insertDataRecord(
+            DataRecord::dataRecordWithData(miniFAT, {k * sectorSize, sectorSize}, DataRecord::MiniFATSector, offset));
     }
     M = offsetOfRecord(DataRecord::MiniFATSector, 0);
 
@@ -327,8 +327,8 @@ Bytes FLA::finish() {
     auto difat = std::make_shared<Bytes>(D * sectorSize);
     for (uint32_t j = 0; j < D; j++) {
         const int offset = contentsSmall ? _records.back().a() : offsetOfStream(contents.get());
-        insertDataRecord(DataRecord::dataRecordWithData(difat, {j * sectorSize, sectorSize},
-                                                        DataRecord::DIFATSector, offset));
+        insertDataRecord(
+            DataRecord::dataRecordWithData(difat, {j * sectorSize, sectorSize}, DataRecord::DIFATSector, offset));
     }
     M = offsetOfRecord(DataRecord::MiniFATSector, 0);
 

@@ -265,6 +265,7 @@ struct Reader {
 
 CompoundFile CompoundFile::read(const Bytes &file, uint8_t padByte) {
     CompoundFile cf;
-    Reader{file, padByte, cf}.run();
+    Reader reader{file, padByte, cf, 0, {}};
+    reader.run();
     return cf;
 }

@@ -56,6 +56,9 @@ inline Bytes writeContainer(int version, const StreamSet &set, std::map<std::str
     streams["Contents"] = streamBytes("Contents", set.contents);
     fla.pageData() = streams["Page 1"];
     fla.propData() = streams["Contents"];
+    // A "Page 1" of 7169 to 7679 bytes is written with 512 zero bytes more.
+    if (set.page > 7168 && set.page < 7680)
+        streams["Page 1"].insert(streams["Page 1"].end(), 512, 0);
     if (expected)
         *expected = std::move(streams);
     return fla.finish();
