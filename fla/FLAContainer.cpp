@@ -144,16 +144,17 @@ void FLA::setOffset(int start, int size, int location, Bytes &data) {
 }
 
 void FLA::fileStream(Bytes stream, std::vector<DataRecord> &records) {
-    const auto length = static_cast<uint32_t>(stream.size());
+    const size_t length = stream.size();
     auto data = std::make_shared<const Bytes>(std::move(stream));
     if (isSmall(length)) {
         records.push_back(
             DataRecord::dataRecordWithData(data, {0, length}, static_cast<int>(_miniOffset), miniSectorSize));
-        _miniOffset += align(length, miniSectorSize);
+        _miniOffset += align(static_cast<uint32_t>(length), miniSectorSize);
     } else {
         records.push_back(
             DataRecord::dataRecordWithData(data, {0, length}, static_cast<int>(_regularOffset), sectorSize));
-        _regularOffset += align(length, sectorSize);
+        // Only finish bounds the total size; the running offset just wraps.
+        _regularOffset += static_cast<uint32_t>((length + sectorSize - 1) / sectorSize * sectorSize);
     }
 }
 
@@ -230,6 +231,17 @@ int FLA::offset_A(int k) const {
 }
 
 Bytes FLA::finish() {
+    if (_header.size() < static_cast<size_t>(directoryOffset + sectorSize))
+        throw std::logic_error("finish needs the header and the directory");
+    // Offsets are 32-bit, and a compound file of 512-byte sectors holds at most 2 GB; the allocation tables
+    // add 1/127 at most.
+    uint64_t total = uint64_t{_header.size()} + _pageData.size() + _propData.size() + 3 * sectorSize;
+    for (const auto *records : {&_mediaRecords, &_symbolRecords})
+        for (const DataRecord &record : *records)
+            total += record.range().length + sectorSize;
+    if (total > 0x7E000000)
+        throw std::length_error("The document is too large for an FLA file.");
+
     if (_pageData.size() > 7168 && _pageData.size() < 7680)
         _pageData.insert(_pageData.end(), 512, 0);
 

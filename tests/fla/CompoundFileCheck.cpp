@@ -8,15 +8,6 @@
 
 namespace {
 
-constexpr uint32_t FREESECT = 0xFFFFFFFF;
-constexpr uint32_t ENDOFCHAIN = 0xFFFFFFFE;
-constexpr uint32_t FATSECT = 0xFFFFFFFD;
-constexpr uint32_t DIFSECT = 0xFFFFFFFC;
-
-uint32_t u32(const Bytes &b, size_t at) {
-    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
-}
-
 struct Reader {
     const Bytes &file;
     uint8_t pad;
@@ -86,13 +77,13 @@ struct Reader {
         static const uint8_t signature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
         if (!std::equal(std::begin(signature), std::end(signature), file.begin()))
             problem("signature");
-        const uint32_t F = u32(file, 44), n = u32(file, 64), D = u32(file, 72);
+        const uint32_t F = readU32(file, 44), n = readU32(file, 64), D = readU32(file, 72);
 
         // The DIFAT: the header's 109 entries, then the DIFAT sectors.
         std::vector<uint32_t> difat;
         for (int i = 0; i < 109; i++)
-            difat.push_back(u32(file, 76 + 4 * i));
-        uint32_t next = u32(file, 68);
+            difat.push_back(readU32(file, 76 + 4 * i));
+        uint32_t next = readU32(file, 68);
         for (uint32_t j = 0; j < D; j++) {
             if (next >= sectorCount) {
                 problem("DIFAT sector ", next, " out of range");
@@ -100,8 +91,8 @@ struct Reader {
             }
             cf.difatSectors.push_back(next);
             for (int i = 0; i < 127; i++)
-                difat.push_back(u32(file, at(next) + 4 * i));
-            next = u32(file, at(next) + 508);
+                difat.push_back(readU32(file, at(next) + 4 * i));
+            next = readU32(file, at(next) + 508);
         }
         if (next != ENDOFCHAIN)
             problem("DIFAT does not end in ENDOFCHAIN");
@@ -118,7 +109,7 @@ struct Reader {
         cf.fatSectors.assign(difat.begin(), difat.begin() + F);
         for (uint32_t s : cf.fatSectors)
             for (int i = 0; i < 128; i++)
-                cf.fat.push_back(u32(file, at(s) + 4 * i));
+                cf.fat.push_back(readU32(file, at(s) + 4 * i));
         if (cf.fat.size() < sectorCount) {
             problem("FAT shorter than the file");
             return;
@@ -137,7 +128,7 @@ struct Reader {
                 claim(static_cast<uint32_t>(s), "allocation tables");
         }
         // Sectors 0 and 1 are free; the directory starts in sector 2.
-        if (cf.fat[0] != FREESECT || cf.fat[1] != FREESECT || u32(file, 48) != 2)
+        if (cf.fat[0] != FREESECT || cf.fat[1] != FREESECT || readU32(file, 48) != 2)
             problem("sectors 0 and 1 are not free before the directory at sector 2");
 
         cf.directorySectors = chain(2, -1, "directory");
@@ -149,11 +140,11 @@ struct Reader {
                 entry.name += static_cast<char>(directory[e + i]);
             entry.type = directory[e + 66];
             entry.color = directory[e + 67];
-            entry.left = u32(directory, e + 68);
-            entry.right = u32(directory, e + 72);
-            entry.child = u32(directory, e + 76);
-            entry.start = u32(directory, e + 116);
-            entry.size = u32(directory, e + 120);
+            entry.left = readU32(directory, e + 68);
+            entry.right = readU32(directory, e + 72);
+            entry.child = readU32(directory, e + 76);
+            entry.start = readU32(directory, e + 116);
+            entry.size = readU32(directory, e + 120);
             cf.entries.push_back(entry);
         }
         if (cf.entries.empty() || cf.entries[0].type != 5) {
@@ -163,10 +154,10 @@ struct Reader {
         checkTree();
 
         const CompoundFile::Entry &root = cf.entries[0];
-        cf.miniFATSectors = chain(u32(file, 60), static_cast<int64_t>(n) * 512, "mini-FAT");
+        cf.miniFATSectors = chain(readU32(file, 60), static_cast<int64_t>(n) * 512, "mini-FAT");
         const Bytes miniFATBytes = gather(cf.miniFATSectors, n * 512, 1, "mini-FAT");
         for (size_t i = 0; i + 4 <= miniFATBytes.size(); i += 4)
-            cf.miniFAT.push_back(u32(miniFATBytes, i));
+            cf.miniFAT.push_back(readU32(miniFATBytes, i));
         if (cf.miniFAT.size() * 64 < root.size)
             problem("mini-FAT too short for the mini stream");
         Bytes mini;

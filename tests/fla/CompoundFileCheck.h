@@ -7,6 +7,15 @@
 #include <string>
 #include <vector>
 
+constexpr uint32_t FREESECT = 0xFFFFFFFF;
+constexpr uint32_t ENDOFCHAIN = 0xFFFFFFFE;
+constexpr uint32_t FATSECT = 0xFFFFFFFD;
+constexpr uint32_t DIFSECT = 0xFFFFFFFC;
+
+inline uint32_t readU32(const Bytes &b, size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
 // A strict reading of a compound file as the FLA writer lays it out. It checks what general readers let
 // pass: every chain holds exactly the sectors its size needs and ends in ENDOFCHAIN, no sector or mini
 // sector belongs to two chains, FATSECT and DIFSECT marks agree with the DIFAT, the file is whole sectors

@@ -17,16 +17,8 @@ using ::testing::IsEmpty;
 
 namespace {
 
-constexpr uint32_t FREESECT = 0xFFFFFFFF;
-constexpr uint32_t ENDOFCHAIN = 0xFFFFFFFE;
-constexpr uint32_t FATSECT = 0xFFFFFFFD;
-
 uint8_t padByte(int version) {
     return version == 6 ? 0x00 : 0x50;
-}
-
-uint32_t u32(const Bytes &b, size_t at) {
-    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
 
 // The stream sets every reader must take; the large ones need more than 109 FAT sectors.
@@ -109,11 +101,11 @@ TEST(CompoundFile, NoSymbolsAndNoMedia) {
     ASSERT_GE(cf.fat.size(), 8u);
     EXPECT_THAT(std::vector<uint32_t>(cf.fat.begin(), cf.fat.begin() + 8),
                 ElementsAreArray({FREESECT, FREESECT, ENDOFCHAIN, FATSECT, ENDOFCHAIN, 6u, ENDOFCHAIN, FREESECT}));
-    EXPECT_EQ(u32(file, 44), 1u);         // FAT sectors
-    EXPECT_EQ(u32(file, 60), 4u);         // first mini-FAT sector
-    EXPECT_EQ(u32(file, 64), 1u);         // mini-FAT sectors
-    EXPECT_EQ(u32(file, 68), ENDOFCHAIN); // no DIFAT sector
-    EXPECT_EQ(u32(file, 76), 3u);
+    EXPECT_EQ(readU32(file, 44), 1u);         // FAT sectors
+    EXPECT_EQ(readU32(file, 60), 4u);         // first mini-FAT sector
+    EXPECT_EQ(readU32(file, 64), 1u);         // mini-FAT sectors
+    EXPECT_EQ(readU32(file, 68), ENDOFCHAIN); // no DIFAT sector
+    EXPECT_EQ(readU32(file, 76), 3u);
     ASSERT_EQ(cf.entries.size(), 4u);
     EXPECT_EQ(cf.entries[0].start, 5u);
     EXPECT_EQ(cf.entries[0].size, 576u);

@@ -1,3 +1,4 @@
+#include "CompoundFileCheck.h"
 #include "fla/DirectoryTree.h"
 #include "fla/FLA.h"
 
@@ -15,10 +16,6 @@ std::vector<std::string> directoryNames(int symbols, int media) {
     for (int n = 1; n <= media; n++)
         names.push_back("Media " + std::to_string(n));
     return names;
-}
-
-uint32_t u32(const Bytes &b, size_t at) {
-    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
 
 } // namespace
@@ -108,9 +105,9 @@ TEST(DirectoryEntries, NoSymbolsAndNoMedia) {
         EXPECT_EQ(data[e + 64] | data[e + 65] << 8, expected[i].nameLength) << i;
         EXPECT_EQ(data[e + 66], expected[i].type) << i;
         EXPECT_EQ(data[e + 67], expected[i].color) << i;
-        EXPECT_EQ(u32(data, e + 68), expected[i].left) << i;
-        EXPECT_EQ(u32(data, e + 72), expected[i].right) << i;
-        EXPECT_EQ(u32(data, e + 76), expected[i].child) << i;
+        EXPECT_EQ(readU32(data, e + 68), expected[i].left) << i;
+        EXPECT_EQ(readU32(data, e + 72), expected[i].right) << i;
+        EXPECT_EQ(readU32(data, e + 76), expected[i].child) << i;
     }
 }
 

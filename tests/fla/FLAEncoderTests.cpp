@@ -1,4 +1,5 @@
 #include "fla/FLA.h"
+#include "platform/PlatformException.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -30,6 +31,8 @@ TEST(FLAEncoders, Integers) {
     EXPECT_THAT(data, ElementsAreArray({0xAA, 0xAA, 0x04, 0x03, 0x02, 0x01, 0xAA, 0xAA}));
     const Bytes before = data;
     FLA::replaceI32(7, -1, data);
+    EXPECT_EQ(data, before);
+    EXPECT_THROW(FLA::replaceI32(7, 5, data), RangeException);
     EXPECT_EQ(data, before);
 }
 
