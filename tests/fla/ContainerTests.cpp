@@ -156,6 +156,38 @@ TEST(CompoundFile, SectorLayouts) {
     }
 }
 
+TEST(CompoundFile, LargeStreamsLieAmongTheMiniFATSectors) {
+    struct Case {
+        StreamSet set;
+        // Pairs of (stream, stream) where the first ends in the sector before the second begins;
+        // "mini-FAT k" and "mini stream k" name single sectors.
+        std::vector<std::pair<std::string, std::string>> adjacent;
+    } cases[] = {
+        {{"two mini-FAT sectors, Contents small", 100, 5000, {5000, 6000, 3000, 3000, 3000}, {}},
+         {{"Media 2", "mini-FAT 0"}, {"Media 1", "mini-FAT 1"}, {"mini-FAT 1", "Page 1"}}},
+        {{"one mini-FAT sector, Contents small", 1000, 5000, {}, {}},
+         {{"mini stream 0", "Page 1"}, {"Page 1", "mini stream 1"}}},
+        {{"Contents large", 5000, 6000, {100}, {}}, {{"Page 1", "Contents"}}},
+        {{"Contents large, no library in the mini stream", 5000, 6000, {}, {}}, {{"Page 1", "mini-FAT 0"}}},
+    };
+    for (const auto &c : cases) {
+        const CompoundFile cf = CompoundFile::read(writeContainer(7, c.set), 0x50);
+        ASSERT_THAT(cf.problems, IsEmpty()) << c.set;
+        auto sectors = [&](const std::string &name) -> std::vector<uint32_t> {
+            for (const char *prefix : {"mini-FAT ", "mini stream "}) {
+                const std::string p = prefix;
+                if (name.rfind(p, 0) == 0) {
+                    const auto &all = p == "mini-FAT " ? cf.miniFATSectors : cf.miniStreamSectors;
+                    return {all.at(std::stoul(name.substr(p.size())))};
+                }
+            }
+            return cf.streamSectors.at(name);
+        };
+        for (const auto &[before, after] : c.adjacent)
+            EXPECT_EQ(sectors(before).back() + 1, sectors(after).front()) << c.set << ": " << before << ", " << after;
+    }
+}
+
 TEST(CompoundFile, PadByteFillsSlackAndTheFileIsWholeSectors) {
     for (int version : {6, 7, 8}) {
         const Bytes file = writeContainer(version, streamSets()[1]);
