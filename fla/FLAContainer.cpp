@@ -231,8 +231,9 @@ int FLA::offset_A(int k) const {
 }
 
 Bytes FLA::finish() {
-    if (_header.size() < static_cast<size_t>(directoryOffset + sectorSize))
-        throw std::logic_error("finish needs the header and the directory");
+    const size_t entries = 3 + _symbolRecords.size() + _mediaRecords.size();
+    if (_header.size() < directoryOffset + entrySize * entries)
+        throw std::logic_error("finish needs the header and a directory entry for every stream");
     // Offsets are 32-bit, and a compound file of 512-byte sectors holds at most 2 GB; the allocation tables
     // add 1/127 at most.
     uint64_t total = uint64_t{_header.size()} + _pageData.size() + _propData.size() + 3 * sectorSize;
@@ -348,6 +349,8 @@ Bytes FLA::finish() {
     const uint32_t fileLength = align(static_cast<uint32_t>(_records.back().a()), sectorSize);
     const uint32_t sectorCount = static_cast<uint32_t>(sectorOf(static_cast<int>(fileLength)));
     std::vector<uint32_t> fatEntries(F * 128, FREESECT);
+    if (sectorCount > fatEntries.size())
+        throw std::logic_error("FAT too small");
     std::vector<uint32_t> fatSectors(F), difatSectors(D), miniFATSectors(n);
     std::vector<const Bytes *> chainOrder;
     std::map<const Bytes *, std::vector<uint32_t>> chains;
@@ -384,8 +387,6 @@ Bytes FLA::finish() {
         for (size_t i = 0; i < chain.size(); i++)
             fatEntries[chain[i]] = i + 1 < chain.size() ? chain[i + 1] : ENDOFCHAIN;
     }
-    if (sectorCount > fatEntries.size())
-        throw std::logic_error("FAT too small");
     for (uint32_t k = 0; k < F; k++)
         for (int i = 0; i < 128; i++)
             replaceI32(static_cast<int>(fatEntries[k * 128 + i]), static_cast<int>(k * sectorSize + 4 * i), *fat);

@@ -260,3 +260,16 @@ TEST(CompoundFile, StrictReadersTakeEveryStreamSet) {
         EXPECT_EQ(listed, names) << set;
     }
 }
+
+TEST(CompoundFile, FinishNeedsADirectoryEntryForEveryStream) {
+    FLA withoutHeader(7);
+    EXPECT_THROW(withoutHeader.finish(), std::logic_error);
+
+    FLA fla(7);
+    FLA::appendHeader(fla.header());
+    FLA::appendHeader2(fla.header());
+    fla.appendDirectory(0, 0, fla.header());
+    fla.fileMediaStream(Bytes(10));
+    fla.fileMediaStream(Bytes(10));
+    EXPECT_THROW(fla.finish(), std::logic_error);
+}
