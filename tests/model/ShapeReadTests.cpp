@@ -173,3 +173,21 @@ TEST(ShapeRead, DefineShape4StrokeFlags) {
         EXPECT_EQ(tag.icon(), "graphic.tif");
     }
 }
+
+TEST(ShapeRead, MoreThan255Styles) {
+    Bits b;
+    b.bytes({0xFF, 0x2C, 0x01}); // 300 fills
+    for (int i = 0; i < 300; i++)
+        b.bytes({0x00, i & 0xFF, i >> 8, 0});
+    b.bytes({0x00});
+    b.ub(4, 9).ub(4, 0);
+    b.ub(1, 0).ub(5, 2).ub(9, 300);
+    b.ub(2, 3).ub(4, 3).ub(2, 0).sb(5, 10);
+    Bytes bytes = endRecord(b).data();
+    SWFData data{ByteView(bytes)};
+    ZezazShape shape(true, false, data);
+    ASSERT_EQ(shape.fillStyles()->size(), 300u);
+    ASSERT_EQ(shape.paths()->size(), 1u);
+    EXPECT_EQ((*shape.paths())[0].style(), (*shape.fillStyles())[299]);
+    EXPECT_EQ((*shape.fillStyles())[299]->color()->green, 1 / 255.0f);
+}
