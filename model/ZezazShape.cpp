@@ -183,6 +183,8 @@ void ZezazShape::initBezierPaths() {
     mergeStyleChanges();
     _bezierPaths.emplace();
     _fillPathRecords.clear();
+    _pendingStarts.clear();
+    _pendingEnds.clear();
 
     Point pen;
     std::optional<PathSegment> fills[2];
@@ -316,94 +318,130 @@ void ZezazShape::initBezierPaths() {
     toPixels.scaleBy(kTwipsToPixels, kTwipsToPixels);
     for (auto &segment : *_bezierPaths)
         segment.path().transformUsingAffineTransform(toPixels);
-    _fillPathRecords.clear();
 }
+
+void ZezazShape::indexChain(uint64_t key, const PathSegment &chain) {
+    auto style = reinterpret_cast<uintptr_t>(chain.style().get());
+    _pendingStarts.emplace(style, chain.start().x, chain.start().y, key);
+    _pendingEnds.emplace(style, endOf(chain).x, endOf(chain).y, key);
+}
+
+void ZezazShape::unindexChain(uint64_t key, const PathSegment &chain) {
+    auto style = reinterpret_cast<uintptr_t>(chain.style().get());
+    _pendingStarts.erase({style, chain.start().x, chain.start().y, key});
+    _pendingEnds.erase({style, endOf(chain).x, endOf(chain).y, key});
+}
+
+std::optional<uint64_t> ZezazShape::firstChainAt(const std::set<ChainEnd> &index, const ShapeStyle *style, Point p,
+                                                 uint64_t from) const {
+    auto s = reinterpret_cast<uintptr_t>(style);
+    auto it = index.lower_bound({s, p.x, p.y, from});
+    if (it == index.end() || std::get<0>(*it) != s || !(std::get<1>(*it) == p.x) || !(std::get<2>(*it) == p.y))
+        return std::nullopt;
+    return std::get<3>(*it);
+}
+
+namespace {
+
+std::optional<uint64_t> earliest(std::initializer_list<std::optional<uint64_t>> keys) {
+    std::optional<uint64_t> first;
+    for (const auto &k : keys)
+        if (k && (!first || *k < *first))
+            first = k;
+    return first;
+}
+
+} // namespace
 
 void ZezazShape::connectPath(PathSegment segment) {
-    for (size_t i = 0; i < _fillPathRecords.size(); i++) {
-        PathSegment &r = _fillPathRecords[i];
-        if (r.style() != segment.style())
-            continue;
-        if (endOf(r) == segment.start()) {
-            appendSegment(segment.path(), r.path());
-            absorbLaterChain(i);
-            return;
-        }
-        if (endOf(r) == endOf(segment)) {
-            appendSegment(segment.path().bezierPathByReversingPath(), r.path());
-            absorbLaterChain(i);
-            return;
-        }
-        if (r.start() == endOf(segment)) {
-            appendSegment(r.path(), segment.path());
-            seekLaterPartner(i, std::move(segment));
-            return;
-        }
-        if (r.start() == segment.start()) {
-            segment.path().reversePath();
-            segment.setStart(segment.path().firstPoint());
-            appendSegment(r.path(), segment.path());
-            seekLaterPartner(i, std::move(segment));
-            return;
-        }
-    }
-    _fillPathRecords.push_back(std::move(segment));
-}
-
-void ZezazShape::absorbLaterChain(size_t index) {
-    PathSegment &r = _fillPathRecords[index];
-    for (size_t j = index + 1; j < _fillPathRecords.size(); j++) {
-        PathSegment &l = _fillPathRecords[j];
-        if (l.style() != r.style())
-            continue;
-        if (endOf(l) == endOf(r)) {
-            appendSegment(l.path().bezierPathByReversingPath(), r.path());
-        } else if (l.start() == endOf(r)) {
-            appendSegment(l.path(), r.path());
-        } else {
-            continue;
-        }
-        _fillPathRecords.erase(_fillPathRecords.begin() + static_cast<std::ptrdiff_t>(j));
+    // The first pending chain of the style that meets either end of the segment, in list order.
+    const ShapeStyle *style = segment.style().get();
+    std::optional<uint64_t> found = earliest({firstChainAt(_pendingEnds, style, segment.start(), 0),
+                                              firstChainAt(_pendingEnds, style, endOf(segment), 0),
+                                              firstChainAt(_pendingStarts, style, endOf(segment), 0),
+                                              firstChainAt(_pendingStarts, style, segment.start(), 0)});
+    if (!found) {
+        uint64_t key = _nextChainKey++;
+        indexChain(key, segment);
+        _fillPathRecords.emplace(key, std::move(segment));
         return;
+    }
+    uint64_t key = *found;
+    PathSegment &r = _fillPathRecords.at(key);
+    unindexChain(key, r);
+    if (endOf(r) == segment.start()) {
+        appendSegment(segment.path(), r.path());
+        indexChain(key, r);
+        absorbLaterChain(key);
+    } else if (endOf(r) == endOf(segment)) {
+        appendSegment(segment.path().bezierPathByReversingPath(), r.path());
+        indexChain(key, r);
+        absorbLaterChain(key);
+    } else if (r.start() == endOf(segment)) {
+        appendSegment(r.path(), segment.path());
+        seekLaterPartner(key, std::move(segment));
+    } else {
+        segment.path().reversePath();
+        segment.setStart(segment.path().firstPoint());
+        appendSegment(r.path(), segment.path());
+        seekLaterPartner(key, std::move(segment));
     }
 }
 
-void ZezazShape::seekLaterPartner(size_t index, PathSegment segment) {
-    for (size_t j = index + 1; j < _fillPathRecords.size(); j++) {
-        PathSegment &l = _fillPathRecords[j];
-        if (l.style() != segment.style())
-            continue;
-        if (endOf(l) == segment.start()) {
-            appendSegment(segment.path(), l.path());
-        } else if (l.start() == segment.start()) {
-            l.path().reversePath();
-            l.setStart(l.path().firstPoint());
-            appendSegment(segment.path(), l.path());
-        } else {
-            continue;
-        }
-        _fillPathRecords.erase(_fillPathRecords.begin() + static_cast<std::ptrdiff_t>(index));
+void ZezazShape::absorbLaterChain(uint64_t key) {
+    PathSegment &r = _fillPathRecords.at(key);
+    const ShapeStyle *style = r.style().get();
+    Point end = endOf(r);
+    std::optional<uint64_t> found =
+        earliest({firstChainAt(_pendingEnds, style, end, key + 1), firstChainAt(_pendingStarts, style, end, key + 1)});
+    if (!found)
+        return;
+    PathSegment &l = _fillPathRecords.at(*found);
+    unindexChain(*found, l);
+    unindexChain(key, r);
+    if (endOf(l) == end)
+        appendSegment(l.path().bezierPathByReversingPath(), r.path());
+    else
+        appendSegment(l.path(), r.path());
+    indexChain(key, r);
+    _fillPathRecords.erase(*found);
+}
+
+void ZezazShape::seekLaterPartner(uint64_t key, PathSegment segment) {
+    // The chain at the key has gone into the segment and is no longer indexed.
+    const ShapeStyle *style = segment.style().get();
+    Point start = segment.start();
+    std::optional<uint64_t> found = earliest(
+        {firstChainAt(_pendingEnds, style, start, key + 1), firstChainAt(_pendingStarts, style, start, key + 1)});
+    if (!found) {
+        _fillPathRecords.at(key) = std::move(segment);
+        indexChain(key, _fillPathRecords.at(key));
         return;
     }
-    _fillPathRecords[index] = std::move(segment);
+    PathSegment &l = _fillPathRecords.at(*found);
+    unindexChain(*found, l);
+    if (!(endOf(l) == start)) {
+        l.path().reversePath();
+        l.setStart(l.path().firstPoint());
+    }
+    appendSegment(segment.path(), l.path());
+    indexChain(*found, l);
+    _fillPathRecords.erase(key);
 }
 
 void ZezazShape::joinPaths() {
-    for (size_t i = 0; i < _fillPathRecords.size(); i++) {
-        PathSegment &first = _fillPathRecords[i];
-        if (!first.style())
-            continue;
-        for (size_t j = i + 1; j < _fillPathRecords.size(); j++) {
-            PathSegment &later = _fillPathRecords[j];
-            if (later.style() != first.style())
-                continue;
-            // The later chain's own move starts its subpath.
-            first.path().appendBezierPath(later.path());
-            later.setStyle(nullptr);
-        }
-        _bezierPaths->push_back(std::move(first));
+    // One path per style object, where the style's first chain stood; later chains become its subpaths.
+    std::map<const ShapeStyle *, size_t> pathOfStyle;
+    for (auto &[key, chain] : _fillPathRecords) {
+        auto [it, isNew] = pathOfStyle.try_emplace(chain.style().get(), _bezierPaths->size());
+        if (isNew)
+            _bezierPaths->push_back(std::move(chain));
+        else
+            (*_bezierPaths)[it->second].path().appendBezierPath(chain.path());
     }
     _fillPathRecords.clear();
+    _pendingStarts.clear();
+    _pendingEnds.clear();
 }
 
 void ZezazShape::appendSegment(const BezierPath &source, BezierPath &target) {
