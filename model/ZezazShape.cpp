@@ -26,18 +26,10 @@ template <typename Style> std::shared_ptr<Style> styleAt(const std::vector<std::
     return list[static_cast<size_t>(index) - 1];
 }
 
-Point endOf(const PathSegment &s) {
-    return s.path().currentPoint();
-}
-
 // The pen truncated to whole twips; a pen driven beyond any real coordinate saturates instead of overflowing.
 int64_t truncatedTwips(float v) {
     constexpr float kLimit = 1e15f;
     return static_cast<int64_t>(std::clamp(v, -kLimit, kLimit));
-}
-
-bool holdsEdge(const PathSegment &s) {
-    return s.path().elementCount() > 1;
 }
 
 } // namespace
@@ -187,7 +179,7 @@ void ZezazShape::initBezierPaths() {
     _pendingEnds.clear();
 
     Point pen;
-    std::optional<PathSegment> fills[2];
+    std::optional<FillChain> fills[2];
     std::optional<PathSegment> lineRun;
     std::vector<PathSegment> finishedLines;
     int fillBase = 0;
@@ -196,7 +188,7 @@ void ZezazShape::initBezierPaths() {
     std::shared_ptr<FillStyle> glyphFill;
 
     auto glueSlot = [&](int slot) {
-        if (fills[slot] && holdsEdge(*fills[slot]))
+        if (fills[slot] && fills[slot]->holdsEdge())
             connectPath(std::move(*fills[slot]));
         fills[slot].reset();
     };
@@ -230,7 +222,7 @@ void ZezazShape::initBezierPaths() {
             draw(lineRun->path());
         for (auto &chain : fills)
             if (chain)
-                draw(chain->path());
+                draw(*chain);
     };
 
     for (const auto &record : shapeRecords()) {
@@ -244,13 +236,13 @@ void ZezazShape::initBezierPaths() {
             Point c2{static_cast<float>(cx + curve->anchorDeltaX() / 3),
                      static_cast<float>(cy + curve->anchorDeltaY() / 3)};
             Point end{static_cast<float>(cx + curve->anchorDeltaX()), static_cast<float>(cy + curve->anchorDeltaY())};
-            drawTo([&](BezierPath &p) { p.curveToPoint(end, c1, c2); });
+            drawTo([&](auto &p) { p.curveToPoint(end, c1, c2); });
             pen.x += static_cast<float>(curve->controlDeltaX() + curve->anchorDeltaX());
             pen.y += static_cast<float>(curve->controlDeltaY() + curve->anchorDeltaY());
         } else if (auto *edge = dynamic_cast<StraightEdgeRecord *>(record.get())) {
             pen.x += static_cast<float>(edge->deltaX());
             pen.y += static_cast<float>(edge->deltaY());
-            drawTo([&](BezierPath &p) { p.lineToPoint(pen); });
+            drawTo([&](auto &p) { p.lineToPoint(pen); });
         } else if (auto *change = dynamic_cast<StyleChangeRecord *>(record.get())) {
             if (change->stateMoveTo()) {
                 pen = {static_cast<float>(change->moveDeltaX()), static_cast<float>(change->moveDeltaY())};
@@ -320,16 +312,16 @@ void ZezazShape::initBezierPaths() {
         segment.path().transformUsingAffineTransform(toPixels);
 }
 
-void ZezazShape::indexChain(uint64_t key, const PathSegment &chain) {
+void ZezazShape::indexChain(uint64_t key, const FillChain &chain) {
     auto style = reinterpret_cast<uintptr_t>(chain.style().get());
     _pendingStarts.emplace(style, chain.start().x, chain.start().y, key);
-    _pendingEnds.emplace(style, endOf(chain).x, endOf(chain).y, key);
+    _pendingEnds.emplace(style, chain.end().x, chain.end().y, key);
 }
 
-void ZezazShape::unindexChain(uint64_t key, const PathSegment &chain) {
+void ZezazShape::unindexChain(uint64_t key, const FillChain &chain) {
     auto style = reinterpret_cast<uintptr_t>(chain.style().get());
     _pendingStarts.erase({style, chain.start().x, chain.start().y, key});
-    _pendingEnds.erase({style, endOf(chain).x, endOf(chain).y, key});
+    _pendingEnds.erase({style, chain.end().x, chain.end().y, key});
 }
 
 std::optional<uint64_t> ZezazShape::firstChainAt(const std::set<ChainEnd> &index, const ShapeStyle *style, Point p,
@@ -353,78 +345,66 @@ std::optional<uint64_t> earliest(std::initializer_list<std::optional<uint64_t>> 
 
 } // namespace
 
-void ZezazShape::connectPath(PathSegment segment) {
-    // The first pending chain of the style that meets either end of the segment, in list order.
-    const ShapeStyle *style = segment.style().get();
-    std::optional<uint64_t> found = earliest({firstChainAt(_pendingEnds, style, segment.start(), 0),
-                                              firstChainAt(_pendingEnds, style, endOf(segment), 0),
-                                              firstChainAt(_pendingStarts, style, endOf(segment), 0),
-                                              firstChainAt(_pendingStarts, style, segment.start(), 0)});
+void ZezazShape::connectPath(FillChain chain) {
+    // The first pending chain of the style that meets either end of the finished one, in list order.
+    const ShapeStyle *style = chain.style().get();
+    std::optional<uint64_t> found = earliest(
+        {firstChainAt(_pendingEnds, style, chain.start(), 0), firstChainAt(_pendingEnds, style, chain.end(), 0),
+         firstChainAt(_pendingStarts, style, chain.end(), 0), firstChainAt(_pendingStarts, style, chain.start(), 0)});
     if (!found) {
         uint64_t key = _nextChainKey++;
-        indexChain(key, segment);
-        _fillPathRecords.emplace(key, std::move(segment));
+        indexChain(key, chain);
+        _fillPathRecords.emplace(key, std::move(chain));
         return;
     }
     uint64_t key = *found;
-    PathSegment &r = _fillPathRecords.at(key);
+    FillChain &r = _fillPathRecords.at(key);
     unindexChain(key, r);
-    if (endOf(r) == segment.start()) {
-        appendSegment(segment.path(), r.path());
+    if (r.end() == chain.start() || r.end() == chain.end()) {
+        r.append(std::move(chain), !(r.end() == chain.start()));
         indexChain(key, r);
         absorbLaterChain(key);
-    } else if (endOf(r) == endOf(segment)) {
-        appendSegment(segment.path().bezierPathByReversingPath(), r.path());
-        indexChain(key, r);
-        absorbLaterChain(key);
-    } else if (r.start() == endOf(segment)) {
-        appendSegment(r.path(), segment.path());
-        seekLaterPartner(key, std::move(segment));
-    } else {
-        segment.path().reversePath();
-        segment.setStart(segment.path().firstPoint());
-        appendSegment(r.path(), segment.path());
-        seekLaterPartner(key, std::move(segment));
+        return;
     }
+    if (!(r.start() == chain.end()))
+        chain.reverse();
+    chain.append(std::move(r), false);
+    seekLaterPartner(key, std::move(chain));
 }
 
 void ZezazShape::absorbLaterChain(uint64_t key) {
-    PathSegment &r = _fillPathRecords.at(key);
+    FillChain &r = _fillPathRecords.at(key);
     const ShapeStyle *style = r.style().get();
-    Point end = endOf(r);
+    Point end = r.end();
     std::optional<uint64_t> found =
         earliest({firstChainAt(_pendingEnds, style, end, key + 1), firstChainAt(_pendingStarts, style, end, key + 1)});
     if (!found)
         return;
-    PathSegment &l = _fillPathRecords.at(*found);
+    FillChain &l = _fillPathRecords.at(*found);
     unindexChain(*found, l);
     unindexChain(key, r);
-    if (endOf(l) == end)
-        appendSegment(l.path().bezierPathByReversingPath(), r.path());
-    else
-        appendSegment(l.path(), r.path());
+    r.append(std::move(l), l.end() == end);
     indexChain(key, r);
     _fillPathRecords.erase(*found);
 }
 
-void ZezazShape::seekLaterPartner(uint64_t key, PathSegment segment) {
-    // The chain at the key has gone into the segment and is no longer indexed.
-    const ShapeStyle *style = segment.style().get();
-    Point start = segment.start();
+void ZezazShape::seekLaterPartner(uint64_t key, FillChain chain) {
+    // The pending chain at the key has gone into the finished one and is no longer indexed.
+    const ShapeStyle *style = chain.style().get();
+    Point start = chain.start();
     std::optional<uint64_t> found = earliest(
         {firstChainAt(_pendingEnds, style, start, key + 1), firstChainAt(_pendingStarts, style, start, key + 1)});
     if (!found) {
-        _fillPathRecords.at(key) = std::move(segment);
-        indexChain(key, _fillPathRecords.at(key));
+        FillChain &place = _fillPathRecords.at(key);
+        place = std::move(chain);
+        indexChain(key, place);
         return;
     }
-    PathSegment &l = _fillPathRecords.at(*found);
+    FillChain &l = _fillPathRecords.at(*found);
     unindexChain(*found, l);
-    if (!(endOf(l) == start)) {
-        l.path().reversePath();
-        l.setStart(l.path().firstPoint());
-    }
-    appendSegment(segment.path(), l.path());
+    if (!(l.end() == start))
+        l.reverse();
+    l.append(std::move(chain), false);
     indexChain(*found, l);
     _fillPathRecords.erase(key);
 }
@@ -432,37 +412,16 @@ void ZezazShape::seekLaterPartner(uint64_t key, PathSegment segment) {
 void ZezazShape::joinPaths() {
     // One path per style object, where the style's first chain stood; later chains become its subpaths.
     std::map<const ShapeStyle *, size_t> pathOfStyle;
-    for (auto &[key, chain] : _fillPathRecords) {
+    for (const auto &[key, chain] : _fillPathRecords) {
         auto [it, isNew] = pathOfStyle.try_emplace(chain.style().get(), _bezierPaths->size());
         if (isNew)
-            _bezierPaths->push_back(std::move(chain));
+            _bezierPaths->push_back(chain.pathSegment());
         else
-            (*_bezierPaths)[it->second].path().appendBezierPath(chain.path());
+            chain.appendToPath((*_bezierPaths)[it->second].path());
     }
     _fillPathRecords.clear();
     _pendingStarts.clear();
     _pendingEnds.clear();
-}
-
-void ZezazShape::appendSegment(const BezierPath &source, BezierPath &target) {
-    const auto &elements = source.elements();
-    for (size_t i = 1; i < elements.size(); i++) {
-        const auto &e = elements[i];
-        switch (e.type) {
-        case BezierPath::ElementType::MoveTo:
-            target.moveToPoint(e.points[0]);
-            break;
-        case BezierPath::ElementType::LineTo:
-            target.lineToPoint(e.points[0]);
-            break;
-        case BezierPath::ElementType::CurveTo:
-            target.curveToPoint(e.points[2], e.points[0], e.points[1]);
-            break;
-        case BezierPath::ElementType::ClosePath:
-            target.closePath();
-            break;
-        }
-    }
 }
 
 std::vector<int> ZezazShape::referencedIDs() const {

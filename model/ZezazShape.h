@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/FillChain.h"
 #include "model/PathSegment.h"
 #include "model/SWFData.h"
 #include "model/ShapeRecord.h"
@@ -64,16 +65,15 @@ private:
     // An entry of the index of pending chain ends: style, point, and the chain's key.
     using ChainEnd = std::tuple<uintptr_t, float, float, uint64_t>;
 
-    void connectPath(PathSegment segment);
+    void connectPath(FillChain chain);
     void absorbLaterChain(uint64_t key);
-    void seekLaterPartner(uint64_t key, PathSegment segment);
+    void seekLaterPartner(uint64_t key, FillChain chain);
     void joinPaths();
-    void indexChain(uint64_t key, const PathSegment &chain);
-    void unindexChain(uint64_t key, const PathSegment &chain);
+    void indexChain(uint64_t key, const FillChain &chain);
+    void unindexChain(uint64_t key, const FillChain &chain);
     // The key of the first pending chain after the given key that has the style and begins (or ends) at the point.
     [[nodiscard]] std::optional<uint64_t> firstChainAt(const std::set<ChainEnd> &index, const ShapeStyle *style,
                                                        Point p, uint64_t from) const;
-    static void appendSegment(const BezierPath &source, BezierPath &target);
 
     int _tag = 0;
     bool _alpha = false;
@@ -85,7 +85,7 @@ private:
     std::optional<std::vector<PathSegment>> _bezierPaths;
     // The pending fill chains in list order: a chain's key grows with its place in the list, and one that takes
     // another's place takes its key. The two indexes find the first chain meeting a point without a scan.
-    std::map<uint64_t, PathSegment> _fillPathRecords;
+    std::map<uint64_t, FillChain> _fillPathRecords;
     std::set<ChainEnd> _pendingStarts;
     std::set<ChainEnd> _pendingEnds;
     uint64_t _nextChainKey = 0;
