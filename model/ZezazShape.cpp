@@ -168,7 +168,7 @@ void ZezazShape::mergeStyleChanges() {
     }
     if (i < records.size())
         merged.push_back(records.back());
-    setShapeRecords(merged);
+    _shapeRecords = std::move(merged);
 }
 
 void ZezazShape::initBezierPaths() {
@@ -191,6 +191,15 @@ void ZezazShape::initBezierPaths() {
         if (fills[slot] && fills[slot]->holdsEdge())
             connectPath(std::move(*fills[slot]));
         fills[slot].reset();
+    };
+    // Glues the slot's chain; a chain of the same style goes on from the pen when asked.
+    auto restartSlot = [&](int slot, bool goOn) {
+        if (!fills[slot])
+            return;
+        std::shared_ptr<ShapeStyle> style = fills[slot]->style();
+        glueSlot(slot);
+        if (goOn)
+            fills[slot].emplace(std::move(style), pen);
     };
     auto finishLineRun = [&] {
         if (lineRun)
@@ -248,27 +257,15 @@ void ZezazShape::initBezierPaths() {
                 pen = {static_cast<float>(change->moveDeltaX()), static_cast<float>(change->moveDeltaY())};
                 if (lineRun)
                     lineRun->path().moveToPoint(pen);
-                for (int slot = 0; slot < 2; slot++) {
-                    if (!fills[slot])
-                        continue;
-                    std::shared_ptr<ShapeStyle> style = fills[slot]->style();
-                    glueSlot(slot);
-                    fills[slot].emplace(std::move(style), pen);
-                }
+                restartSlot(0, true);
+                restartSlot(1, true);
             }
             // New styles come before the record's own selections: a record that brings a group selects in it.
             if (change->stateNewStyles()) {
                 // What the old group drew ends in the old group; what the record does not select again goes on
                 // with the same style.
-                const bool reselects[2] = {change->stateFillStyle0(), change->stateFillStyle1()};
-                for (int slot = 0; slot < 2; slot++) {
-                    if (!fills[slot])
-                        continue;
-                    std::shared_ptr<ShapeStyle> style = fills[slot]->style();
-                    glueSlot(slot);
-                    if (!reselects[slot])
-                        fills[slot].emplace(std::move(style), pen);
-                }
+                restartSlot(0, !change->stateFillStyle0());
+                restartSlot(1, !change->stateFillStyle1());
                 if (lineRun) {
                     std::shared_ptr<ShapeStyle> style = lineRun->style();
                     finishLineRun();
