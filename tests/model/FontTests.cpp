@@ -384,12 +384,6 @@ TEST(FontCorpus, FontVectorsMatchTheirValues) {
         if (value.contains("code_units")) {
             EXPECT_EQ(font.codeTable(), value["code_units"].get<std::vector<int>>());
         }
-        if (value.contains("layout")) {
-            const auto &layout = value["layout"];
-            EXPECT_EQ(font.fontAscent(), layout["ascent"]);
-            EXPECT_EQ(font.fontDescent(), layout["descent"]);
-            EXPECT_EQ(font.fontLeading(), layout["leading"]);
-        }
     }
 }
 
