@@ -23,7 +23,9 @@ DefineEditText::DefineEditText(int type, int version, SWFData &data) : SWFSymbol
     loadDataRepresentation(data);
 }
 
-std::unique_ptr<SWFTag> DefineEditText::copy() const { return std::make_unique<DefineEditText>(_type, _version); }
+std::unique_ptr<SWFTag> DefineEditText::copy() const {
+    return std::make_unique<DefineEditText>(_type, _version);
+}
 
 void DefineEditText::loadDataRepresentation(SWFData &data) {
     _ID = data.readUI16();

@@ -9,8 +9,8 @@
 namespace {
 
 // Character-set names by language code.
-constexpr std::array<const char *, 6> kLanguageEncodings = {"", "Latin", "Japanese", "Korean", "SimplifiedChinese",
-                                                            "TraditionalChinese"};
+constexpr std::array<const char *, 6> kLanguageEncodings = {
+    "", "Latin", "Japanese", "Korean", "SimplifiedChinese", "TraditionalChinese"};
 
 } // namespace
 
@@ -19,7 +19,9 @@ DefineFont::DefineFont(int type, int version, SWFData &data) : SWFSymbol(type, v
     loadDataRepresentation(data);
 }
 
-std::unique_ptr<SWFTag> DefineFont::copy() const { return std::make_unique<DefineFont>(_type, _version); }
+std::unique_ptr<SWFTag> DefineFont::copy() const {
+    return std::make_unique<DefineFont>(_type, _version);
+}
 
 void DefineFont::loadDataRepresentation(SWFData &data) {
     if (_type == 10)
@@ -67,7 +69,7 @@ void DefineFont::parseDefineFont2(SWFData &data) {
     _languageCode = data.readUI8();
     _fontNameLen = data.readUI8();
     SWFData name = data.read(static_cast<uint32_t>(_fontNameLen));
-    StringEncoding encoding = _languageCode != 0    ? StringEncoding::UTF8
+    StringEncoding encoding = _languageCode != 0   ? StringEncoding::UTF8
                               : _fontFlagsShiftJIS ? StringEncoding::ShiftJIS
                                                    : StringEncoding::ASCII;
     _fontName = decodeFontName(name.view(), encoding);
@@ -120,7 +122,9 @@ void DefineFont::setFontBoundsTable(const std::vector<Rect> &table) {
 bool DefineFont::fontFlagsShiftJIS() const {
     return _defineFontInfo ? _defineFontInfo->fontFlagsShiftJIS() : _fontFlagsShiftJIS;
 }
-void DefineFont::setFontFlagsShiftJIS(bool v) { forward(&DefineFontInfo::setFontFlagsShiftJIS, _fontFlagsShiftJIS, v); }
+void DefineFont::setFontFlagsShiftJIS(bool v) {
+    forward(&DefineFontInfo::setFontFlagsShiftJIS, _fontFlagsShiftJIS, v);
+}
 
 bool DefineFont::fontFlagsSmallText() const {
     return _defineFontInfo ? _defineFontInfo->fontFlagsSmallText() : _fontFlagsSmallText;
@@ -129,8 +133,12 @@ void DefineFont::setFontFlagsSmallText(bool v) {
     forward(&DefineFontInfo::setFontFlagsSmallText, _fontFlagsSmallText, v);
 }
 
-bool DefineFont::fontFlagsANSI() const { return _defineFontInfo ? _defineFontInfo->fontFlagsANSI() : _fontFlagsANSI; }
-void DefineFont::setFontFlagsANSI(bool v) { forward(&DefineFontInfo::setFontFlagsANSI, _fontFlagsANSI, v); }
+bool DefineFont::fontFlagsANSI() const {
+    return _defineFontInfo ? _defineFontInfo->fontFlagsANSI() : _fontFlagsANSI;
+}
+void DefineFont::setFontFlagsANSI(bool v) {
+    forward(&DefineFontInfo::setFontFlagsANSI, _fontFlagsANSI, v);
+}
 
 bool DefineFont::fontFlagsWideCodes() const {
     return _defineFontInfo ? _defineFontInfo->fontFlagsWideCodes() : _fontFlagsWideCodes;
@@ -142,13 +150,23 @@ void DefineFont::setFontFlagsWideCodes(bool v) {
 bool DefineFont::fontFlagsItalic() const {
     return _defineFontInfo ? _defineFontInfo->fontFlagsItalic() : _fontFlagsItalic;
 }
-void DefineFont::setFontFlagsItalic(bool v) { forward(&DefineFontInfo::setFontFlagsItalic, _fontFlagsItalic, v); }
+void DefineFont::setFontFlagsItalic(bool v) {
+    forward(&DefineFontInfo::setFontFlagsItalic, _fontFlagsItalic, v);
+}
 
-bool DefineFont::fontFlagsBold() const { return _defineFontInfo ? _defineFontInfo->fontFlagsBold() : _fontFlagsBold; }
-void DefineFont::setFontFlagsBold(bool v) { forward(&DefineFontInfo::setFontFlagsBold, _fontFlagsBold, v); }
+bool DefineFont::fontFlagsBold() const {
+    return _defineFontInfo ? _defineFontInfo->fontFlagsBold() : _fontFlagsBold;
+}
+void DefineFont::setFontFlagsBold(bool v) {
+    forward(&DefineFontInfo::setFontFlagsBold, _fontFlagsBold, v);
+}
 
-int DefineFont::languageCode() const { return _defineFontInfo ? _defineFontInfo->languageCode() : _languageCode; }
-void DefineFont::setLanguageCode(int v) { forward(&DefineFontInfo::setLanguageCode, _languageCode, v); }
+int DefineFont::languageCode() const {
+    return _defineFontInfo ? _defineFontInfo->languageCode() : _languageCode;
+}
+void DefineFont::setLanguageCode(int v) {
+    forward(&DefineFontInfo::setLanguageCode, _languageCode, v);
+}
 
 const std::optional<std::string> &DefineFont::fontName() const {
     return _defineFontInfo ? _defineFontInfo->fontName() : _fontName;

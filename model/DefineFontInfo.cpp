@@ -14,7 +14,9 @@ DefineFontInfo::DefineFontInfo(int type, int version, SWFData &data) : SWFTag(ty
     loadDataRepresentation(data);
 }
 
-std::unique_ptr<SWFTag> DefineFontInfo::copy() const { return std::make_unique<DefineFontInfo>(_type, _version); }
+std::unique_ptr<SWFTag> DefineFontInfo::copy() const {
+    return std::make_unique<DefineFontInfo>(_type, _version);
+}
 
 void DefineFontInfo::loadDataRepresentation(SWFData &data) {
     _fontID = data.readUI16();
@@ -29,7 +31,7 @@ void DefineFontInfo::loadDataRepresentation(SWFData &data) {
     _fontFlagsWideCodes = data.readUBits(1);
     if (_type == 62)
         _languageCode = data.readUI8();
-    StringEncoding encoding = _type == 62           ? StringEncoding::UTF8
+    StringEncoding encoding = _type == 62          ? StringEncoding::UTF8
                               : _fontFlagsShiftJIS ? StringEncoding::ShiftJIS
                                                    : StringEncoding::ASCII;
     _fontName = decodeFontName(name.view(), encoding);

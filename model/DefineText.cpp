@@ -6,7 +6,9 @@ DefineText::DefineText(int type, int version, SWFData &data) : SWFSymbol(type, v
     loadDataRepresentation(data);
 }
 
-std::unique_ptr<SWFTag> DefineText::copy() const { return std::make_unique<DefineText>(_type, _version); }
+std::unique_ptr<SWFTag> DefineText::copy() const {
+    return std::make_unique<DefineText>(_type, _version);
+}
 
 void DefineText::loadDataRepresentation(SWFData &data) {
     _ID = data.readUI16();

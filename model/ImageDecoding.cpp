@@ -34,7 +34,9 @@ struct JPEGDecodeState {
 // Warnings about damaged data are expected with movies from the wild; keep them off the terminal.
 void jpegOutputMessage(j_common_ptr) {}
 
-uint8_t scaleByAlpha(uint8_t c, uint8_t a) { return static_cast<uint8_t>((c * a + 127) / 255); }
+uint8_t scaleByAlpha(uint8_t c, uint8_t a) {
+    return static_cast<uint8_t>((c * a + 127) / 255);
+}
 
 bool decodeJPEGInto(JPEGDecodeState &state, ByteView data) {
     jpeg_decompress_struct &info = state.info;
@@ -160,7 +162,8 @@ bool isPNGData(ByteView data) {
 }
 
 bool isGIFData(ByteView data) {
-    return data.size() >= 6 && (std::memcmp(data.data(), "GIF87a", 6) == 0 || std::memcmp(data.data(), "GIF89a", 6) == 0);
+    return data.size() >= 6 &&
+           (std::memcmp(data.data(), "GIF87a", 6) == 0 || std::memcmp(data.data(), "GIF89a", 6) == 0);
 }
 
 std::optional<BitmapImageRep> decodeImageData(ByteView data) {

@@ -2,7 +2,9 @@
 
 #include "model/SWFMutableData.h"
 
-KerningRecord::KerningRecord(SWFData &data, bool wideCodes) { loadDataRepresentation(data, wideCodes); }
+KerningRecord::KerningRecord(SWFData &data, bool wideCodes) {
+    loadDataRepresentation(data, wideCodes);
+}
 
 void KerningRecord::loadDataRepresentation(SWFData &data, bool wideCodes) {
     _wideCodes = wideCodes;

@@ -8,7 +8,9 @@
 
 namespace {
 
-std::filesystem::path vectorDir(const std::string &kind) { return std::string(CORPUS_DIR) + "/vectors/tags/" + kind; }
+std::filesystem::path vectorDir(const std::string &kind) {
+    return std::string(CORPUS_DIR) + "/vectors/tags/" + kind;
+}
 
 nlohmann::json readJSON(const std::filesystem::path &path) {
     std::ifstream in(path);

@@ -39,7 +39,8 @@ TEST(EditText, ReadsAndWritesEachOptionalBlock) {
         {"maximum length", 6, editBody({0x02, 0x00, 0x10, 0x27, 0}), {}},
         {"layout with negative leading", 6, editBody({0x00, 0x20, 2, 0x14, 0, 0x28, 0, 0xFF, 0xFF, 0xD8, 0xFF, 0}), {}},
         {"initial text", 6, editBody({0x80, 0x00, 0, 0x41, 0}), {}},
-        {"every flag bit", 9, editBody({0xFF, 0xFF, 1, 0, 'F', 0, 2, 0, 1, 2, 3, 4, 5, 0, 3, 1, 0, 2, 0, 3, 0, 4, 0, 'x', 0, 'h', 'i', 0}),
+        {"every flag bit", 9,
+         editBody({0xFF, 0xFF, 1, 0, 'F', 0, 2, 0, 1, 2, 3, 4, 5, 0, 3, 1, 0, 2, 0, 3, 0, 4, 0, 'x', 0, 'h', 'i', 0}),
          editBody({0xFF, 0xFB, 1, 0, 'F', 0, 2, 0, 1, 2, 3, 4, 5, 0, 3, 1, 0, 2, 0, 3, 0, 4, 0, 'x', 0, 'h', 'i', 0})},
         {"variable name not ASCII below version 6", 5, editBody({0x00, 0x00, 'c', 'a', 'f', 0xE9, 0}), {}},
         {"variable name not UTF-8", 6, editBody({0x00, 0x00, 0xE9, 0xFF, 0}), {}},
@@ -66,8 +67,8 @@ TEST(EditText, DecodedValues) {
     EXPECT_FALSE(clear.initialText());
     EXPECT_FALSE(clear.fontClass());
 
-    DefineEditText all = fieldFromBody(
-        9, editBody({0xFF, 0xFF, 1, 0, 'F', 0, 2, 0, 1, 2, 3, 4, 5, 0, 3, 1, 0, 2, 0, 3, 0, 0xD8, 0xFF, 'x', 0, 'h', 'i', 0}));
+    DefineEditText all = fieldFromBody(9, editBody({0xFF, 0xFF, 1, 0, 'F', 0, 2, 0,    1,    2,   3, 4,   5,   0,
+                                                    3,    1,    0, 2, 0,   3, 0, 0xD8, 0xFF, 'x', 0, 'h', 'i', 0}));
     EXPECT_TRUE(all.hasText() && all.wordWrap() && all.multiline() && all.password() && all.readOnly());
     EXPECT_TRUE(all.hasTextColor() && all.hasMaxLength() && all.hasFont() && all.hasFontClass() && all.autoSize());
     EXPECT_TRUE(all.hasLayout() && all.noSelect() && all.border() && all.html() && all.useOutlines());
@@ -107,7 +108,8 @@ TEST(EditText, DecodedValues) {
 }
 
 TEST(EditText, BodyEndingBeforeAnnouncedFieldsRaises) {
-    Bytes full = editBody({0xFF, 0xFF, 1, 0, 'F', 0, 2, 0, 1, 2, 3, 4, 5, 0, 3, 1, 0, 2, 0, 3, 0, 4, 0, 'x', 0, 'h', 0});
+    Bytes full =
+        editBody({0xFF, 0xFF, 1, 0, 'F', 0, 2, 0, 1, 2, 3, 4, 5, 0, 3, 1, 0, 2, 0, 3, 0, 4, 0, 'x', 0, 'h', 0});
     // Every cut before the variable name raises, and so does a string without its terminator; a body that ends
     // where a string would start reads it as none.
     size_t nameStart = full.size() - 4;
@@ -170,8 +172,9 @@ TEST(EditTextCorpus, DynamicTextVectorsMatchTheirValuesAndOutput) {
         EXPECT_EQ(field.fontHeight(), value.value("font_size", 0));
         if (value.contains("color")) {
             const auto &c = value["color"];
-            EXPECT_EQ(field.textColor(), Color::colorWithDeviceRed(c["r"].get<int>() / 255.0f, c["g"].get<int>() / 255.0f,
-                                                                   c["b"].get<int>() / 255.0f, c["a"].get<int>() / 255.0f));
+            EXPECT_EQ(field.textColor(),
+                      Color::colorWithDeviceRed(c["r"].get<int>() / 255.0f, c["g"].get<int>() / 255.0f,
+                                                c["b"].get<int>() / 255.0f, c["a"].get<int>() / 255.0f));
         }
         EXPECT_EQ(alignNames[field.align() & 3], value["align"]);
         EXPECT_EQ(field.leftMargin(), value["margin_left"]);

@@ -88,8 +88,8 @@ Bytes font2Body(uint8_t flags, uint8_t language, const Bytes &name, const std::v
 
 TEST(FontFirstKind, GlyphSizesComeFromTheOffsetsAndTheLastRunsToTheEnd) {
     Bytes triangle = triangleGlyph();
-    Bytes body = concat({{1, 0, 6, 0, 8, 0, static_cast<uint8_t>(8 + triangle.size()), 0}, kEmptyGlyph, triangle,
-                         kEmptyGlyph});
+    Bytes body =
+        concat({{1, 0, 6, 0, 8, 0, static_cast<uint8_t>(8 + triangle.size()), 0}, kEmptyGlyph, triangle, kEmptyGlyph});
     DefineFont font = tagFromBody<DefineFont>(10, body);
     EXPECT_EQ(font.ID(), 1);
     EXPECT_EQ(font.minimumFileFormat(), 1);
@@ -132,12 +132,12 @@ TEST(FontSecondKind, ReadsNameCodesAndLayout) {
     Bytes layout = Bits()
                        .bytes({0x00, 0x04, 0x2C, 0x01, 0xF6, 0xFF}) // ascent 1024, descent 300, leading -10
                        .bytes({0x10, 0x00, 0xF0, 0xFF})             // advances 16, -16
-                       .append(Bits().ub(5, 0).data())               // empty rectangle
+                       .append(Bits().ub(5, 0).data())              // empty rectangle
                        .append(Bits().ub(5, 8).sb(8, 20).sb(8, 40).sb(8, -20).sb(8, 0).data())
                        .bytes({1, 0, 0x41, 0x56, 0xFD, 0xFF})
                        .data();
-    DefineFont font =
-        tagFromBody<DefineFont>(48, font2Body(0x80 | 0x02, 1, {'A', 'r', 0}, {kEmptyGlyph, triangleGlyph()}, {'a', 'b'}, layout));
+    DefineFont font = tagFromBody<DefineFont>(
+        48, font2Body(0x80 | 0x02, 1, {'A', 'r', 0}, {kEmptyGlyph, triangleGlyph()}, {'a', 'b'}, layout));
     EXPECT_EQ(font.minimumFileFormat(), 3);
     EXPECT_TRUE(font.fontFlagsHasLayout());
     EXPECT_TRUE(font.fontFlagsItalic());
@@ -185,10 +185,10 @@ TEST(FontSecondKind, NameEncodingFollowsLanguageThenShiftJIS) {
         Bytes name;
         std::optional<std::string> decoded;
     } cases[] = {
-        {0x40, 1, {'c', 0xC3, 0xA9}, "c\xC3\xA9"},           // language wins over Shift-JIS
-        {0x40, 0, {0x83, 0x41}, "\xE3\x82\xA2"},            // Shift-JIS katakana A
-        {0x00, 0, {'c', 0xE9}, std::nullopt},               // not ASCII
-        {0x00, 0, {'A', 'l', 'b', 'a', 0}, "Alba"},         // a stored terminator is no part of the name
+        {0x40, 1, {'c', 0xC3, 0xA9}, "c\xC3\xA9"},  // language wins over Shift-JIS
+        {0x40, 0, {0x83, 0x41}, "\xE3\x82\xA2"},    // Shift-JIS katakana A
+        {0x00, 0, {'c', 0xE9}, std::nullopt},       // not ASCII
+        {0x00, 0, {'A', 'l', 'b', 'a', 0}, "Alba"}, // a stored terminator is no part of the name
     };
     for (const Case &c : cases) {
         DefineFont font = tagFromBody<DefineFont>(48, font2Body(c.flags, c.language, c.name, {}, {}, {}));
@@ -260,16 +260,25 @@ TEST(FontInfo, ForwardingSettersWithoutInfoChangeOnlyTheirOwnField) {
         std::function<void(DefineFont &)> set;
     };
     const std::vector<Accessor> accessors = {
-        {"ShiftJIS", [](const DefineFont &f) { return int(f.fontFlagsShiftJIS()); }, [](DefineFont &f) { f.setFontFlagsShiftJIS(true); }},
-        {"SmallText", [](const DefineFont &f) { return int(f.fontFlagsSmallText()); }, [](DefineFont &f) { f.setFontFlagsSmallText(true); }},
-        {"ANSI", [](const DefineFont &f) { return int(f.fontFlagsANSI()); }, [](DefineFont &f) { f.setFontFlagsANSI(true); }},
-        {"WideCodes", [](const DefineFont &f) { return int(f.fontFlagsWideCodes()); }, [](DefineFont &f) { f.setFontFlagsWideCodes(true); }},
-        {"Italic", [](const DefineFont &f) { return int(f.fontFlagsItalic()); }, [](DefineFont &f) { f.setFontFlagsItalic(true); }},
-        {"Bold", [](const DefineFont &f) { return int(f.fontFlagsBold()); }, [](DefineFont &f) { f.setFontFlagsBold(true); }},
+        {"ShiftJIS", [](const DefineFont &f) { return int(f.fontFlagsShiftJIS()); },
+         [](DefineFont &f) { f.setFontFlagsShiftJIS(true); }},
+        {"SmallText", [](const DefineFont &f) { return int(f.fontFlagsSmallText()); },
+         [](DefineFont &f) { f.setFontFlagsSmallText(true); }},
+        {"ANSI", [](const DefineFont &f) { return int(f.fontFlagsANSI()); },
+         [](DefineFont &f) { f.setFontFlagsANSI(true); }},
+        {"WideCodes", [](const DefineFont &f) { return int(f.fontFlagsWideCodes()); },
+         [](DefineFont &f) { f.setFontFlagsWideCodes(true); }},
+        {"Italic", [](const DefineFont &f) { return int(f.fontFlagsItalic()); },
+         [](DefineFont &f) { f.setFontFlagsItalic(true); }},
+        {"Bold", [](const DefineFont &f) { return int(f.fontFlagsBold()); },
+         [](DefineFont &f) { f.setFontFlagsBold(true); }},
         {"language", [](const DefineFont &f) { return f.languageCode(); }, [](DefineFont &f) { f.setLanguageCode(4); }},
-        {"name", [](const DefineFont &f) { return int(f.fontName().has_value()); }, [](DefineFont &f) { f.setFontName("N"); }},
-        {"HasLayout", [](const DefineFont &f) { return int(f.fontFlagsHasLayout()); }, [](DefineFont &f) { f.setFontFlagsHasLayout(true); }},
-        {"WideOffsets", [](const DefineFont &f) { return int(f.fontFlagsWideOffsets()); }, [](DefineFont &f) { f.setFontFlagsWideOffsets(true); }},
+        {"name", [](const DefineFont &f) { return int(f.fontName().has_value()); },
+         [](DefineFont &f) { f.setFontName("N"); }},
+        {"HasLayout", [](const DefineFont &f) { return int(f.fontFlagsHasLayout()); },
+         [](DefineFont &f) { f.setFontFlagsHasLayout(true); }},
+        {"WideOffsets", [](const DefineFont &f) { return int(f.fontFlagsWideOffsets()); },
+         [](DefineFont &f) { f.setFontFlagsWideOffsets(true); }},
     };
     for (const Accessor &changed : accessors) {
         DefineFont font(48, 6);
@@ -291,9 +300,14 @@ TEST(FontInfo, EncodingNames) {
         int language;
         bool shiftJIS, ansi;
         std::string name;
-    } cases[] = {{1, false, false, "Latin"},          {2, true, true, "Japanese"}, {3, false, false, "Korean"},
-                 {4, false, false, "SimplifiedChinese"}, {5, false, false, "TraditionalChinese"},
-                 {0, true, true, "ShiftJIS"},         {0, false, true, "ANSI"},    {0, false, false, ""},
+    } cases[] = {{1, false, false, "Latin"},
+                 {2, true, true, "Japanese"},
+                 {3, false, false, "Korean"},
+                 {4, false, false, "SimplifiedChinese"},
+                 {5, false, false, "TraditionalChinese"},
+                 {0, true, true, "ShiftJIS"},
+                 {0, false, true, "ANSI"},
+                 {0, false, false, ""},
                  {9, true, true, ""}};
     for (const Case &c : cases) {
         DefineFont font(48, 6);

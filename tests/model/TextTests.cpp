@@ -41,9 +41,24 @@ TEST(Text, ReadsRecordsWithWhatEachSets) {
         std::vector<GlyphEntry> glyphs;
     } cases[] = {
         {"font only", 11, {0x88, 7, 0, 0x2C, 0x01, 0, 0}, 7, 300, 0, 0, std::nullopt, {}},
-        {"colour without alpha", 11, {0x84, 255, 0, 51, 0, 0}, 0, 0, 0, 0, Color::colorWithDeviceRed(1, 0, 0.2f, 1), {}},
-        {"colour with alpha", 33, {0x84, 255, 0, 51, 102, 0, 0}, 0, 0, 0, 0,
-         Color::colorWithDeviceRed(1, 0, 0.2f, 0.4f), {}},
+        {"colour without alpha",
+         11,
+         {0x84, 255, 0, 51, 0, 0},
+         0,
+         0,
+         0,
+         0,
+         Color::colorWithDeviceRed(1, 0, 0.2f, 1),
+         {}},
+        {"colour with alpha",
+         33,
+         {0x84, 255, 0, 51, 102, 0, 0},
+         0,
+         0,
+         0,
+         0,
+         Color::colorWithDeviceRed(1, 0, 0.2f, 0.4f),
+         {}},
         {"offsets", 11, {0x83, 0xF6, 0xFF, 0x14, 0x00, 0, 0}, 0, 0, -10, 20, std::nullopt, {}},
         {"record type bit clear", 11, {0x08, 7, 0, 0x2C, 0x01, 0, 0}, 7, 300, 0, 0, std::nullopt, {}},
     };
@@ -122,7 +137,8 @@ TEST(Text, DamagedBodiesRaise) {
 }
 
 TEST(TextCorpus, TextVectorsMatchTheirValues) {
-    for (const auto &entry : std::filesystem::directory_iterator(std::string(CORPUS_DIR) + "/vectors/tags/define-text")) {
+    for (const auto &entry :
+         std::filesystem::directory_iterator(std::string(CORPUS_DIR) + "/vectors/tags/define-text")) {
         SCOPED_TRACE(entry.path().filename().string());
         std::ifstream json(entry.path() / "value.json");
         nlohmann::json value = nlohmann::json::parse(json);
@@ -154,8 +170,9 @@ TEST(TextCorpus, TextVectorsMatchTheirValues) {
             if (v.contains("color")) {
                 const auto &c = v["color"];
                 ASSERT_TRUE(r.textColor());
-                EXPECT_EQ(*r.textColor(), Color::colorWithDeviceRed(c["r"].get<int>() / 255.0f, c["g"].get<int>() / 255.0f,
-                                                                     c["b"].get<int>() / 255.0f, c["a"].get<int>() / 255.0f));
+                EXPECT_EQ(*r.textColor(),
+                          Color::colorWithDeviceRed(c["r"].get<int>() / 255.0f, c["g"].get<int>() / 255.0f,
+                                                    c["b"].get<int>() / 255.0f, c["a"].get<int>() / 255.0f));
             }
             ASSERT_EQ(r.glyphEntries().size(), v["entries"].size());
             for (size_t g = 0; g < r.glyphEntries().size(); ++g) {
