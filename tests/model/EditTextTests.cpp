@@ -3,7 +3,6 @@
 #include "model/DefineEditText.h"
 #include "platform/PlatformException.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -142,23 +141,13 @@ TEST(EditText, ParseHTMLKeepsTheTextOutsideTags) {
 
 TEST(EditTextCorpus, DynamicTextVectorsMatchTheirValuesAndOutput) {
     const std::string alignNames[] = {"Left", "Right", "Center", "Justify"};
-    for (const auto &entry :
-         std::filesystem::directory_iterator(std::string(CORPUS_DIR) + "/vectors/tags/define-dynamic-text")) {
-        SCOPED_TRACE(entry.path().filename().string());
-        std::ifstream json(entry.path() / "value.json");
-        nlohmann::json value = nlohmann::json::parse(json);
-        std::ifstream in(entry.path() / "input.bytes", std::ios::binary);
-        Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        SWFData data(std::move(bytes));
-        std::vector<movierecords::Record> records;
-        movierecords::readRecords(data, records);
-        ASSERT_EQ(records.size(), 1u);
-        DefineEditText field(records[0].code, 10, records[0].body);
+    for (const auto &dir : movierecords::vectorCases("define-dynamic-text")) {
+        SCOPED_TRACE(dir.filename().string());
+        nlohmann::json value = movierecords::vectorValue(dir);
+        movierecords::Record record = movierecords::vectorRecord(dir);
+        DefineEditText field(record.code, 10, record.body);
         EXPECT_EQ(field.ID(), value["id"]);
-        const auto &b = value["bounds"];
-        EXPECT_EQ(field.bounds(), Rect(b["x_min"].get<int>() / 20.0f, b["y_min"].get<int>() / 20.0f,
-                                       (b["x_max"].get<int>() - b["x_min"].get<int>()) / 20.0f,
-                                       (b["y_max"].get<int>() - b["y_min"].get<int>()) / 20.0f));
+        EXPECT_EQ(field.bounds(), movierecords::vectorBounds(value["bounds"]));
         EXPECT_EQ(field.wordWrap(), value["word_wrap"]);
         EXPECT_EQ(field.multiline(), value["multiline"]);
         EXPECT_EQ(field.password(), value["password"]);
@@ -184,11 +173,9 @@ TEST(EditTextCorpus, DynamicTextVectorsMatchTheirValuesAndOutput) {
         ASSERT_TRUE(field.initialText());
         EXPECT_EQ(std::string(field.initialText()->begin(), field.initialText()->end()), value["text"]);
 
-        std::ifstream outFile(entry.path() / "output.bytes", std::ios::binary);
-        Bytes expected((std::istreambuf_iterator<char>(outFile)), std::istreambuf_iterator<char>());
         SWFMutableData written;
         field.appendToData(written);
-        EXPECT_EQ(written.data(), expected);
+        EXPECT_EQ(written.data(), movierecords::readFile(dir / "output.bytes"));
     }
 }
 

@@ -5,7 +5,6 @@
 #include "model/DefineFontInfo.h"
 #include "model/KerningRecord.h"
 
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -335,29 +334,9 @@ TEST(FontKerning, WritesWhatItReads) {
 
 namespace {
 
-nlohmann::json vectorValue(const std::filesystem::path &dir) {
-    std::ifstream in(dir / "value.json");
-    return nlohmann::json::parse(in);
-}
-
-movierecords::Record vectorRecord(const std::filesystem::path &dir) {
-    std::ifstream in(dir / "input.bytes", std::ios::binary);
-    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    SWFData data(std::move(bytes));
-    std::vector<movierecords::Record> records;
-    movierecords::readRecords(data, records);
-    if (records.size() != 1)
-        throw std::runtime_error("not one record in " + dir.string());
-    return records.front();
-}
-
-std::vector<std::filesystem::path> vectorCases(const std::string &kind) {
-    std::vector<std::filesystem::path> dirs;
-    for (const auto &entry : std::filesystem::directory_iterator(std::string(CORPUS_DIR) + "/vectors/tags/" + kind))
-        dirs.push_back(entry.path());
-    std::sort(dirs.begin(), dirs.end());
-    return dirs;
-}
+using movierecords::vectorCases;
+using movierecords::vectorRecord;
+using movierecords::vectorValue;
 
 // The reference lists zero-length straight edges, which the shape reader drops.
 size_t nonZeroRecords(const nlohmann::json &records) {

@@ -5,7 +5,6 @@
 #include "model/DefineFontInfo.h"
 #include "model/DefineText.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -137,23 +136,13 @@ TEST(Text, DamagedBodiesRaise) {
 }
 
 TEST(TextCorpus, TextVectorsMatchTheirValues) {
-    for (const auto &entry :
-         std::filesystem::directory_iterator(std::string(CORPUS_DIR) + "/vectors/tags/define-text")) {
-        SCOPED_TRACE(entry.path().filename().string());
-        std::ifstream json(entry.path() / "value.json");
-        nlohmann::json value = nlohmann::json::parse(json);
-        std::ifstream in(entry.path() / "input.bytes", std::ios::binary);
-        Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        SWFData data(std::move(bytes));
-        std::vector<movierecords::Record> records;
-        movierecords::readRecords(data, records);
-        ASSERT_EQ(records.size(), 1u);
-        DefineText text(records[0].code, 10, records[0].body);
+    for (const auto &dir : movierecords::vectorCases("define-text")) {
+        SCOPED_TRACE(dir.filename().string());
+        nlohmann::json value = movierecords::vectorValue(dir);
+        movierecords::Record record = movierecords::vectorRecord(dir);
+        DefineText text(record.code, 10, record.body);
         EXPECT_EQ(text.ID(), value["id"]);
-        const auto &b = value["bounds"];
-        EXPECT_EQ(text.bounds(), Rect(b["x_min"].get<int>() / 20.0f, b["y_min"].get<int>() / 20.0f,
-                                      (b["x_max"].get<int>() - b["x_min"].get<int>()) / 20.0f,
-                                      (b["y_max"].get<int>() - b["y_min"].get<int>()) / 20.0f));
+        EXPECT_EQ(text.bounds(), movierecords::vectorBounds(value["bounds"]));
         const auto &m = value["matrix"];
         EXPECT_EQ(text.transform().transformStruct().m11, m["scale_x"].get<int>() / 65536.0f);
         EXPECT_EQ(text.transform().transformStruct().m22, m["scale_y"].get<int>() / 65536.0f);
