@@ -35,7 +35,11 @@ void DefineFont::readGlyphShape(SWFData &data, int64_t size) {
         throw RangeException("glyph shape runs past the font");
     SWFData glyph = data.read(static_cast<uint32_t>(size));
     auto shape = std::make_shared<ZezazShape>(false, false);
-    shape->parseShapeRecords(glyph);
+    // Glyphs that share one offset take no bytes: they are empty, not damaged.
+    if (size == 0)
+        shape->initBezierPaths();
+    else
+        shape->parseShapeRecords(glyph);
     _glyphShapeTable.push_back(std::move(shape));
 }
 
@@ -77,6 +81,11 @@ void DefineFont::parseDefineFont2(SWFData &data) {
     auto readOffset = [&] { return _fontFlagsWideOffsets ? data.readUI32() : static_cast<uint32_t>(data.readUI16()); };
     for (int i = 0; i < _numGlyphs; ++i)
         _offsetTable.push_back(readOffset());
+    // Device fonts without glyphs often end right after the glyph count.
+    if (_numGlyphs == 0 && data.remaining() == 0) {
+        _codeTable.emplace();
+        return;
+    }
     uint32_t codeTableOffset = readOffset();
     _codeTableOffset = static_cast<int>(codeTableOffset);
     _glyphShapeTable.reserve(static_cast<size_t>(_numGlyphs));

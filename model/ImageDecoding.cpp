@@ -190,7 +190,7 @@ std::optional<BitmapImageRep> decodePNGData(ByteView data) {
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, data.data(), data.size()))
         return std::nullopt;
-    bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0 || image.colormap_entries > 0;
+    bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
     if (!BitmapImageRep::isAllowedSize(image.width, image.height)) {
         png_image_free(&image);

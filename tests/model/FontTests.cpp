@@ -110,7 +110,7 @@ TEST(FontFirstKind, GlyphSizesComeFromTheOffsetsAndTheLastRunsToTheEnd) {
         bool raises;
     } cases[] = {
         {"first offset below 2", {1, 0, 1, 0}, false},
-        {"glyph past the end", {1, 0, 4, 0, 4, 0, 0x10, 0x00}, true},
+        {"glyph past the end", {1, 0, 4, 0, 9, 0, 0x10, 0x00}, true},
         {"offsets going back", {1, 0, 4, 0, 2, 0, 0x10, 0x00}, true},
         {"offset table cut short", {1, 0, 8, 0, 8, 0}, true},
         {"glyph without end record", {1, 0, 2, 0, 0x10}, true},
@@ -176,6 +176,22 @@ TEST(FontSecondKind, ReadsNameCodesAndLayout) {
     EXPECT_EQ(wideFont.glyphShapeTable().size(), 1u);
 
     EXPECT_THROW(tagFromBody<DefineFont>(48, font2Body(0x80, 0, {}, {kEmptyGlyph}, {'x'}, {0, 1, 0})), RangeException);
+
+    // A device font that ends after its glyph count.
+    DefineFont device = tagFromBody<DefineFont>(75, {3, 0, 0x04, 1, 6, '_', 's', 'a', 'n', 's', 0, 0, 0});
+    EXPECT_EQ(device.fontName(), "_sans");
+    EXPECT_EQ(device.numGlyphs(), 0);
+    EXPECT_EQ(device.codeTable(), std::vector<int>());
+
+    // Glyphs sharing an offset take no bytes and are empty.
+    Bytes shared = {3, 0, 0, 0, 0, 3, 0, 8, 0, 8, 0, 8, 0, 10, 0, 0x10, 0x00, 'a', 'b', 'c'};
+    DefineFont sharing = tagFromBody<DefineFont>(48, shared);
+    ASSERT_EQ(sharing.glyphShapeTable().size(), 3u);
+    for (const auto &glyph : sharing.glyphShapeTable()) {
+        EXPECT_TRUE(glyph->shapeRecords().empty());
+        EXPECT_TRUE(glyph->paths());
+    }
+    EXPECT_EQ(sharing.codeTable(), (std::vector<int>{'a', 'b', 'c'}));
 }
 
 TEST(FontSecondKind, NameEncodingFollowsLanguageThenShiftJIS) {
