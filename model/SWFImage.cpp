@@ -106,7 +106,9 @@ void SWFImage::parseDefineBitsJPEG3(SWFData &data) {
     _imageData = parseJPEGData(jpeg);
     _bitmapImageRep = decodeImageData(*_imageData);
     size_t pixels = static_cast<size_t>(bitmapWidth()) * bitmapHeight();
-    std::optional<Bytes> alphaData = inflate(alpha.view(), inflateLimit(pixels));
+    // No bytes at all are no zlib stream: the colour bitmap stays, as with any plane that does not inflate.
+    std::optional<Bytes> alphaData =
+        alpha.length() > 0 ? inflate(alpha.view(), inflateLimit(pixels)) : std::optional<Bytes>();
     if (alphaData)
         setAlphaData(*alphaData);
 }
