@@ -31,8 +31,12 @@ int maxDifferenceFromPicture(const BitmapImageRep &rep) {
     return worst;
 }
 
-Bytes withoutLast(const Bytes &b, size_t n) { return Bytes(b.begin(), b.end() - static_cast<long>(n)); }
-Bytes withoutFirst(const Bytes &b, size_t n) { return Bytes(b.begin() + static_cast<long>(n), b.end()); }
+Bytes withoutLast(const Bytes &b, size_t n) {
+    return Bytes(b.begin(), b.end() - static_cast<long>(n));
+}
+Bytes withoutFirst(const Bytes &b, size_t n) {
+    return Bytes(b.begin() + static_cast<long>(n), b.end());
+}
 
 } // namespace
 
@@ -45,14 +49,34 @@ TEST(BitmapLossless, DecodesEachFormatPixelExactWithPaddedRows) {
         Bytes pixels;
     } cases[] = {
         // Rows of 3 indices padded to 4; the padding byte is no valid index and must not be read.
-        {"colour-mapped RGB", 20, 3, 3, 2, 3,
-         {10, 20, 30, 40, 50, 60, 70, 80, 90, /*rows*/ 0, 1, 2, 0xEE, 2, 2, 0, 0xEE}, 3,
+        {"colour-mapped RGB",
+         20,
+         3,
+         3,
+         2,
+         3,
+         {10, 20, 30, 40, 50, 60, 70, 80, 90, /*rows*/ 0, 1, 2, 0xEE, 2, 2, 0, 0xEE},
+         3,
          {10, 20, 30, 40, 50, 60, 70, 80, 90, 70, 80, 90, 70, 80, 90, 10, 20, 30}},
-        {"colour-mapped RGBA", 36, 3, 3, 1, 2, {10, 20, 30, 40, 0, 0, 0, 0, /*row*/ 1, 0, 1, 0xEE}, 4,
+        {"colour-mapped RGBA",
+         36,
+         3,
+         3,
+         1,
+         2,
+         {10, 20, 30, 40, 0, 0, 0, 0, /*row*/ 1, 0, 1, 0xEE},
+         4,
          {0, 0, 0, 0, 10, 20, 30, 40, 0, 0, 0, 0}},
         // 15-bit pixels, high byte first; the reserved bit is ignored; rows of 6 bytes padded to 8.
-        {"15-bit", 20, 4, 3, 2, 0, {0x7C, 0x00, 0x03, 0xE0, 0x00, 0x1F, 0xAA, 0xAA, 0xFC, 0x00, 0x0C, 0x63, 0x7F, 0xFF, 0xAA, 0xAA},
-         3, {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 0, 0, 25, 25, 25, 255, 255, 255}},
+        {"15-bit",
+         20,
+         4,
+         3,
+         2,
+         0,
+         {0x7C, 0x00, 0x03, 0xE0, 0x00, 0x1F, 0xAA, 0xAA, 0xFC, 0x00, 0x0C, 0x63, 0x7F, 0xFF, 0xAA, 0xAA},
+         3,
+         {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 0, 0, 25, 25, 25, 255, 255, 255}},
         {"15-bit with alpha", 36, 4, 1, 1, 0, {0x03, 0xE0, 0, 0}, 4, {0, 255, 0, 255}},
         {"32-bit RGB", 20, 5, 3, 1, 0, {0xFF, 1, 2, 3, 0xFF, 4, 5, 6, 0x00, 7, 8, 9}, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
         {"32-bit ARGB", 36, 5, 1, 2, 0, {0x80, 0x40, 0x20, 0x10, 0, 0, 0, 0}, 4, {0x40, 0x20, 0x10, 0x80, 0, 0, 0, 0}},
@@ -151,7 +175,9 @@ TEST(BitmapJPEG, CleaningDropsTheImageBreakBetweenMarkersOnly) {
          {0xFF, 0xDA, 0x00, 0x02, 0x12, 0xFF, 0x00, 0xFF, 0xD0, 0x34, 0xFF, 0xD9, 0xFF, 0xD8, 0xFF, 0xD9},
          {0xFF, 0xDA, 0x00, 0x02, 0x12, 0xFF, 0x00, 0xFF, 0xD0, 0x34, 0xFF, 0xD9}},
         {"four bytes without a break", {1, 2, 3, 4}, {1, 2, 3, 4}},
-        {"segment length past the end", {0xFF, 0xD8, 0xFF, 0xE0, 0x40, 0x00, 0xFF, 0xD9}, {0xFF, 0xD8, 0xFF, 0xE0, 0x40, 0x00, 0xFF, 0xD9}},
+        {"segment length past the end",
+         {0xFF, 0xD8, 0xFF, 0xE0, 0x40, 0x00, 0xFF, 0xD9},
+         {0xFF, 0xD8, 0xFF, 0xE0, 0x40, 0x00, 0xFF, 0xD9}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -236,6 +262,9 @@ TEST(BitmapJPEG, Jpeg3AlphaPremultipliesTheColours) {
     ASSERT_TRUE(withoutPlane.bitmapImageRep());
     EXPECT_EQ(withoutPlane.bitmapImageRep()->samplesPerPixel(), 3);
     EXPECT_THROW(imageFromBody(35, jpeg3Body(jpeg.full, {1, 2, 3})), RangeException);
+    SWFImage noPlane = imageFromBody(35, jpeg3Body(jpeg.full, {})); // no alpha bytes at all
+    ASSERT_TRUE(noPlane.bitmapImageRep());
+    EXPECT_EQ(noPlane.bitmapImageRep()->samplesPerPixel(), 3);
 }
 
 TEST(BitmapJPEG, AlphaMergeRoundsDownInSinglePrecision) {
@@ -299,10 +328,14 @@ TEST(BitmapJPEG, PNGAndGIFDataInJPEGTagsAreKeptAndDecoded) {
         Bytes body;
         Bytes pixels;
     } cases[] = {
-        {"PNG", 21, withID(png), {255, 0, 0, 255, 0, 128, 0, 128, 0, 0, 0, 0, 10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255}},
-        {"PNG in JPEG3 without alpha plane", 35, concat({withID({uint8_t(png.size()), uint8_t(png.size() >> 8), 0, 0}), png}),
+        {"PNG", 21, withID(png), {255, 0,  0,  255, 0,  128, 0,  128, 0,  0,  0,  0,
+                                  10,  20, 30, 255, 40, 50,  60, 255, 70, 80, 90, 255}},
+        {"PNG in JPEG3 without alpha plane",
+         35,
+         concat({withID({uint8_t(png.size()), uint8_t(png.size() >> 8), 0, 0}), png}),
          {255, 0, 0, 255, 0, 128, 0, 128, 0, 0, 0, 0, 10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255}},
-        {"GIF", 21, withID(gif), {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0, 0, 255, 255, 0, 0, 255, 255, 255, 0, 0, 255}},
+        {"GIF", 21, withID(gif), {255, 0, 0,   255, 0, 255, 0,   255, 0,   0, 0, 0,
+                                  0,   0, 255, 255, 0, 0,   255, 255, 255, 0, 0, 255}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
