@@ -4,6 +4,7 @@
 #include "model/SWFData.h"
 #include "platform/PlatformException.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -17,7 +18,8 @@ size_t vp6HeaderOffset(int codecID) {
 }
 
 std::optional<int> h263FrameType(ByteView videoData) {
-    SWFData bits(videoData);
+    // The picture header lies within the first nine bytes.
+    SWFData bits(videoData.first(std::min<size_t>(videoData.size(), 9)));
     try {
         if (bits.readUBits(17) != 1)
             return std::nullopt;

@@ -34,7 +34,9 @@ struct JPEGDecodeState {
 // Warnings about damaged data are expected with movies from the wild; keep them off the terminal.
 void jpegOutputMessage(j_common_ptr) {}
 
-uint8_t scaleByAlpha(uint8_t c, uint8_t a) { return static_cast<uint8_t>((c * a + 127) / 255); }
+uint8_t scaleByAlpha(uint8_t c, uint8_t a) {
+    return static_cast<uint8_t>((c * a + 127) / 255);
+}
 
 bool decodeJPEGInto(JPEGDecodeState &state, ByteView data) {
     jpeg_decompress_struct &info = state.info;
@@ -160,7 +162,8 @@ bool isPNGData(ByteView data) {
 }
 
 bool isGIFData(ByteView data) {
-    return data.size() >= 6 && (std::memcmp(data.data(), "GIF87a", 6) == 0 || std::memcmp(data.data(), "GIF89a", 6) == 0);
+    return data.size() >= 6 &&
+           (std::memcmp(data.data(), "GIF87a", 6) == 0 || std::memcmp(data.data(), "GIF89a", 6) == 0);
 }
 
 std::optional<BitmapImageRep> decodeImageData(ByteView data) {
@@ -187,7 +190,7 @@ std::optional<BitmapImageRep> decodePNGData(ByteView data) {
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, data.data(), data.size()))
         return std::nullopt;
-    bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0 || image.colormap_entries > 0;
+    bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
     if (!BitmapImageRep::isAllowedSize(image.width, image.height)) {
         png_image_free(&image);

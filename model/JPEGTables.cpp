@@ -5,7 +5,9 @@ JPEGTables::JPEGTables(int type, int version, SWFData &data) : SWFTag(type, vers
         loadDataRepresentation(data);
 }
 
-std::unique_ptr<SWFTag> JPEGTables::copy() const { return std::make_unique<JPEGTables>(_type, _version); }
+std::unique_ptr<SWFTag> JPEGTables::copy() const {
+    return std::make_unique<JPEGTables>(_type, _version);
+}
 
 void JPEGTables::loadDataRepresentation(SWFData &data) {
     if (data.length() == 0)

@@ -7,7 +7,9 @@
 namespace {
 
 // Inflated data may run a little past what the header needs; more than this is a damaged or hostile stream.
-size_t inflateLimit(size_t expected) { return 2 * expected + (size_t(1) << 20); }
+size_t inflateLimit(size_t expected) {
+    return 2 * expected + (size_t(1) << 20);
+}
 
 // Bytes per data row of a lossless format, rows padded to 32 bits; 0 for formats without a pixel layout.
 size_t losslessRowLength(int format, int width) {
@@ -25,9 +27,13 @@ size_t losslessRowLength(int format, int width) {
 }
 
 // A 5-bit channel to 8 bits: round(v * 255 / 31); no value of v falls on a half.
-uint8_t expandFiveBits(unsigned v) { return static_cast<uint8_t>((v * 255 + 15) / 31); }
+uint8_t expandFiveBits(unsigned v) {
+    return static_cast<uint8_t>((v * 255 + 15) / 31);
+}
 
-uint8_t colorByte(float component) { return static_cast<uint8_t>(component * 255.0f); }
+uint8_t colorByte(float component) {
+    return static_cast<uint8_t>(component * 255.0f);
+}
 
 // An end-of-image marker directly followed by a start-of-image marker.
 bool isImageBreak(const Bytes &in, size_t i) {
@@ -35,7 +41,9 @@ bool isImageBreak(const Bytes &in, size_t i) {
 }
 
 // Markers that stand alone, without a length: start and end of image, restarts, TEM.
-bool isStandaloneMarker(uint8_t m) { return m == 0xD8 || m == 0xD9 || m == 0x01 || (m >= 0xD0 && m <= 0xD7); }
+bool isStandaloneMarker(uint8_t m) {
+    return m == 0xD8 || m == 0xD9 || m == 0x01 || (m >= 0xD0 && m <= 0xD7);
+}
 
 } // namespace
 
@@ -66,7 +74,9 @@ SWFImage::SWFImage(int type, int version, SWFData &data) : SWFSymbol(type, versi
     }
 }
 
-std::unique_ptr<SWFTag> SWFImage::copy() const { return std::make_unique<SWFImage>(_type, _version); }
+std::unique_ptr<SWFTag> SWFImage::copy() const {
+    return std::make_unique<SWFImage>(_type, _version);
+}
 
 void SWFImage::parseDefineBits(SWFData &data) {
     data.setPosition(0);
@@ -96,7 +106,9 @@ void SWFImage::parseDefineBitsJPEG3(SWFData &data) {
     _imageData = parseJPEGData(jpeg);
     _bitmapImageRep = decodeImageData(*_imageData);
     size_t pixels = static_cast<size_t>(bitmapWidth()) * bitmapHeight();
-    std::optional<Bytes> alphaData = inflate(alpha.view(), inflateLimit(pixels));
+    // No bytes at all are no zlib stream: the colour bitmap stays, as with any plane that does not inflate.
+    std::optional<Bytes> alphaData =
+        alpha.length() > 0 ? inflate(alpha.view(), inflateLimit(pixels)) : std::optional<Bytes>();
     if (alphaData)
         setAlphaData(*alphaData);
 }

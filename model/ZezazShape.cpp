@@ -26,18 +26,10 @@ template <typename Style> std::shared_ptr<Style> styleAt(const std::vector<std::
     return list[static_cast<size_t>(index) - 1];
 }
 
-Point endOf(const PathSegment &s) {
-    return s.path().currentPoint();
-}
-
 // The pen truncated to whole twips; a pen driven beyond any real coordinate saturates instead of overflowing.
 int64_t truncatedTwips(float v) {
     constexpr float kLimit = 1e15f;
     return static_cast<int64_t>(std::clamp(v, -kLimit, kLimit));
-}
-
-bool holdsEdge(const PathSegment &s) {
-    return s.path().elementCount() > 1;
 }
 
 } // namespace
@@ -176,16 +168,18 @@ void ZezazShape::mergeStyleChanges() {
     }
     if (i < records.size())
         merged.push_back(records.back());
-    setShapeRecords(merged);
+    _shapeRecords = std::move(merged);
 }
 
 void ZezazShape::initBezierPaths() {
     mergeStyleChanges();
     _bezierPaths.emplace();
     _fillPathRecords.clear();
+    _pendingStarts.clear();
+    _pendingEnds.clear();
 
     Point pen;
-    std::optional<PathSegment> fills[2];
+    std::optional<FillChain> fills[2];
     std::optional<PathSegment> lineRun;
     std::vector<PathSegment> finishedLines;
     int fillBase = 0;
@@ -194,9 +188,18 @@ void ZezazShape::initBezierPaths() {
     std::shared_ptr<FillStyle> glyphFill;
 
     auto glueSlot = [&](int slot) {
-        if (fills[slot] && holdsEdge(*fills[slot]))
+        if (fills[slot] && fills[slot]->holdsEdge())
             connectPath(std::move(*fills[slot]));
         fills[slot].reset();
+    };
+    // Glues the slot's chain; a chain of the same style goes on from the pen when asked.
+    auto restartSlot = [&](int slot, bool goOn) {
+        if (!fills[slot])
+            return;
+        std::shared_ptr<ShapeStyle> style = fills[slot]->style();
+        glueSlot(slot);
+        if (goOn)
+            fills[slot].emplace(std::move(style), pen);
     };
     auto finishLineRun = [&] {
         if (lineRun)
@@ -228,7 +231,7 @@ void ZezazShape::initBezierPaths() {
             draw(lineRun->path());
         for (auto &chain : fills)
             if (chain)
-                draw(chain->path());
+                draw(*chain);
     };
 
     for (const auto &record : shapeRecords()) {
@@ -242,39 +245,27 @@ void ZezazShape::initBezierPaths() {
             Point c2{static_cast<float>(cx + curve->anchorDeltaX() / 3),
                      static_cast<float>(cy + curve->anchorDeltaY() / 3)};
             Point end{static_cast<float>(cx + curve->anchorDeltaX()), static_cast<float>(cy + curve->anchorDeltaY())};
-            drawTo([&](BezierPath &p) { p.curveToPoint(end, c1, c2); });
+            drawTo([&](auto &p) { p.curveToPoint(end, c1, c2); });
             pen.x += static_cast<float>(curve->controlDeltaX() + curve->anchorDeltaX());
             pen.y += static_cast<float>(curve->controlDeltaY() + curve->anchorDeltaY());
         } else if (auto *edge = dynamic_cast<StraightEdgeRecord *>(record.get())) {
             pen.x += static_cast<float>(edge->deltaX());
             pen.y += static_cast<float>(edge->deltaY());
-            drawTo([&](BezierPath &p) { p.lineToPoint(pen); });
+            drawTo([&](auto &p) { p.lineToPoint(pen); });
         } else if (auto *change = dynamic_cast<StyleChangeRecord *>(record.get())) {
             if (change->stateMoveTo()) {
                 pen = {static_cast<float>(change->moveDeltaX()), static_cast<float>(change->moveDeltaY())};
                 if (lineRun)
                     lineRun->path().moveToPoint(pen);
-                for (int slot = 0; slot < 2; slot++) {
-                    if (!fills[slot])
-                        continue;
-                    std::shared_ptr<ShapeStyle> style = fills[slot]->style();
-                    glueSlot(slot);
-                    fills[slot].emplace(std::move(style), pen);
-                }
+                restartSlot(0, true);
+                restartSlot(1, true);
             }
             // New styles come before the record's own selections: a record that brings a group selects in it.
             if (change->stateNewStyles()) {
                 // What the old group drew ends in the old group; what the record does not select again goes on
                 // with the same style.
-                const bool reselects[2] = {change->stateFillStyle0(), change->stateFillStyle1()};
-                for (int slot = 0; slot < 2; slot++) {
-                    if (!fills[slot])
-                        continue;
-                    std::shared_ptr<ShapeStyle> style = fills[slot]->style();
-                    glueSlot(slot);
-                    if (!reselects[slot])
-                        fills[slot].emplace(std::move(style), pen);
-                }
+                restartSlot(0, !change->stateFillStyle0());
+                restartSlot(1, !change->stateFillStyle1());
                 if (lineRun) {
                     std::shared_ptr<ShapeStyle> style = lineRun->style();
                     finishLineRun();
@@ -316,115 +307,118 @@ void ZezazShape::initBezierPaths() {
     toPixels.scaleBy(kTwipsToPixels, kTwipsToPixels);
     for (auto &segment : *_bezierPaths)
         segment.path().transformUsingAffineTransform(toPixels);
-    _fillPathRecords.clear();
 }
 
-void ZezazShape::connectPath(PathSegment segment) {
-    for (size_t i = 0; i < _fillPathRecords.size(); i++) {
-        PathSegment &r = _fillPathRecords[i];
-        if (r.style() != segment.style())
-            continue;
-        if (endOf(r) == segment.start()) {
-            appendSegment(segment.path(), r.path());
-            absorbLaterChain(i);
-            return;
-        }
-        if (endOf(r) == endOf(segment)) {
-            appendSegment(segment.path().bezierPathByReversingPath(), r.path());
-            absorbLaterChain(i);
-            return;
-        }
-        if (r.start() == endOf(segment)) {
-            appendSegment(r.path(), segment.path());
-            seekLaterPartner(i, std::move(segment));
-            return;
-        }
-        if (r.start() == segment.start()) {
-            segment.path().reversePath();
-            segment.setStart(segment.path().firstPoint());
-            appendSegment(r.path(), segment.path());
-            seekLaterPartner(i, std::move(segment));
-            return;
-        }
-    }
-    _fillPathRecords.push_back(std::move(segment));
+void ZezazShape::indexChain(uint64_t key, const FillChain &chain) {
+    auto style = reinterpret_cast<uintptr_t>(chain.style().get());
+    _pendingStarts.emplace(style, chain.start().x, chain.start().y, key);
+    _pendingEnds.emplace(style, chain.end().x, chain.end().y, key);
 }
 
-void ZezazShape::absorbLaterChain(size_t index) {
-    PathSegment &r = _fillPathRecords[index];
-    for (size_t j = index + 1; j < _fillPathRecords.size(); j++) {
-        PathSegment &l = _fillPathRecords[j];
-        if (l.style() != r.style())
-            continue;
-        if (endOf(l) == endOf(r)) {
-            appendSegment(l.path().bezierPathByReversingPath(), r.path());
-        } else if (l.start() == endOf(r)) {
-            appendSegment(l.path(), r.path());
-        } else {
-            continue;
-        }
-        _fillPathRecords.erase(_fillPathRecords.begin() + static_cast<std::ptrdiff_t>(j));
+void ZezazShape::unindexChain(uint64_t key, const FillChain &chain) {
+    auto style = reinterpret_cast<uintptr_t>(chain.style().get());
+    _pendingStarts.erase({style, chain.start().x, chain.start().y, key});
+    _pendingEnds.erase({style, chain.end().x, chain.end().y, key});
+}
+
+std::optional<uint64_t> ZezazShape::firstChainAt(const std::set<ChainEnd> &index, const ShapeStyle *style, Point p,
+                                                 uint64_t from) const {
+    auto s = reinterpret_cast<uintptr_t>(style);
+    auto it = index.lower_bound({s, p.x, p.y, from});
+    if (it == index.end() || std::get<0>(*it) != s || !(std::get<1>(*it) == p.x) || !(std::get<2>(*it) == p.y))
+        return std::nullopt;
+    return std::get<3>(*it);
+}
+
+namespace {
+
+std::optional<uint64_t> earliest(std::initializer_list<std::optional<uint64_t>> keys) {
+    std::optional<uint64_t> first;
+    for (const auto &k : keys)
+        if (k && (!first || *k < *first))
+            first = k;
+    return first;
+}
+
+} // namespace
+
+void ZezazShape::connectPath(FillChain chain) {
+    // The first pending chain of the style that meets either end of the finished one, in list order.
+    const ShapeStyle *style = chain.style().get();
+    std::optional<uint64_t> found = earliest(
+        {firstChainAt(_pendingEnds, style, chain.start(), 0), firstChainAt(_pendingEnds, style, chain.end(), 0),
+         firstChainAt(_pendingStarts, style, chain.end(), 0), firstChainAt(_pendingStarts, style, chain.start(), 0)});
+    if (!found) {
+        uint64_t key = _nextChainKey++;
+        indexChain(key, chain);
+        _fillPathRecords.emplace(key, std::move(chain));
         return;
     }
-}
-
-void ZezazShape::seekLaterPartner(size_t index, PathSegment segment) {
-    for (size_t j = index + 1; j < _fillPathRecords.size(); j++) {
-        PathSegment &l = _fillPathRecords[j];
-        if (l.style() != segment.style())
-            continue;
-        if (endOf(l) == segment.start()) {
-            appendSegment(segment.path(), l.path());
-        } else if (l.start() == segment.start()) {
-            l.path().reversePath();
-            l.setStart(l.path().firstPoint());
-            appendSegment(segment.path(), l.path());
-        } else {
-            continue;
-        }
-        _fillPathRecords.erase(_fillPathRecords.begin() + static_cast<std::ptrdiff_t>(index));
+    uint64_t key = *found;
+    FillChain &r = _fillPathRecords.at(key);
+    unindexChain(key, r);
+    if (r.end() == chain.start() || r.end() == chain.end()) {
+        r.append(std::move(chain), !(r.end() == chain.start()));
+        indexChain(key, r);
+        absorbLaterChain(key);
         return;
     }
-    _fillPathRecords[index] = std::move(segment);
+    if (!(r.start() == chain.end()))
+        chain.reverse();
+    chain.append(std::move(r), false);
+    seekLaterPartner(key, std::move(chain));
+}
+
+void ZezazShape::absorbLaterChain(uint64_t key) {
+    FillChain &r = _fillPathRecords.at(key);
+    const ShapeStyle *style = r.style().get();
+    Point end = r.end();
+    std::optional<uint64_t> found =
+        earliest({firstChainAt(_pendingEnds, style, end, key + 1), firstChainAt(_pendingStarts, style, end, key + 1)});
+    if (!found)
+        return;
+    FillChain &l = _fillPathRecords.at(*found);
+    unindexChain(*found, l);
+    unindexChain(key, r);
+    r.append(std::move(l), l.end() == end);
+    indexChain(key, r);
+    _fillPathRecords.erase(*found);
+}
+
+void ZezazShape::seekLaterPartner(uint64_t key, FillChain chain) {
+    // The pending chain at the key has gone into the finished one and is no longer indexed.
+    const ShapeStyle *style = chain.style().get();
+    Point start = chain.start();
+    std::optional<uint64_t> found = earliest(
+        {firstChainAt(_pendingEnds, style, start, key + 1), firstChainAt(_pendingStarts, style, start, key + 1)});
+    if (!found) {
+        FillChain &place = _fillPathRecords.at(key);
+        place = std::move(chain);
+        indexChain(key, place);
+        return;
+    }
+    FillChain &l = _fillPathRecords.at(*found);
+    unindexChain(*found, l);
+    if (!(l.end() == start))
+        l.reverse();
+    l.append(std::move(chain), false);
+    indexChain(*found, l);
+    _fillPathRecords.erase(key);
 }
 
 void ZezazShape::joinPaths() {
-    for (size_t i = 0; i < _fillPathRecords.size(); i++) {
-        PathSegment &first = _fillPathRecords[i];
-        if (!first.style())
-            continue;
-        for (size_t j = i + 1; j < _fillPathRecords.size(); j++) {
-            PathSegment &later = _fillPathRecords[j];
-            if (later.style() != first.style())
-                continue;
-            // The later chain's own move starts its subpath.
-            first.path().appendBezierPath(later.path());
-            later.setStyle(nullptr);
-        }
-        _bezierPaths->push_back(std::move(first));
+    // One path per style object, where the style's first chain stood; later chains become its subpaths.
+    std::map<const ShapeStyle *, size_t> pathOfStyle;
+    for (const auto &[key, chain] : _fillPathRecords) {
+        auto [it, isNew] = pathOfStyle.try_emplace(chain.style().get(), _bezierPaths->size());
+        if (isNew)
+            _bezierPaths->push_back(chain.pathSegment());
+        else
+            chain.appendToPath((*_bezierPaths)[it->second].path());
     }
     _fillPathRecords.clear();
-}
-
-void ZezazShape::appendSegment(const BezierPath &source, BezierPath &target) {
-    const auto &elements = source.elements();
-    for (size_t i = 1; i < elements.size(); i++) {
-        const auto &e = elements[i];
-        switch (e.type) {
-        case BezierPath::ElementType::MoveTo:
-            target.moveToPoint(e.points[0]);
-            break;
-        case BezierPath::ElementType::LineTo:
-            target.lineToPoint(e.points[0]);
-            break;
-        case BezierPath::ElementType::CurveTo:
-            target.curveToPoint(e.points[2], e.points[0], e.points[1]);
-            break;
-        case BezierPath::ElementType::ClosePath:
-            target.closePath();
-            break;
-        }
-    }
+    _pendingStarts.clear();
+    _pendingEnds.clear();
 }
 
 std::vector<int> ZezazShape::referencedIDs() const {

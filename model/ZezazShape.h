@@ -1,13 +1,18 @@
 #pragma once
 
+#include "model/FillChain.h"
 #include "model/PathSegment.h"
 #include "model/SWFData.h"
 #include "model/ShapeRecord.h"
 #include "platform/Bytes.h"
 #include "platform/Geometry.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <tuple>
 #include <vector>
 
 using ShapeRecordList = std::vector<std::shared_ptr<ShapeRecord>>;
@@ -57,11 +62,18 @@ private:
 
     [[nodiscard]] int lineStyleType() const { return _tag == 83 || _tag == 84 ? 2 : 1; }
     void mergeStyleChanges();
-    void connectPath(PathSegment segment);
-    void absorbLaterChain(size_t index);
-    void seekLaterPartner(size_t index, PathSegment segment);
+    // An entry of the index of pending chain ends: style, point, and the chain's key.
+    using ChainEnd = std::tuple<uintptr_t, float, float, uint64_t>;
+
+    void connectPath(FillChain chain);
+    void absorbLaterChain(uint64_t key);
+    void seekLaterPartner(uint64_t key, FillChain chain);
     void joinPaths();
-    static void appendSegment(const BezierPath &source, BezierPath &target);
+    void indexChain(uint64_t key, const FillChain &chain);
+    void unindexChain(uint64_t key, const FillChain &chain);
+    // The key of the first pending chain after the given key that has the style and begins (or ends) at the point.
+    [[nodiscard]] std::optional<uint64_t> firstChainAt(const std::set<ChainEnd> &index, const ShapeStyle *style,
+                                                       Point p, uint64_t from) const;
 
     int _tag = 0;
     bool _alpha = false;
@@ -71,7 +83,12 @@ private:
     std::optional<FillStyleList> _fillStyles;
     std::optional<LineStyleList> _lineStyles;
     std::optional<std::vector<PathSegment>> _bezierPaths;
-    std::vector<PathSegment> _fillPathRecords;
+    // The pending fill chains in list order: a chain's key grows with its place in the list, and one that takes
+    // another's place takes its key. The two indexes find the first chain meeting a point without a scan.
+    std::map<uint64_t, FillChain> _fillPathRecords;
+    std::set<ChainEnd> _pendingStarts;
+    std::set<ChainEnd> _pendingEnds;
+    uint64_t _nextChainKey = 0;
     Rect _bounds;
     Rect _edgeBounds;
 };

@@ -17,8 +17,8 @@ public:
     ABCFile &operator=(const ABCFile &) = delete;
 
     void loadDataRepresentation(SWFData &data);
-    // One trait of an instance, class, script or method body.
-    void traits_info(SWFData &data);
+    // One trait of an instance, class, script or method body; it needs nothing of the file.
+    static void traits_info(SWFData &data);
     void method_body_info(uint32_t count, SWFData &data);
 
     [[nodiscard]] unsigned minorVersion() const { return _minorVersion; }

@@ -14,5 +14,5 @@ InstanceInfo::InstanceInfo(SWFData &data, ABCFile *abcFile) : _abcFile(abcFile) 
     _iinit = data.u30();
     _trait_count = data.u30();
     for (uint32_t i = 0; i < _trait_count; ++i)
-        _abcFile->traits_info(data);
+        ABCFile::traits_info(data);
 }

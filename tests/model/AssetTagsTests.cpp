@@ -3,6 +3,7 @@
 #include "model/FileAttributes.h"
 #include "model/ImportAssets.h"
 #include "platform/PlatformException.h"
+#include "support/TestBytes.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -15,35 +16,13 @@ namespace {
 
 const std::filesystem::path kVectors = std::filesystem::path(CORPUS_DIR) / "vectors" / "tags";
 
-Bytes readFile(const std::filesystem::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 nlohmann::json readJSON(const std::filesystem::path &path) {
     std::ifstream in(path);
     return nlohmann::json::parse(in);
 }
 
-// The code and body of a one-record vector.
-std::pair<int, SWFData> readRecord(const std::filesystem::path &path) {
-    SWFData data(readFile(path));
-    int header = data.readUI16();
-    uint32_t length = header & 0x3F;
-    if (length == 0x3F)
-        length = data.readUI32();
-    return {header >> 6, data.read(length)};
-}
-
 Bytes bytesOf(std::string_view text) {
     return Bytes(text.begin(), text.end());
-}
-
-Bytes concat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const auto &part : parts)
-        out.insert(out.end(), part.begin(), part.end());
-    return out;
 }
 
 } // namespace
@@ -158,7 +137,7 @@ TEST(AssetTags, CorpusVectors) {
     for (const char *kind : {"export-assets", "symbol-class"}) {
         for (const auto &dir : std::filesystem::directory_iterator(kVectors / kind)) {
             SCOPED_TRACE(dir.path().string());
-            auto [code, body] = readRecord(dir.path() / "input.bytes");
+            auto [code, body] = readTagRecord(dir.path() / "input.bytes");
             ExportAssets tag(code, 10, body, nullptr);
             auto value = readJSON(dir.path() / "value.json");
             const auto &entries = value.contains("assets") ? value["assets"] : value["symbols"];
@@ -167,7 +146,7 @@ TEST(AssetTags, CorpusVectors) {
                 expected[entry["id"].get<int>()] = entry["name"].get<std::string>();
             EXPECT_EQ(tag.identifiers(), expected);
             if (std::filesystem::exists(dir.path() / "output.bytes")) {
-                auto [outCode, outBody] = readRecord(dir.path() / "output.bytes");
+                auto [outCode, outBody] = readTagRecord(dir.path() / "output.bytes");
                 EXPECT_EQ(tag.dataRepresentation(), outBody.copyBytes());
             } else {
                 EXPECT_EQ(tag.dataRepresentation(), body.copyBytes());
@@ -176,7 +155,7 @@ TEST(AssetTags, CorpusVectors) {
     }
     for (const auto &dir : std::filesystem::directory_iterator(kVectors / "define-font-align-zones")) {
         SCOPED_TRACE(dir.path().string());
-        auto [code, body] = readRecord(dir.path() / "input.bytes");
+        auto [code, body] = readTagRecord(dir.path() / "input.bytes");
         ASSERT_EQ(code, 73);
         DefineFontAlignZones tag(code, 8, body);
         EXPECT_EQ(tag.fontID(), readJSON(dir.path() / "value.json")["font_id"].get<int>());

@@ -6,16 +6,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+using namespace movierecords;
+
 namespace {
-
-std::filesystem::path vectorDir(const std::string &kind) {
-    return std::string(CORPUS_DIR) + "/vectors/tags/" + kind;
-}
-
-nlohmann::json readJSON(const std::filesystem::path &path) {
-    std::ifstream in(path);
-    return nlohmann::json::parse(in);
-}
 
 Bytes hexBytes(const std::string &hex) {
     Bytes out;
@@ -24,25 +17,13 @@ Bytes hexBytes(const std::string &hex) {
     return out;
 }
 
-// The one record of a tag vector.
-movierecords::Record vectorRecord(const std::filesystem::path &dir) {
-    std::ifstream in(dir / "input.bytes", std::ios::binary);
-    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<movierecords::Record> records;
-    SWFData data(std::move(bytes));
-    movierecords::readRecords(data, records);
-    if (records.size() != 1)
-        throw std::runtime_error("not one record in " + dir.string());
-    return records.front();
-}
-
 } // namespace
 
 TEST(BitmapCorpus, LosslessVectorsMatchTheirValues) {
-    for (const auto &entry : std::filesystem::directory_iterator(vectorDir("define-bitmap"))) {
-        SCOPED_TRACE(entry.path().filename().string());
-        nlohmann::json value = readJSON(entry.path() / "value.json");
-        movierecords::Record record = vectorRecord(entry.path());
+    for (const auto &dir : vectorCases("define-bitmap")) {
+        SCOPED_TRACE(dir.filename().string());
+        nlohmann::json value = vectorValue(dir);
+        Record record = vectorRecord(dir);
         ASSERT_EQ(value["media_type"], "image/x-swf-lossless2");
         EXPECT_EQ(record.code, 36);
         SWFImage image(record.code, 10, record.body);
@@ -63,10 +44,10 @@ TEST(BitmapCorpus, LosslessVectorsMatchTheirValues) {
 }
 
 TEST(BitmapCorpus, JPEGTablesVectorsKeepTheTablesWithoutTheEndMarker) {
-    for (const auto &entry : std::filesystem::directory_iterator(vectorDir("define-jpeg-tables"))) {
-        SCOPED_TRACE(entry.path().filename().string());
-        Bytes data = hexBytes(readJSON(entry.path() / "value.json")["data"]);
-        movierecords::Record record = vectorRecord(entry.path());
+    for (const auto &dir : vectorCases("define-jpeg-tables")) {
+        SCOPED_TRACE(dir.filename().string());
+        Bytes data = hexBytes(vectorValue(dir)["data"]);
+        Record record = vectorRecord(dir);
         JPEGTables tables(record.code, 10, record.body);
         ASSERT_TRUE(tables.encodingTable());
         EXPECT_EQ(*tables.encodingTable(), Bytes(data.begin(), data.end() - 2));
@@ -78,11 +59,11 @@ TEST(BitmapCorpus, JPEGTablesVectorsKeepTheTablesWithoutTheEndMarker) {
 // made holds the samples its size declares.
 TEST(BitmapCorpus, EveryBitmapTagOfTheMoviesDecodes) {
     int decoded = 0;
-    for (const auto &path : movierecords::corpusMovies()) {
+    for (const auto &path : corpusMovies()) {
         SCOPED_TRACE(path.string());
-        movierecords::Movie movie = movierecords::readMovie(path);
+        Movie movie = readMovie(path);
         std::optional<Bytes> encodingTable;
-        for (movierecords::Record &record : movie.records) {
+        for (Record &record : movie.records) {
             try {
                 if (record.code == 8) {
                     encodingTable = JPEGTables(8, movie.version, record.body).encodingTable();

@@ -1,16 +1,19 @@
 #pragma once
 
 // A short record walker for the corpus sweeps: every tag record of a movie file, sprite records nested in file
-// order. Damaged files give the records before the damage.
+// order. Damaged files give the records before the damage. Also the readers of the corpus's tag vectors.
 
 #include "model/DataExtensions.h"
 #include "model/SWFData.h"
+#include "platform/Geometry.h"
 #include "platform/PlatformException.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -50,9 +53,13 @@ inline void readRecords(SWFData &data, std::vector<Record> &records) {
     }
 }
 
-inline Movie readMovie(const std::filesystem::path &path) {
+inline Bytes readFile(const std::filesystem::path &path) {
     std::ifstream in(path, std::ios::binary);
-    Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline Movie readMovie(const std::filesystem::path &path) {
+    Bytes file = readFile(path);
     Movie movie;
     if (file.size() < 8 || file[1] != 'W' || file[2] != 'S' || (file[0] != 'F' && file[0] != 'C'))
         return movie;
@@ -82,6 +89,36 @@ inline std::vector<std::filesystem::path> corpusMovies() {
             movies.push_back(entry.path());
     std::sort(movies.begin(), movies.end());
     return movies;
+}
+
+// The case folders of one kind of tag vector, in name order.
+inline std::vector<std::filesystem::path> vectorCases(const std::string &kind) {
+    std::vector<std::filesystem::path> dirs;
+    for (const auto &entry : std::filesystem::directory_iterator(std::string(CORPUS_DIR) + "/vectors/tags/" + kind))
+        dirs.push_back(entry.path());
+    std::sort(dirs.begin(), dirs.end());
+    return dirs;
+}
+
+// The one record of a tag vector's input.
+inline Record vectorRecord(const std::filesystem::path &dir) {
+    SWFData data(readFile(dir / "input.bytes"));
+    std::vector<Record> records;
+    readRecords(data, records);
+    if (records.size() != 1)
+        throw std::runtime_error("not one record in " + dir.string());
+    return records.front();
+}
+
+inline nlohmann::json vectorValue(const std::filesystem::path &dir) {
+    std::ifstream in(dir / "value.json");
+    return nlohmann::json::parse(in);
+}
+
+// A vector's rectangle of twips edges in pixels, as the reader gives it.
+inline Rect vectorBounds(const nlohmann::json &b) {
+    int xMin = b["x_min"], xMax = b["x_max"], yMin = b["y_min"], yMax = b["y_max"];
+    return {xMin / 20.0f, yMin / 20.0f, (xMax - xMin) / 20.0f, (yMax - yMin) / 20.0f};
 }
 
 } // namespace movierecords

@@ -16,7 +16,9 @@
 namespace bitmaptest {
 
 // Stays below 256 up to 7 by 5 pixels and 4 components.
-inline uint8_t sample(int x, int y, int c) { return static_cast<uint8_t>(20 + 12 * x + 8 * y + 40 * c); }
+inline uint8_t sample(int x, int y, int c) {
+    return static_cast<uint8_t>(20 + 12 * x + 8 * y + 40 * c);
+}
 
 // A smooth test picture: RGB, or grey (1 component), or CMYK (4 components).
 inline Bytes pictureSamples(int w, int h, int components) {
@@ -118,7 +120,9 @@ inline Bytes encodeGIF(int w, int h, const Bytes &indices, const GifColorType (&
     return out;
 }
 
-inline Bytes deflated(const Bytes &data) { return deflateWithLevel(data, -1, false).value(); }
+inline Bytes deflated(const Bytes &data) {
+    return deflateWithLevel(data, -1, false).value();
+}
 
 inline Bytes concat(std::initializer_list<Bytes> parts) {
     Bytes out;
@@ -128,7 +132,9 @@ inline Bytes concat(std::initializer_list<Bytes> parts) {
 }
 
 // Character ID 7, then the given bytes.
-inline Bytes withID(const Bytes &rest) { return concat({{7, 0}, rest}); }
+inline Bytes withID(const Bytes &rest) {
+    return concat({{7, 0}, rest});
+}
 
 inline Bytes losslessBody(int format, int w, int h, int tableSize, const Bytes &inflated) {
     SWFMutableData out;

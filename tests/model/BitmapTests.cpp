@@ -262,6 +262,9 @@ TEST(BitmapJPEG, Jpeg3AlphaPremultipliesTheColours) {
     ASSERT_TRUE(withoutPlane.bitmapImageRep());
     EXPECT_EQ(withoutPlane.bitmapImageRep()->samplesPerPixel(), 3);
     EXPECT_THROW(imageFromBody(35, jpeg3Body(jpeg.full, {1, 2, 3})), RangeException);
+    SWFImage noPlane = imageFromBody(35, jpeg3Body(jpeg.full, {})); // no alpha bytes at all
+    ASSERT_TRUE(noPlane.bitmapImageRep());
+    EXPECT_EQ(noPlane.bitmapImageRep()->samplesPerPixel(), 3);
 }
 
 TEST(BitmapJPEG, AlphaMergeRoundsDownInSinglePrecision) {

@@ -114,6 +114,11 @@ TEST(ShapeBuilder, Cases) {
          0,
          {change({.move = Point{0, 0}, .fill0 = 1}), edge(20, 0), change({.fill0 = 2}), edge(0, 20)},
          {"F1: M0,0 L1,0", "F2: M1,0 L1,1"}},
+        {"a slot that a record bringing styles leaves alone goes on with its style",
+         1,
+         0,
+         {change({.move = Point{0, 0}, .fill0 = 1}), edge(20, 0), change({.newFills = 1}), edge(0, 20)},
+         {"F1: M0,0 L1,0", "F1: M1,0 L1,1"}},
         {"twips to pixels", 0, 1, {change({.line = 1}), edge(20, -20)}, {"L1: M0,0 L1,-1"}},
         {"no records", 1, 1, {}, {}},
     };
@@ -127,14 +132,16 @@ TEST(ShapeBuilder, Cases) {
 
 TEST(ShapeBuilder, PathsFillEvenOddAndStrokeRound) {
     auto shape = shapeWithStyles(1, 1);
-    shape->setShapeRecords({change({.fill0 = 1, .line = 1}), edge(20, 0)});
+    shape->setShapeRecords({change({.move = Point{20, -20}, .fill0 = 1, .line = 1}), edge(20, 0)});
     shape->initBezierPaths();
     ASSERT_EQ(shape->paths()->size(), 2u);
     for (const auto &segment : *shape->paths()) {
         EXPECT_EQ(segment.path().windingRule(), WindingRule::EvenOdd);
         EXPECT_EQ(segment.path().lineCapStyle(), LineCapStyle::Round);
         EXPECT_EQ(segment.path().lineJoinStyle(), LineJoinStyle::Round);
-        EXPECT_EQ(segment.start(), Point{});
+        // The start keeps its twips while the path is in pixels.
+        EXPECT_EQ(segment.start(), (Point{20, -20}));
+        EXPECT_EQ(segment.path().firstPoint(), (Point{1, -1}));
     }
 }
 

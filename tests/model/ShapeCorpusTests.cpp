@@ -178,3 +178,33 @@ TEST(ShapeCorpus, GeneratedShapesKeepTheirEdgesAndCloseTheirContours) {
         EXPECT_EQ(checkBuiltShape(*shape), "") << "generated shape " << i;
     }
 }
+
+TEST(ShapeCorpus, CutAndDamagedDefinitionsFailCleanly) {
+    // Every cut of each reference body and a byte flipped at every place: each reads or raises, nothing else.
+    for (const char *kind : {"define-shape", "define-morph-shape"}) {
+        for (const auto &entry :
+             std::filesystem::directory_iterator(std::filesystem::path(CORPUS_DIR "/vectors/tags") / kind)) {
+            std::ifstream in(entry.path() / "input.bytes", std::ios::binary);
+            Bytes record((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            int code = (record[0] | record[1] << 8) >> 6;
+            Bytes body(record.begin() + ((record[0] & 0x3F) == 0x3F ? 6 : 2), record.end());
+            auto parse = [&](const Bytes &bytes) {
+                SWFData data{ByteView(bytes)};
+                try {
+                    if (code == 46 || code == 84)
+                        DefineMorphShape(code, 10, data);
+                    else
+                        DefineShape(code, 10, data);
+                } catch (const PlatformException &) {
+                }
+            };
+            for (size_t n = 0; n < body.size(); n++)
+                parse(Bytes(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(n)));
+            for (size_t i = 0; i < body.size(); i++) {
+                Bytes damaged = body;
+                damaged[i] ^= 0xA5;
+                parse(damaged);
+            }
+        }
+    }
+}

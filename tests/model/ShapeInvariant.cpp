@@ -78,12 +78,12 @@ std::string checkBuiltShape(const ZezazShape &shape, bool requireClosedContours)
     auto fillAt = [&](int index) -> const ShapeStyle * {
         if (index == 0 || !shape.fillStyles())
             return nullptr;
-        return (*shape.fillStyles())[static_cast<size_t>(index + fillBase - 1)].get();
+        return shape.fillStyles()->at(static_cast<size_t>(index + fillBase - 1)).get();
     };
     auto lineAt = [&](int index) -> const ShapeStyle * {
         if (index == 0 || !shape.lineStyles())
             return nullptr;
-        return (*shape.lineStyles())[static_cast<size_t>(index + lineBase - 1)].get();
+        return shape.lineStyles()->at(static_cast<size_t>(index + lineBase - 1)).get();
     };
 
     bool defaultStyles = !shape.fillStyles() || !shape.lineStyles();

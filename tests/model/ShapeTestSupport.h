@@ -1,6 +1,9 @@
 #pragma once
 
+#include "model/SWFMutableData.h"
 #include "model/ZezazShape.h"
+
+#include <initializer_list>
 
 #include <memory>
 #include <optional>
@@ -9,6 +12,36 @@
 
 // Records and shapes made in code for the shape tests, and a compact text of built paths.
 namespace shapetest {
+
+// Bytes written field by field, bit fields most significant bit first, as the SWF structures lay them out.
+class Bits {
+public:
+    Bits &ub(int n, uint32_t v) {
+        _out.writeUBits(n, v);
+        return *this;
+    }
+    Bits &sb(int n, int32_t v) {
+        _out.writeSBits(n, v);
+        return *this;
+    }
+    Bits &bytes(std::initializer_list<int> values) {
+        for (int v : values)
+            _out.writeUI8(v);
+        return *this;
+    }
+    Bits &append(const Bytes &b) {
+        _out.flushBits();
+        _out.appendBytes(b);
+        return *this;
+    }
+    Bytes data() {
+        _out.flushBits();
+        return _out.data();
+    }
+
+private:
+    SWFMutableData _out;
+};
 
 struct Change {
     std::optional<Point> move{};

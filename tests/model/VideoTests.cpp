@@ -2,6 +2,7 @@
 #include "model/DefineVideoStream.h"
 #include "model/FLVFile.h"
 #include "platform/PlatformException.h"
+#include "support/TestBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +20,6 @@ std::shared_ptr<VideoFrame> makeFrame(int frameNum, Bytes videoData) {
     body.insert(body.end(), videoData.begin(), videoData.end());
     SWFData data(body);
     return std::make_shared<VideoFrame>(61, 8, data);
-}
-
-Bytes concat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const auto &part : parts)
-        out.insert(out.end(), part.begin(), part.end());
-    return out;
 }
 
 } // namespace

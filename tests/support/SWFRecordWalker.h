@@ -6,11 +6,10 @@
 #include "model/DataExtensions.h"
 #include "model/SWFData.h"
 #include "platform/PlatformException.h"
+#include "support/TestBytes.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -49,8 +48,7 @@ inline void walkSWFRecords(SWFData &data, std::vector<SWFRecord> &records) {
 
 // No value for files that are not uncompressed or zlib-compressed movies.
 inline std::optional<SWFMovieRecords> readSWFRecords(const std::filesystem::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Bytes file = readFile(path);
     if (file.size() < 8 || file[1] != 'W' || file[2] != 'S' || (file[0] != 'F' && file[0] != 'C'))
         return std::nullopt;
     ByteView rest = ByteView(file).subspan(8);
