@@ -35,7 +35,9 @@ std::string className(const SWFTag &tag) {
 json tagList(const SWFTimeline &timeline) {
     json tags = json::array();
     for (const auto &tag : timeline.tags()) {
-        json entry = {{"code", tag->type()}, {"length", tag->dataRepresentation().size()}};
+        // The body as read; sprites keep none and are measured as written.
+        size_t length = tag->data() ? tag->length() : tag->dataRepresentation().size();
+        json entry = {{"code", tag->type()}, {"length", length}};
         if (auto *sprite = dynamic_cast<const DefineSprite *>(tag.get()))
             entry["tags"] = tagList(*sprite);
         tags.push_back(std::move(entry));
