@@ -38,7 +38,7 @@ constexpr Opcode opcodes[] = {
     {"stringGreater", 0x68}, {"extends", 0x69},       {"gotoFrame", 0x81},      {"getURL", 0x83},
     {"storeRegister", 0x87}, {"constantPool", 0x88},  {"waitForFrame", 0x8A},   {"setTarget", 0x8B},
     {"gotoLabel", 0x8C},     {"waitForFrame2", 0x8D}, {"defineFunction2", 0x8E}, {"try", 0x8F},
-    {"with", 0x94},          {"push", 0x96},          {"jump", 0x99},           {"getURL2", 0x9A},
+    {"with", 0x94},          {"push", 0x96},          {"jump", 0x99},           {"if", 0x9D},           {"getURL2", 0x9A},
     {"defineFunction", 0x9B}, {"call", 0x9E},         {"gotoFrame2", 0x9F},
 };
 
