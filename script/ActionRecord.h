@@ -26,6 +26,15 @@ public:
     void setLabelCount(int count) { _labelCount = count; }
     [[nodiscard]] int endOfBlock() const { return _endOfBlock; }
     void setEndOfBlock(int count) { _endOfBlock = count; }
+    // The records whose bodies end right before this one, one per block end.
+    [[nodiscard]] const std::vector<ActionRecord *> &blockOpeners() const { return _blockOpeners; }
+    void addBlockEnd(ActionRecord *opener) {
+        ++_endOfBlock;
+        _blockOpeners.push_back(opener);
+    }
+    // Position in the record list of its read.
+    [[nodiscard]] int position() const { return _position; }
+    void setPosition(int position) { _position = position; }
     [[nodiscard]] int stackCount() const { return _stackCount; }
     void setStackCount(int count) { _stackCount = count; }
     // The payload reader; empty (never missing) for a record without payload.
@@ -63,6 +72,8 @@ private:
     std::optional<std::string> _format;
     std::vector<ScriptObjectPtr> _objects;
     int _stackCount = 0;
+    std::vector<ActionRecord *> _blockOpeners;
+    int _position = 0;
     std::string _operator;
     int _precedence = PrecedencePrimary;
 };

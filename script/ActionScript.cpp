@@ -34,8 +34,6 @@ ActionScript::~ActionScript() {
     _currentFrame.reset();
     for (auto &slot : _register)
         slot.reset();
-    for (auto &slot : _functionRegister)
-        slot.reset();
     while (!_actions.empty())
         _actions.pop_back();
     while (!_retired.empty())
@@ -106,37 +104,42 @@ void ActionScript::cleanData(SWFData &data) {
 
 void ActionScript::createActions() {
     _labelCount = 0;
-    std::vector<int64_t> countdowns;
+    struct Countdown {
+        int64_t bytes;
+        ActionRecord *opener;
+    };
+    std::vector<Countdown> countdowns;
     std::vector<size_t> branches;
     std::unordered_map<int, size_t> byOffset;
     for (size_t i = 0; i < _actions.size(); ++i) {
         auto &record = *_actions[i];
         byOffset.try_emplace(record.offset(), i);
         const int64_t size = record.length() == 0 ? 1 : record.length() + 3;
+        record.setPosition(static_cast<int>(i));
         for (auto &countdown : countdowns) {
-            if (countdown == 0) {
-                record.setEndOfBlock(record.endOfBlock() + 1);
-                countdown = -1;
-            } else if (countdown > 0) {
-                countdown -= size;
+            if (countdown.bytes == 0) {
+                record.addBlockEnd(countdown.opener);
+                countdown.bytes = -1;
+            } else if (countdown.bytes > 0) {
+                countdown.bytes -= size;
             }
         }
         SWFData &payload = record.data();
         try {
             switch (record.code()) {
             case 0x8E:
-                countdowns.push_back(static_cast<ActionDefineFunction2 &>(record).codeSize());
+                countdowns.push_back({static_cast<ActionDefineFunction2 &>(record).codeSize(), &record});
                 break;
             case 0x8F: {
                 const int flags = payload.readUI8();
                 const int64_t trySize = payload.readUI16();
-                countdowns.push_back(trySize);
+                countdowns.push_back({trySize, &record});
                 const int64_t catchSize = payload.readUI16();
                 if (flags & 1)
-                    countdowns.push_back(trySize + catchSize);
+                    countdowns.push_back({trySize + catchSize, &record});
                 const int64_t finallySize = payload.readUI16();
                 if (flags & 2)
-                    countdowns.push_back(trySize + catchSize + finallySize);
+                    countdowns.push_back({trySize + catchSize + finallySize, &record});
                 break;
             }
             case 0x9B: {
@@ -144,11 +147,11 @@ void ActionScript::createActions() {
                 const int count = payload.readUI16();
                 for (int p = 0; p < count; ++p)
                     payload.readString();
-                countdowns.push_back(payload.readUI16());
+                countdowns.push_back({payload.readUI16(), &record});
                 break;
             }
             case 0x94:
-                countdowns.push_back(payload.readUI16());
+                countdowns.push_back({payload.readUI16(), &record});
                 break;
             case 0x8A:
             case 0x8D: {
@@ -156,7 +159,7 @@ void ActionScript::createActions() {
                                                        : static_cast<ActionWaitForFrame2 &>(record).skipCount();
                 const size_t target = i + skip + 1;
                 if (target < _actions.size())
-                    _actions[target]->setEndOfBlock(_actions[target]->endOfBlock() + 1);
+                    _actions[target]->addBlockEnd(&record);
                 break;
             }
             case 0x9D:
@@ -210,13 +213,29 @@ int ActionScript::codeWithOffset(int distance, int index) const {
 
 // MARK: Registers
 
+Block *ActionScript::innermostFunction() const {
+    for (auto block = _blocks.rbegin(); block != _blocks.rend(); ++block)
+        if (dynamic_cast<ActionDefineFunction2 *>((*block)->action().get()) ||
+            dynamic_cast<ActionDefineFunction *>((*block)->action().get()))
+            return block->get();
+    return nullptr;
+}
+
 bool ActionScript::inFunction2() const {
-    return !_blocks.empty() && dynamic_cast<ActionDefineFunction2 *>(_blocks.back()->action().get());
+    auto *function = innermostFunction();
+    return function && function->registers();
+}
+
+// Registers of the innermost enclosing DefineFunction2 body (try bodies inside it included), else the
+// registers of the list.
+std::array<ScriptObjectPtr, 255> &ActionScript::registerTable() {
+    auto *function = innermostFunction();
+    return function && function->registers() ? *function->registers() : _register;
 }
 
 ScriptObjectPtr ActionScript::registerAtIndex(int index) {
     if (index >= 0 && index < registerSlots) {
-        const auto &slot = inFunction2() ? _functionRegister[index] : _register[index];
+        const auto &slot = registerTable()[static_cast<size_t>(index)];
         if (auto *value = dynamic_cast<PushObject *>(slot.get()))
             if (value->type() == PushObject::RawText || value->type() == PushObject::ParameterRegister)
                 return slot;
@@ -225,14 +244,14 @@ ScriptObjectPtr ActionScript::registerAtIndex(int index) {
 }
 
 void ActionScript::setRegisterAtIndex(int index, ScriptObjectPtr object) {
-    if (index < 0 || index >= registerSlots)
-        return;
-    (inFunction2() ? _functionRegister : _register)[index] = std::move(object);
+    if (index >= 0 && index < registerSlots)
+        registerTable()[static_cast<size_t>(index)] = std::move(object);
 }
 
 void ActionScript::setFunctionRegisterAtIndex(int index, ScriptObjectPtr object) {
-    if (index >= 0 && index < registerSlots)
-        _functionRegister[index] = std::move(object);
+    auto *function = innermostFunction();
+    if (function && function->registers() && index >= 0 && index < registerSlots)
+        (*function->registers())[static_cast<size_t>(index)] = std::move(object);
 }
 
 // MARK: Texts
@@ -266,9 +285,25 @@ std::string ActionScript::readText(SWFData &data) const {
 // MARK: Walk
 
 void ActionScript::parse(SWFData &data) {
-    cleanData(data);
-    createActions();
-    parseActions();
+    if (_pendingHeaders.empty()) {
+        cleanData(data);
+        createActions();
+        parseActions();
+        return;
+    }
+    // A clip-action record for several events: the same actions once under each event's header.
+    const uint32_t start = data.position();
+    const auto headers = std::move(_pendingHeaders);
+    _pendingHeaders.clear();
+    for (const auto &header : headers) {
+        data.setPosition(start);
+        auto node = rawText(header);
+        add(node);
+        onBlock = true;
+        cleanData(data);
+        createActions();
+        parseActions();
+    }
 }
 
 void ActionScript::decompile() {
@@ -277,14 +312,19 @@ void ActionScript::decompile() {
 }
 
 void ActionScript::parseActions() {
+    // Structures never pair across action lists (the clip records of one placement share this object).
+    _controls.clear();
+    _scriptLimits = 0;
+    PUSHDUPLICATE = 0;
+    _workBudget = 4'000'000;
     const auto &table = translators();
     for (size_t i = 0; i < _actions.size(); ++i) {
         const Record record = _actions[i];
         _index = static_cast<int>(i);
         if (record->label() != -1)
             label(record);
-        for (int n = 0; n < record->endOfBlock(); ++n)
-            endBlock(record);
+        for (auto *opener : record->blockOpeners())
+            endBlock(record, opener);
         record->data().setPosition(0);
         if (auto translator = table[static_cast<size_t>(record->code())]) {
             try {
@@ -296,6 +336,11 @@ void ActionScript::parseActions() {
     }
     if (_readFailed)
         add(rawText(unreadableRest));
+    closeEverything();
+    if (onBlock) {
+        onBlock = false;
+        add(PushObject::pushObjectWithObject("}", PushObject::ClosingBrace));
+    }
 }
 
 void ActionScript::add(ScriptObjectPtr statement) {
@@ -322,12 +367,9 @@ ScriptObjectPtr ActionScript::pop() {
     return top;
 }
 
-void ActionScript::label(const Record &) {}
-
-void ActionScript::endBlock(const Record &) {}
-
 void ActionScript::actionEnd(const Record &) {
     if (onBlock) {
+        closeEverything();
         onBlock = false;
         add(PushObject::pushObjectWithObject("}", PushObject::ClosingBrace));
     }
@@ -391,7 +433,8 @@ constexpr EventName buttonEvents[] = {
 
 constexpr EventName clipEvents[] = {
     {0x1, "load"},     {0x2, "enterFrame"}, {0x4, "unload"}, {0x8, "mouseMove"}, {0x10, "mouseDown"},
-    {0x20, "mouseUp"}, {0x40, "keyDown"},   {0x80, "keyUp"}, {0x100, "data"},
+    {0x20, "mouseUp"}, {0x40, "keyDown"},   {0x80, "keyUp"}, {0x100, "data"}, {0x200, "initialize"},
+    {0x40000, "construct"},
 };
 
 constexpr EventName clipButtonEvents[] = {
@@ -446,29 +489,19 @@ void ActionScript::onButtonEvent(int flags) {
 }
 
 bool ActionScript::clipEvent(uint32_t flags, int keyCode) {
-    if (flags == 0)
-        return false;
-    onBlock = true;
-    for (const auto &event : clipEvents) {
-        if (flags == event.mask) {
-            auto header = rawText(std::string("onClipEvent (") + event.name + ") {");
-            header->destring();
-            add(header);
-            return true;
-        }
-    }
+    _pendingHeaders.clear();
+    for (const auto &event : clipEvents)
+        if (flags & event.mask)
+            _pendingHeaders.push_back(std::string("onClipEvent (") + event.name + ") {");
     std::string names;
     for (const auto &event : clipButtonEvents)
         if (flags & event.mask)
             appendName(names, event.name);
     if (flags & 0x20000)
         appendName(names, "keyPress " + keyText(keyCode));
-    if (names.empty())
-        return false;
-    auto header = rawText("on (" + names + ") {");
-    header->destring();
-    add(header);
-    return true;
+    if (!names.empty())
+        _pendingHeaders.push_back("on (" + names + ") {");
+    return !_pendingHeaders.empty();
 }
 
 // MARK: Translators
@@ -570,6 +603,8 @@ const std::array<ActionScript::Translator, 256> &ActionScript::translators() {
             {0x8E, &ActionScript::actionDefineFunction2},
             {0x8F, &ActionScript::actionTry},
             {0x94, &ActionScript::actionWith},
+            {0x99, &ActionScript::actionJump},
+            {0x9D, &ActionScript::actionIf},
             {0x96, &ActionScript::actionPush},
             {0x9A, &ActionScript::actionGetURL2},
             {0x9B, &ActionScript::actionDefineFunction},

@@ -75,8 +75,30 @@ private:
     [[nodiscard]] std::string decodeText(const Bytes &bytes) const;
     [[nodiscard]] std::string readText(SWFData &data) const;
     [[nodiscard]] int codeAfter(int distance) const { return codeWithOffset(distance, _index); }
+    // Structuring of jumps into source blocks
     void label(const Record &record);
-    void endBlock(const Record &record);
+    void endBlock(const Record &record, ActionRecord *opener);
+    void closeBlock(const Record &at);
+    void closeEverything();
+    [[nodiscard]] Block *innermostFunction() const;
+    [[nodiscard]] std::array<ScriptObjectPtr, 255> &registerTable();
+    std::vector<ScriptObjectPtr> &statements();
+    void removeStatement(const ScriptObjectPtr &object);
+    void removeControl(const ScriptObjectPtr &object);
+    void commonEnding(const std::vector<ScriptObjectPtr> &run);
+    int controlFlow(ScriptObjectPtr object, int index);
+    std::vector<ScriptObjectPtr> matchFromIndex(int index);
+    int sweep();
+    [[nodiscard]] int codeBefore(const ScriptObjectPtr &record, int distance = 1) const;
+    ScriptObjectPtr sourceCondition(const ScriptObjectPtr &ifRecord);
+    ScriptObjectPtr loopCondition(const ScriptObjectPtr &ifRecord);
+    int ifRules(const std::vector<ScriptObjectPtr> &run, bool brought);
+    bool switchRule(const std::vector<ScriptObjectPtr> &run);
+    int jumpRules(const std::vector<ScriptObjectPtr> &run);
+    int loopRules(const std::vector<ScriptObjectPtr> &run);
+    static std::optional<std::string> leftSideArgument(const ScriptObjectPtr &object);
+    void actionIf(const Record &record);
+    void actionJump(const Record &record);
 
     void actionEnd(const Record &record);
     // Operators
@@ -199,7 +221,6 @@ private:
     int _labelCount = 0;
     ScriptObjectPtr _currentFrame;
     std::array<ScriptObjectPtr, registerSlots> _register;
-    std::array<ScriptObjectPtr, registerSlots> _functionRegister;
     int _scriptLimits = 0;
     std::vector<ScriptObjectPtr> _stack;
     std::vector<ScriptObjectPtr> _writer;
@@ -211,6 +232,12 @@ private:
     int PUSHDUPLICATE = 0;
     // The last read stopped at bytes it could not read.
     bool _readFailed = false;
+    // Headers and bodies opened and not yet closed, innermost last.
+    std::vector<ActionRecord *> _open;
+    // Matching steps left for the current action list.
+    int64_t _workBudget = 0;
+    // Events still to decompile the next clip-action record for, one handler each.
+    std::vector<std::string> _pendingHeaders;
     // Index of the record being translated.
     int _index = 0;
     // Records of earlier reads; kept so that long operand chains are released one record at a time.

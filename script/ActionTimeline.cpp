@@ -89,6 +89,7 @@ void ActionScript::actionRemoveSprite(const Record &record) {
 void ActionScript::actionWaitForFrame2(const Record &record) {
     record->setFormat("ifFrameLoaded(%@) {", {pop()});
     add(record);
+    _open.push_back(record.get());
 }
 
 void ActionScript::actionRandomNumber(const Record &record) {
@@ -185,6 +186,7 @@ void ActionScript::actionWaitForFrame(const Record &record) {
     const int frame = static_cast<ActionWaitForFrame &>(*record).frame() + 1;
     record->setFormat("ifFrameLoaded(%@) {", {text(std::to_string(frame))});
     add(record);
+    _open.push_back(record.get());
 }
 
 void ActionScript::closeTellTarget() {

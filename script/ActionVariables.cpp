@@ -245,8 +245,7 @@ void ActionScript::actionStoreRegister(const Record &record) {
     }
     if (pushed && pushed->type() == PushObject::Null)
         return;
-    const bool empty = number < 0 || number >= registerSlots ||
-                       !(inFunction2() ? _functionRegister : _register)[static_cast<size_t>(number)];
+    const bool empty = number < 0 || number >= registerSlots || !registerTable()[static_cast<size_t>(number)];
     record->setFormat(empty ? "var %@ = %@;" : "%@ = %@;", {text(name), value});
     add(record);
     setRegisterAtIndex(number, value);

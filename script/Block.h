@@ -2,6 +2,7 @@
 
 #include "script/ScriptObject.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,10 @@ public:
     void removeObjectAtIndex(size_t index);
     void removeObject(const ScriptObjectPtr &object);
     [[nodiscard]] bool capsText() const override { return false; }
+    // A DefineFunction2 body has registers of its own.
+    using Registers = std::array<ScriptObjectPtr, 255>;
+    [[nodiscard]] Registers *registers() const { return _registers.get(); }
+    void makeRegisters() { _registers = std::make_unique<Registers>(); }
 
 protected:
     std::string render() override;
@@ -28,4 +33,5 @@ protected:
 private:
     std::shared_ptr<ActionRecord> _action;
     std::vector<ScriptObjectPtr> _objects;
+    std::unique_ptr<Registers> _registers;
 };
