@@ -70,11 +70,8 @@ void ActionScript::actionStringLess(const Record &record) { operation("lt", Prec
 void ActionScript::actionStringGreater(const Record &record) { operation("gt", PrecedenceRelational, record); }
 void ActionScript::actionInstanceOf(const Record &record) { operation("instanceof", PrecedenceRelational, record); }
 
-// An If right after the comparison branches on it being true, so the source condition it stands for is the
-// opposite comparison; everywhere else the comparison is what it computes.
-void ActionScript::actionLess2(const Record &record) {
-    operation(codeAfter(1) == 0x9D ? ">=" : "<", PrecedenceRelational, record);
-}
+// An If that consumes the comparison prints the condition it stands for (the negation) itself.
+void ActionScript::actionLess2(const Record &record) { operation("<", PrecedenceRelational, record); }
 
 void ActionScript::actionNot(const Record &record) {
     if (codeAfter(1) == 0x9D)
