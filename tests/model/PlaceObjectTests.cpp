@@ -1,6 +1,7 @@
 #include "model/PlaceObject.h"
 #include "model/RemoveObject.h"
 #include "platform/PlatformException.h"
+#include "script/ActionScript.h"
 
 #include "TestBytes.h"
 
@@ -176,6 +177,8 @@ TEST(PlaceObject, CorpusVectors) {
         }
         if (value.contains("clip_actions")) {
             EXPECT_EQ(place->allEventFlags(), 1u);
+            ASSERT_FALSE(place->clipActions()->scriptArray().empty());
+            EXPECT_EQ(place->clipActions()->scriptArray()[0], "onClipEvent (load) {");
         }
 
         SWFMutableData out;

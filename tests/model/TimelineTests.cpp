@@ -462,3 +462,22 @@ TEST(Timeline, FrameControlVectors) {
         }
     }
 }
+
+TEST(ActionTags, ListingsOfFrameInitAndClipActions) {
+    EXPECT_TRUE(doAction("00")->actionScript()->scriptArray().empty());
+    EXPECT_EQ(doAction("07 00")->actionScript()->script(), "stop();\n");
+
+    std::string init = doInitAction("0700 0700")->actionScript()->script();
+    EXPECT_EQ(init.rfind("#initclip\n", 0), 0u) << init;
+    EXPECT_NE(init.find("stop();"), std::string::npos) << init;
+    EXPECT_EQ(init.substr(init.size() - 14), "\n#endinitclip\n") << init;
+
+    // One script object serves every clip-action record; the key code is counted in its record's size.
+    Bytes body = hexBytes("82 0100 0700 0000 02000200 00000200 05000000 01 07070700 02000000 02000000 0700 00000000");
+    SWFData data(body);
+    PlaceObject clip(26, 6, data);
+    EXPECT_EQ(clip.clipActions()->scriptArray(),
+              (std::vector<std::string>{"on (keyPress \"<Left>\") {", "   stop();", "   stop();", "   stop();", "}",
+                                        "onClipEvent (enterFrame) {", "   stop();", "}"}));
+    EXPECT_EQ(hexString(clip.dataRepresentation()), hexString(body));
+}
