@@ -119,8 +119,7 @@ TEST(ZezazSound, AdpcmFirstStepsOfEveryCodeSize) {
         w.put(0, 16); // decoding stops once no more than one byte is left
         ZezazSound sound(std::nullopt, 1, 0, 1, 0, 0);
         SWFData data(w.out);
-        EXPECT_EQ(samplesOf(sound.adpcmDecode(data, 3)),
-                  (std::vector<int16_t>(c.expected, c.expected + 3)))
+        EXPECT_EQ(samplesOf(sound.adpcmDecode(data, 3)), (std::vector<int16_t>(c.expected, c.expected + 3)))
             << c.bits << " bits";
         EXPECT_EQ(sound.adpcmCodeSize(), c.bits);
     }
@@ -299,8 +298,8 @@ TEST(StartSound, SoundInfoRecordsRoundTrip) {
         int inPoint, outPoint, loopCount;
     } cases[] = {
         {"0500 00", 0, 0, 0, 0},
-        {"0500 05 10000000 0300", 101, 16, 0, 3},                  // in point and loops, no out point
-        {"0500 08 00", 1000, 0, 0, 0},                             // an envelope of no points
+        {"0500 05 10000000 0300", 101, 16, 0, 3}, // in point and loops, no out point
+        {"0500 08 00", 1000, 0, 0, 0},            // an envelope of no points
         {"0500 3f 01000000 02000000 0400 01 44332211 0100 0200", 111111, 1, 2, 4},
     };
     for (const auto &c : cases) {

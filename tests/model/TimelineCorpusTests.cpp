@@ -137,9 +137,8 @@ TEST(TimelineCorpus, EveryMovieSurvivesTheTimelineTags) {
             continue;
         SWFTimeline timeline(39, version);
         timeline.setFrameCount(8);
-        walkRecords(*body, version, [&](int code, int v, ByteView tag) {
-            readRecord(code, v, tag, entry.path().string(), timeline);
-        });
+        walkRecords(*body, version,
+                    [&](int code, int v, ByteView tag) { readRecord(code, v, tag, entry.path().string(), timeline); });
         timeline.initObjects();
         for (int i = 0; i <= 8; i++)
             (void)timeline.displayListAtIndex(i, true);

@@ -233,12 +233,11 @@ TEST(Timeline, SortedLayersAndDisplayLists) {
         bool include;
         std::vector<int> depths;
     } cases[] = {
-        {0, false, {1, 2, 3, 4}}, // back to front
-        {3, false, {2}},          // only the layers with a key frame there
-        {3, true, {1, 2, 3, 4}},  // earlier placements stay in force
-        {5, true, {1, 2, 3}},     // up to their removal
-        {7, true, {1, 2, 3}},
-        {8, true, {}}, // the frame count
+        {0, false, {1, 2, 3, 4}},                // back to front
+        {3, false, {2}},                         // only the layers with a key frame there
+        {3, true, {1, 2, 3, 4}},                 // earlier placements stay in force
+        {5, true, {1, 2, 3}},                    // up to their removal
+        {7, true, {1, 2, 3}},     {8, true, {}}, // the frame count
     };
     for (const auto &c : cases)
         EXPECT_EQ(depthsOf(timeline.displayListAtIndex(c.index, c.include)), c.depths) << c.index << c.include;
@@ -358,8 +357,8 @@ TEST(Timeline, BoundsOfPlacedDefinitions) {
         Rect bounds;
     } cases[] = {
         {AffineTransform(1, 0, 0, 1, 10, 20), Rect(10, 20, 5, 5)},
-        {AffineTransform(0, 1, -1, 0, 10, 20), Rect(5, 20, 5, 5)},  // a quarter turn
-        {AffineTransform(-1, 0, 0, 1, 10, 20), Rect(5, 20, 5, 5)},  // mirrored
+        {AffineTransform(0, 1, -1, 0, 10, 20), Rect(5, 20, 5, 5)}, // a quarter turn
+        {AffineTransform(-1, 0, 0, 1, 10, 20), Rect(5, 20, 5, 5)}, // mirrored
         {AffineTransform(2, 0, 0, 0.5f, 0, 0), Rect(0, 0, 10, 2.5f)},
     };
     for (const auto &c : cases) {
