@@ -3,10 +3,9 @@
 #include "platform/PlatformException.h"
 #include "script/ActionScript.h"
 
-#include "TestBytes.h"
+#include "TagVector.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -143,10 +142,7 @@ TEST(RemoveObject, BodiesRoundTripAndNameNoCharacter) {
 
 TEST(PlaceObject, CorpusVectors) {
     for (const char *name : {"po1-with-color-transform", "po2-place-id-1", "po2-swf5", "po3-update-depth-1"}) {
-        std::string dir = tagVectorDir("place-object", name);
-        Bytes input = readFileBytes(dir + "input.bytes");
-        auto value = nlohmann::json::parse(readFileText(dir + "value.json"));
-        TagRecord record = splitTagRecord(input);
+        auto [input, record, value] = loadTagVector("place-object", name);
         auto place = parse(record.code, name == std::string("po2-swf5") ? 5 : 8, record.body);
 
         EXPECT_EQ(place->depth(), value["depth"]) << name;

@@ -11,11 +11,10 @@
 #include "platform/UndoManager.h"
 #include "script/ActionScript.h"
 
-#include "TestBytes.h"
+#include "TagVector.h"
 
 #include <gtest/gtest.h>
 #include <map>
-#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -405,8 +404,7 @@ TEST(Timeline, TagListsAndActionTags) {
 
 TEST(ActionTags, BodiesAreWrittenBackUnchanged) {
     for (const char *name : {"empty", "stop"}) {
-        Bytes input = readFileBytes(tagVectorDir("do-action", name) + "input.bytes");
-        TagRecord record = splitTagRecord(input);
+        auto [input, record, value] = loadTagVector("do-action", name);
         SWFData data(record.body);
         SWFDoAction tag(record.code, 6, data);
         ASSERT_NE(tag.actionScript(), nullptr);
@@ -431,10 +429,7 @@ TEST(Timeline, FrameControlVectors) {
         const char *kind, *name;
     } cases[] = {{"frame-label", "mangled"}, {"show-frame", "show-frame-short"}, {"protect", "empty"}};
     for (const auto &c : cases) {
-        std::string dir = tagVectorDir(c.kind, c.name);
-        Bytes input = readFileBytes(dir + "input.bytes");
-        auto value = nlohmann::json::parse(readFileText(dir + "value.json"));
-        TagRecord record = splitTagRecord(input);
+        auto [input, record, value] = loadTagVector(c.kind, c.name);
         SWFData data(record.body);
         std::shared_ptr<SWFTag> tag;
         if (record.code == 43) {
