@@ -14,14 +14,30 @@ void ActionScript::actionPush(const Record &record) {
         const int type = data.readUI8();
         PushObject::Value value;
         switch (type) {
-        case PushObject::String: value = readText(data); break;
-        case PushObject::Float: value = data.readFloat(); break;
-        case PushObject::Null: value = std::string("null"); break;
-        case PushObject::Undefined: value = std::string("undefined"); break;
-        case PushObject::Register: value = registerAtIndex(data.readUI8()); break;
-        case PushObject::Boolean: value = std::string(data.readUI8() != 0 ? "true" : "false"); break;
-        case PushObject::Double: value = data.readDouble(); break;
-        case PushObject::Integer: value = data.readSI32(); break;
+        case PushObject::String:
+            value = readText(data);
+            break;
+        case PushObject::Float:
+            value = data.readFloat();
+            break;
+        case PushObject::Null:
+            value = std::string("null");
+            break;
+        case PushObject::Undefined:
+            value = std::string("undefined");
+            break;
+        case PushObject::Register:
+            value = registerAtIndex(data.readUI8());
+            break;
+        case PushObject::Boolean:
+            value = std::string(data.readUI8() != 0 ? "true" : "false");
+            break;
+        case PushObject::Double:
+            value = data.readDouble();
+            break;
+        case PushObject::Integer:
+            value = data.readSI32();
+            break;
         case PushObject::Constant8:
         case PushObject::Constant16: {
             const size_t index = type == PushObject::Constant8 ? data.readUI8() : data.readUI16();
@@ -34,7 +50,8 @@ void ActionScript::actionPush(const Record &record) {
             }
             break;
         }
-        default: break;
+        default:
+            break;
         }
         push(PushObject::pushObjectWithObject(std::move(value), type));
     }
@@ -75,7 +92,8 @@ void ActionScript::actionDefineFunction(const Record &record) {
     record->setFormat("function %@(", {PushObject::pushObjectWithObject(readText(data), PushObject::RawText)});
     const int count = data.readUI16();
     for (int i = 0; i < count; ++i)
-        record->appendFormat(i == 0 ? "%@" : ", %@", {PushObject::pushObjectWithObject(readText(data), PushObject::RawText)});
+        record->appendFormat(i == 0 ? "%@" : ", %@",
+                             {PushObject::pushObjectWithObject(readText(data), PushObject::RawText)});
     record->appendFormat(") {");
     add(record);
 }
@@ -91,7 +109,7 @@ struct Preload {
 // Values a DefineFunction2 body finds in its first registers, in register order.
 constexpr Preload preloads[] = {
     {0x0001, 0x0002, "this"}, {0x0004, 0x0008, "arguments"}, {0x0010, 0x0020, "super"},
-    {0x0040, 0, "_root"},     {0x0080, 0, "_parent"},       {0x0100, 0, "_global"},
+    {0x0040, 0, "_root"},     {0x0080, 0, "_parent"},        {0x0100, 0, "_global"},
 };
 
 } // namespace
@@ -106,14 +124,16 @@ void ActionScript::actionDefineFunction2(const Record &record) {
     int next = 1;
     for (const auto &preload : preloads)
         if ((function.flags() & preload.bit) && !(function.flags() & preload.suppress))
-            setFunctionRegisterAtIndex(next++, PushObject::pushObjectWithObject(std::string(preload.name), PushObject::RawText));
+            setFunctionRegisterAtIndex(
+                next++, PushObject::pushObjectWithObject(std::string(preload.name), PushObject::RawText));
     record->setFormat("function %@(", {PushObject::pushObjectWithObject(function.functionName(), PushObject::RawText)});
     bool first = true;
     for (const auto &parameter : function.parameters()) {
         if (parameter.reg() != 0)
-            setFunctionRegisterAtIndex(parameter.reg(),
-                                       PushObject::pushObjectWithObject(parameter.paramName(), PushObject::ParameterRegister));
-        record->appendFormat(first ? "%@" : ", %@", {PushObject::pushObjectWithObject(parameter.paramName(), PushObject::RawText)});
+            setFunctionRegisterAtIndex(parameter.reg(), PushObject::pushObjectWithObject(
+                                                            parameter.paramName(), PushObject::ParameterRegister));
+        record->appendFormat(first ? "%@" : ", %@",
+                             {PushObject::pushObjectWithObject(parameter.paramName(), PushObject::RawText)});
         first = false;
     }
     record->appendFormat(") {");

@@ -9,7 +9,9 @@
 
 namespace {
 
-ScriptObjectPtr text(const std::string &value) { return PushObject::pushObjectWithObject(value, PushObject::RawText); }
+ScriptObjectPtr text(const std::string &value) {
+    return PushObject::pushObjectWithObject(value, PushObject::RawText);
+}
 
 bool isNumberMember(const ScriptObjectPtr &member) {
     auto *value = dynamic_cast<PushObject *>(member->objectValue().get());
@@ -26,9 +28,13 @@ bool isNameMember(const ScriptObjectPtr &member) {
 }
 
 // An object that a member access would bind into must be wrapped.
-bool needsWrap(const ScriptObjectPtr &object) { return object->precedence() < PrecedencePostfix; }
+bool needsWrap(const ScriptObjectPtr &object) {
+    return object->precedence() < PrecedencePostfix;
+}
 
-std::string objectFormat(const ScriptObjectPtr &object) { return needsWrap(object) ? "(%@)" : "%@"; }
+std::string objectFormat(const ScriptObjectPtr &object) {
+    return needsWrap(object) ? "(%@)" : "%@";
+}
 
 } // namespace
 

@@ -115,7 +115,7 @@ struct Negation {
 
 // Negated comparisons, so that a not over a comparison prints as the opposite comparison.
 constexpr Negation negations[] = {
-    {"<", ">="}, {">", "<="}, {"<=", ">"}, {">=", "<"},  {"==", "!="}, {"!=", "=="}, {"===", "!=="},
+    {"<", ">="},    {">", "<="},  {"<=", ">"},  {">=", "<"},  {"==", "!="}, {"!=", "=="}, {"===", "!=="},
     {"!==", "==="}, {"eq", "ne"}, {"ne", "eq"}, {"lt", "ge"}, {"gt", "le"}, {"le", "gt"}, {"ge", "lt"},
 };
 
@@ -164,7 +164,9 @@ std::string ActionNot::render() {
     return "!(" + text + ")";
 }
 
-std::string ActionIf::render() { return ActionRecord::render(); }
+std::string ActionIf::render() {
+    return ActionRecord::render();
+}
 
 namespace {
 
@@ -192,17 +194,29 @@ ActionDefineFunction2::ActionDefineFunction2(int code, int offset, std::optional
 
 std::shared_ptr<ActionRecord> makeActionRecord(int code, int offset, std::optional<SWFData> data) {
     switch (code) {
-    case 0x12: return std::make_shared<ActionNot>(code, offset, std::move(data));
-    case 0x96: return std::make_shared<ActionPush>(code, offset, std::move(data));
-    case 0x83: return std::make_shared<ActionGetURL>(code, offset, std::move(data));
-    case 0x9A: return std::make_shared<ActionGetURL2>(code, offset, std::move(data));
-    case 0x9B: return std::make_shared<ActionDefineFunction>(code, offset, std::move(data));
-    case 0x8E: return std::make_shared<ActionDefineFunction2>(code, offset, std::move(data));
-    case 0x8F: return std::make_shared<ActionTry>(code, offset, std::move(data));
-    case 0x9D: return std::make_shared<ActionIf>(code, offset, std::move(data));
-    case 0x99: return std::make_shared<ActionJump>(code, offset, std::move(data));
-    case 0x8A: return std::make_shared<ActionWaitForFrame>(code, offset, std::move(data));
-    case 0x8D: return std::make_shared<ActionWaitForFrame2>(code, offset, std::move(data));
-    default: return std::make_shared<ActionRecord>(code, offset, std::move(data));
+    case 0x12:
+        return std::make_shared<ActionNot>(code, offset, std::move(data));
+    case 0x96:
+        return std::make_shared<ActionPush>(code, offset, std::move(data));
+    case 0x83:
+        return std::make_shared<ActionGetURL>(code, offset, std::move(data));
+    case 0x9A:
+        return std::make_shared<ActionGetURL2>(code, offset, std::move(data));
+    case 0x9B:
+        return std::make_shared<ActionDefineFunction>(code, offset, std::move(data));
+    case 0x8E:
+        return std::make_shared<ActionDefineFunction2>(code, offset, std::move(data));
+    case 0x8F:
+        return std::make_shared<ActionTry>(code, offset, std::move(data));
+    case 0x9D:
+        return std::make_shared<ActionIf>(code, offset, std::move(data));
+    case 0x99:
+        return std::make_shared<ActionJump>(code, offset, std::move(data));
+    case 0x8A:
+        return std::make_shared<ActionWaitForFrame>(code, offset, std::move(data));
+    case 0x8D:
+        return std::make_shared<ActionWaitForFrame2>(code, offset, std::move(data));
+    default:
+        return std::make_shared<ActionRecord>(code, offset, std::move(data));
     }
 }

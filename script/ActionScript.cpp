@@ -16,7 +16,9 @@ namespace {
 constexpr const char *unreadableRest = "// The rest of these actions could not be read.";
 constexpr const char *unreadableRecord = "// An action here could not be read.";
 
-ScriptObjectPtr rawText(const std::string &text) { return PushObject::pushObjectWithObject(text, PushObject::RawText); }
+ScriptObjectPtr rawText(const std::string &text) {
+    return PushObject::pushObjectWithObject(text, PushObject::RawText);
+}
 
 } // namespace
 
@@ -42,7 +44,9 @@ ActionScript::~ActionScript() {
 
 // MARK: Reader and pre-pass
 
-void ActionScript::loadDataRepresentation(SWFData &data) { cleanData(data); }
+void ActionScript::loadDataRepresentation(SWFData &data) {
+    cleanData(data);
+}
 
 void ActionScript::cleanData(SWFData &data) {
     for (auto &record : _actions)
@@ -180,7 +184,8 @@ void ActionScript::createActions() {
         size_t targetIndex = _actions.size() - 1;
         if (payload.length() >= 2) {
             const int64_t target = static_cast<int64_t>(payload.readSI16()) + branch.offset() + 5;
-            if (auto found = byOffset.find(static_cast<int>(target)); found != byOffset.end() && target == static_cast<int>(target))
+            if (auto found = byOffset.find(static_cast<int>(target));
+                found != byOffset.end() && target == static_cast<int>(target))
                 targetIndex = found->second;
         }
         auto &target = *_actions[targetIndex];
@@ -352,7 +357,9 @@ void ActionScript::add(ScriptObjectPtr statement) {
         _writer.push_back(std::move(statement));
 }
 
-void ActionScript::add(const std::string &text) { add(rawText(text)); }
+void ActionScript::add(const std::string &text) {
+    add(rawText(text));
+}
 
 void ActionScript::push(ScriptObjectPtr node) {
     if (node)
@@ -379,7 +386,9 @@ void ActionScript::actionEnd(const Record &) {
 
 namespace {
 
-bool startsWith(const std::string &text, std::string_view prefix) { return text.starts_with(prefix); }
+bool startsWith(const std::string &text, std::string_view prefix) {
+    return text.starts_with(prefix);
+}
 
 } // namespace
 
@@ -427,18 +436,18 @@ struct EventName {
 };
 
 constexpr EventName buttonEvents[] = {
-    {0x04, "press"},   {0x08, "release"},         {0x40, "releaseOutside"},
-    {0x01, "rollOver"}, {0x02, "rollOut"},         {0x20 | 0x80, "dragOver"}, {0x10 | 0x100, "dragOut"},
+    {0x04, "press"},   {0x08, "release"},         {0x40, "releaseOutside"},  {0x01, "rollOver"},
+    {0x02, "rollOut"}, {0x20 | 0x80, "dragOver"}, {0x10 | 0x100, "dragOut"},
 };
 
 constexpr EventName clipEvents[] = {
-    {0x1, "load"},     {0x2, "enterFrame"}, {0x4, "unload"}, {0x8, "mouseMove"}, {0x10, "mouseDown"},
-    {0x20, "mouseUp"}, {0x40, "keyDown"},   {0x80, "keyUp"}, {0x100, "data"}, {0x200, "initialize"},
-    {0x40000, "construct"},
+    {0x1, "load"},       {0x2, "enterFrame"},   {0x4, "unload"},        {0x8, "mouseMove"},
+    {0x10, "mouseDown"}, {0x20, "mouseUp"},     {0x40, "keyDown"},      {0x80, "keyUp"},
+    {0x100, "data"},     {0x200, "initialize"}, {0x40000, "construct"},
 };
 
 constexpr EventName clipButtonEvents[] = {
-    {0x400, "press"},   {0x800, "release"},   {0x1000, "releaseOutside"}, {0x2000, "rollOver"},
+    {0x400, "press"},    {0x800, "release"},   {0x1000, "releaseOutside"}, {0x2000, "rollOver"},
     {0x4000, "rollOut"}, {0x10000, "dragOut"}, {0x8000, "dragOver"},
 };
 
@@ -448,9 +457,9 @@ struct KeyName {
 };
 
 constexpr KeyName keyNames[] = {
-    {1, "<Left>"},   {2, "<Right>"},  {3, "<Home>"},     {4, "<End>"},       {5, "<Insert>"},
-    {6, "<Delete>"}, {8, "<Backspace>"}, {13, "<Enter>"}, {14, "<Up>"},      {15, "<Down>"},
-    {16, "<PageUp>"}, {17, "<PageDown>"}, {18, "<Tab>"}, {19, "<Escape>"},   {32, "<Space>"},
+    {1, "<Left>"},    {2, "<Right>"},     {3, "<Home>"},   {4, "<End>"},     {5, "<Insert>"},
+    {6, "<Delete>"},  {8, "<Backspace>"}, {13, "<Enter>"}, {14, "<Up>"},     {15, "<Down>"},
+    {16, "<PageUp>"}, {17, "<PageDown>"}, {18, "<Tab>"},   {19, "<Escape>"}, {32, "<Space>"},
 };
 
 std::string keyText(int code) {

@@ -10,14 +10,28 @@
 
 namespace {
 
-ScriptObjectPtr closingBrace() { return PushObject::pushObjectWithObject("}", PushObject::ClosingBrace); }
-ScriptObjectPtr text(const std::string &value) { return PushObject::pushObjectWithObject(value, PushObject::RawText); }
+ScriptObjectPtr closingBrace() {
+    return PushObject::pushObjectWithObject("}", PushObject::ClosingBrace);
+}
+ScriptObjectPtr text(const std::string &value) {
+    return PushObject::pushObjectWithObject(value, PushObject::RawText);
+}
 
-ControlFlowAction *asBranch(const ScriptObjectPtr &object) { return dynamic_cast<ControlFlowAction *>(object.get()); }
-ActionIf *asIf(const ScriptObjectPtr &object) { return dynamic_cast<ActionIf *>(object.get()); }
-ActionJump *asJump(const ScriptObjectPtr &object) { return dynamic_cast<ActionJump *>(object.get()); }
-Label *asLabel(const ScriptObjectPtr &object) { return dynamic_cast<Label *>(object.get()); }
-ActionRecord *asRecord(const ScriptObjectPtr &object) { return dynamic_cast<ActionRecord *>(object.get()); }
+ControlFlowAction *asBranch(const ScriptObjectPtr &object) {
+    return dynamic_cast<ControlFlowAction *>(object.get());
+}
+ActionIf *asIf(const ScriptObjectPtr &object) {
+    return dynamic_cast<ActionIf *>(object.get());
+}
+ActionJump *asJump(const ScriptObjectPtr &object) {
+    return dynamic_cast<ActionJump *>(object.get());
+}
+Label *asLabel(const ScriptObjectPtr &object) {
+    return dynamic_cast<Label *>(object.get());
+}
+ActionRecord *asRecord(const ScriptObjectPtr &object) {
+    return dynamic_cast<ActionRecord *>(object.get());
+}
 
 // The number a control object pairs by: its target for a branch, its own for a label.
 int keyOf(const ScriptObjectPtr &object) {
@@ -468,8 +482,9 @@ int ActionScript::loopRules(const std::vector<ScriptObjectPtr> &run) {
                 auto source = sourceCondition(run[1]);
                 const std::string conditionText = source->stringValue();
                 if (initText.find('=') != std::string::npos && name && !name->empty() &&
-                    conditionText.find(*name) != std::string::npos && stepText.find_first_of("+-") != std::string::npos &&
-                    stepText.find(*name) != std::string::npos && !stepText.empty() && init != step) {
+                    conditionText.find(*name) != std::string::npos &&
+                    stepText.find_first_of("+-") != std::string::npos && stepText.find(*name) != std::string::npos &&
+                    !stepText.empty() && init != step) {
                     x->setFormat("for (%@ %@; %@) {", {init, source, text(stepText.substr(0, stepText.size() - 1))});
                     setTemplate(run[2], "}");
                     removeStatement(init);

@@ -5,7 +5,9 @@
 
 namespace {
 
-ScriptObjectPtr text(const std::string &value) { return PushObject::pushObjectWithObject(value, PushObject::RawText); }
+ScriptObjectPtr text(const std::string &value) {
+    return PushObject::pushObjectWithObject(value, PushObject::RawText);
+}
 ScriptObjectPtr stringValue(const std::string &value) {
     return PushObject::pushObjectWithObject(value, PushObject::String);
 }
@@ -27,10 +29,10 @@ bool isExpressionWithBlank(const ScriptObjectPtr &object) {
 }
 
 constexpr const char *propertyNames[] = {
-    "_x",         "_y",         "_xscale",      "_yscale",      "_currentframe", "_totalframes",
-    "_alpha",     "_visible",   "_width",       "_height",      "_rotation",     "_target",
-    "_framesloaded", "_name",   "_droptarget",  "_url",         "_highquality",  "_focusrect",
-    "_soundbuftime", "_quality", "_xmouse",     "_ymouse",
+    "_x",          "_y",     "_xscale",      "_yscale",    "_currentframe", "_totalframes",  "_alpha",
+    "_visible",    "_width", "_height",      "_rotation",  "_target",       "_framesloaded", "_name",
+    "_droptarget", "_url",   "_highquality", "_focusrect", "_soundbuftime", "_quality",      "_xmouse",
+    "_ymouse",
 };
 
 } // namespace

@@ -8,9 +8,13 @@
 
 namespace {
 
-ScriptObjectPtr text(const std::string &value) { return PushObject::pushObjectWithObject(value, PushObject::RawText); }
+ScriptObjectPtr text(const std::string &value) {
+    return PushObject::pushObjectWithObject(value, PushObject::RawText);
+}
 
-PushObject *valueOf(const ScriptObjectPtr &object) { return dynamic_cast<PushObject *>(object.get()); }
+PushObject *valueOf(const ScriptObjectPtr &object) {
+    return dynamic_cast<PushObject *>(object.get());
+}
 
 bool isNumberObject(const ScriptObjectPtr &object) {
     auto *value = dynamic_cast<PushObject *>(object ? object->objectValue().get() : nullptr);
@@ -160,7 +164,9 @@ void ActionScript::actionEnumerate(const Record &record) {
     push(record);
 }
 
-void ActionScript::actionEnumerate2(const Record &record) { actionEnumerate(record); }
+void ActionScript::actionEnumerate2(const Record &record) {
+    actionEnumerate(record);
+}
 
 void ActionScript::actionReturn(const Record &record) {
     auto value = pop();

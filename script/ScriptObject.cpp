@@ -9,7 +9,9 @@ thread_local int renderDepth = 0;
 
 } // namespace
 
-ScriptObjectPtr ScriptObject::objectValue() { return shared_from_this(); }
+ScriptObjectPtr ScriptObject::objectValue() {
+    return shared_from_this();
+}
 
 void ScriptObject::willChange() {
     if (_textGeneration != 0) {

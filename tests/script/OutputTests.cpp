@@ -8,7 +8,9 @@
 
 namespace {
 
-ScriptObjectPtr text(const std::string &value) { return PushObject::pushObjectWithObject(value, PushObject::RawText); }
+ScriptObjectPtr text(const std::string &value) {
+    return PushObject::pushObjectWithObject(value, PushObject::RawText);
+}
 
 TEST(Template, Rendering) {
     struct Case {
@@ -17,11 +19,8 @@ TEST(Template, Rendering) {
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"%@ + %@", {"a"}, "a + UNDEFINED"},
-        {"trace(%@);", {}, "trace(%@);"},
-        {"trace(%@);", {"x"}, "trace(x);"},
-        {"%@ %% %@", {"a", "b"}, "a % b"},
-        {"%@", {"a", "b"}, "a"},
+        {"%@ + %@", {"a"}, "a + UNDEFINED"}, {"trace(%@);", {}, "trace(%@);"}, {"trace(%@);", {"x"}, "trace(x);"},
+        {"%@ %% %@", {"a", "b"}, "a % b"},   {"%@", {"a", "b"}, "a"},
     };
     for (const auto &c : cases) {
         ActionRecord record(0x0A, 0, std::nullopt);

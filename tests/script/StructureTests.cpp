@@ -13,7 +13,9 @@ struct Case {
     std::vector<std::string> lines;
 };
 
-std::ostream &operator<<(std::ostream &out, const Case &c) { return out << "v" << c.version << ": " << c.program; }
+std::ostream &operator<<(std::ostream &out, const Case &c) {
+    return out << "v" << c.version << ": " << c.program;
+}
 
 void expectListings(const std::vector<Case> &cases) {
     for (const auto &c : cases) {
@@ -29,22 +31,29 @@ TEST(Structure, Conditionals) {
         {6, R"(push "a"; getVariable; not; if e; stop; e:; end)", {"if (a) {", "   stop();", "}"}},
         // Without a Not the If skips the body when its value holds: the body runs when it does not.
         {6, R"(push "a"; getVariable; if e; stop; e:; end)", {"if (!a) {", "   stop();", "}"}},
-        {6, R"(push "a"; getVariable; push "b"; getVariable; less2; if e; stop; e:; end)",
+        {6,
+         R"(push "a"; getVariable; push "b"; getVariable; less2; if e; stop; e:; end)",
          {"if (a >= b) {", "   stop();", "}"}},
-        {6, R"(push "a"; getVariable; push "b"; getVariable; less2; not; if e; stop; e:; end)",
+        {6,
+         R"(push "a"; getVariable; push "b"; getVariable; less2; not; if e; stop; e:; end)",
          {"if (a < b) {", "   stop();", "}"}},
-        {6, R"(push "a"; getVariable; not; if l; stop; jump e; l:; play; e:; end)",
+        {6,
+         R"(push "a"; getVariable; not; if l; stop; jump e; l:; play; e:; end)",
          {"if (a) {", "   stop();", "} else {", "   play();", "}"}},
-        {6, R"(push "x" "a"; getVariable; not; if l; push 1; jump e; l:; push 2; e:; setVariable; end)",
+        {6,
+         R"(push "x" "a"; getVariable; not; if l; push 1; jump e; l:; push 2; e:; setVariable; end)",
          {"x = (a) ? 1 : 2;"}},
-        {6, R"(push "a"; getVariable; not; if e; push "b"; getVariable; not; if e; stop; e:; end)",
+        {6,
+         R"(push "a"; getVariable; not; if e; push "b"; getVariable; not; if e; stop; e:; end)",
          {"if (a) {", "   if (b) {", "      stop();", "   }", "}"}},
         {6, R"(push "a"; getVariable; dup; if e; pop; push "b"; getVariable; e:; trace)", {"trace(a || b);"}},
         {6, R"(push "a"; getVariable; dup; not; if e; pop; push "b"; getVariable; e:; trace)", {"trace(a && b);"}},
         // A strict equality under a Not is a plain if, not a switch.
-        {6, R"(push "a"; getVariable; push "b"; getVariable; strictEquals; not; if e; stop; e:; end)",
+        {6,
+         R"(push "a"; getVariable; push "b"; getVariable; strictEquals; not; if e; stop; e:; end)",
          {"if (a === b) {", "   stop();", "}"}},
-        {5, R"(push "a"; getVariable; push "b"; getVariable; strictEquals; not; if e; stop; e:; end)",
+        {5,
+         R"(push "a"; getVariable; push "b"; getVariable; strictEquals; not; if e; stop; e:; end)",
          {"if (a === b) {", "   stop();", "}"}},
     });
 }
@@ -55,16 +64,20 @@ TEST(Structure, Loops) {
         {6, R"(top:; stop; push "c"; getVariable; not; if top; end)", {"do {", "   stop();", "} while (!c);"}},
         {6, R"(top:; push "c"; getVariable; not; if e; stop; jump top; e:; end)", {"while (c) {", "   stop();", "}"}},
         {6, "top:; push false; if e; stop; jump top; e:; end", {"while (true) {", "   stop();", "}"}},
-        {6, R"(push "i" 0; setVariable; top:; push "i"; getVariable; push 10; less2; not; if e;
+        {6,
+         R"(push "i" 0; setVariable; top:; push "i"; getVariable; push 10; less2; not; if e;
               push "i"; getVariable; trace; push "i" "i"; getVariable; increment; setVariable; jump top; e:; end)",
          {"for (i = 0; i < 10; i++) {", "   trace(i);", "}"}},
-        {6, R"(push "i" 0; defineLocal; top:; push "i"; getVariable; push 10; less2; not; if e;
+        {6,
+         R"(push "i" 0; defineLocal; top:; push "i"; getVariable; push 10; less2; not; if e;
               push "i" "i"; getVariable; increment; setVariable; jump top; e:; end)",
          {"var i = 0;", "while (i < 10) {", "   i++;", "}"}},
-        {6, R"(push "obj"; getVariable; enumerate2; top:; storeRegister 0; push null; equals2; if e;
+        {6,
+         R"(push "obj"; getVariable; enumerate2; top:; storeRegister 0; push null; equals2; if e;
               push r0; push "k"; swap; setVariable; push "k"; getVariable; trace; jump top; e:; end)",
          {"for (v0 in obj) {", "   k = v0;", "   trace(k);", "}"}},
-        {6, R"(top:; push "a"; getVariable; not; if e; push "b"; getVariable; not; if c; jump e; c:; stop; jump top;
+        {6,
+         R"(top:; push "a"; getVariable; not; if e; push "b"; getVariable; not; if c; jump e; c:; stop; jump top;
               e:; end)",
          {"while (a) {", "   if (b) {", "      break;", "   }", "   stop();", "}"}},
     });
@@ -72,35 +85,44 @@ TEST(Structure, Loops) {
 
 TEST(Structure, Switch) {
     expectListings({
-        {6, R"(push "x"; getVariable; storeRegister 0; push 1; strictEquals; if a; push r0; push 2; strictEquals;
+        {6,
+         R"(push "x"; getVariable; storeRegister 0; push 1; strictEquals; if a; push r0; push 2; strictEquals;
               if b; jump d; a:; stop; jump e; b:; play; d:; nextFrame; e:; end)",
-         {"var v0 = x;", "switch (x) {", "case 1 :", "   stop();", "   break;", "case 2 :", "   play();", "default :",
-          "   nextFrame();", "}"}},
-        {6, R"(push "x"; getVariable; typeOf; push "a"; strictEquals; if a; jump e; a:; stop; e:; end)",
+         {"var v0 = x;", "switch (x) {", "case 1 :", "   stop();", "   break;", "case 2 :", "   play();",
+          "default :", "   nextFrame();", "}"}},
+        {6,
+         R"(push "x"; getVariable; typeOf; push "a"; strictEquals; if a; jump e; a:; stop; e:; end)",
          {"switch (x) {", "case \"a\" :", "   stop();", "default :", "}"}},
     });
 }
 
 TEST(Structure, FunctionsWithAndTry) {
     expectListings({
-        {6, R"(defineFunction "f" "a" "b" e; push "a"; getVariable; return; e:; end)",
+        {6,
+         R"(defineFunction "f" "a" "b" e; push "a"; getVariable; return; e:; end)",
          {"function f(a, b) {", "   return a;", "}"}},
         {6, R"(defineFunction "f" e; e:; end)", {"function f() {}"}},
         {6, R"(push "g"; defineFunction "" e; e:; setVariable; end)", {"g = function () {};"}},
-        {6, R"(defineFunction2 "f" 3 1 2:"x" e; push r1 r2 r3; trace; trace; trace; e:; push r1; trace; end)",
+        {6,
+         R"(defineFunction2 "f" 3 1 2:"x" e; push r1 r2 r3; trace; trace; trace; e:; push r1; trace; end)",
          {"function f(x) {", "   trace(v3);", "   trace(x);", "   trace(this);", "}", "trace(v1);"}},
-        {6, R"(defineFunction2 "f" 2 7 e; push r1 r2; trace; trace; e:; end)",
+        {6,
+         R"(defineFunction2 "f" 2 7 e; push r1 r2; trace; trace; e:; end)",
          {"function f() {", "   trace(v2);", "   trace(arguments);", "}"}},
         // Registers stay the function's own inside a try and after a nested function.
-        {7, R"(defineFunction2 "f" 3 1 2:"x" e; try 0 t t t "err"; push r1 r2; trace; trace; t:;
+        {7,
+         R"(defineFunction2 "f" 3 1 2:"x" e; try 0 t t t "err"; push r1 r2; trace; trace; t:;
               defineFunction2 "g" 1 0 g; g:; push r1; trace; e:; end)",
          {"function f(x) {", "   try {", "      trace(x);", "      trace(this);", "   }", "   function g() {}",
           "   trace(this);", "}"}},
-        {7, R"(try 3 t c f "e"; stop; jump f; t:; push "e"; getVariable; trace; c:; play; f:; end)",
+        {7,
+         R"(try 3 t c f "e"; stop; jump f; t:; push "e"; getVariable; trace; c:; play; f:; end)",
          {"try {", "   stop();", "} catch (e) {", "   trace(e);", "} finally {", "   play();", "}"}},
-        {7, R"(try 5 t c c r2; stop; jump c; t:; push r2; trace; c:; end)",
+        {7,
+         R"(try 5 t c c r2; stop; jump c; t:; push r2; trace; c:; end)",
          {"try {", "   stop();", "} catch (error) {", "   trace(error);", "}"}},
-        {6, R"(defineFunction "f" e; push "o"; getVariable; with w; stop; w:; e:; end)",
+        {6,
+         R"(defineFunction "f" e; push "o"; getVariable; with w; stop; w:; e:; end)",
          {"function f() {", "   with (o) {", "      stop();", "   }", "}"}},
         {5, "waitForFrame 4 1; play; stop", {"ifFrameLoaded(5) {", "   play();", "}", "stop();"}},
         {5, "push 3; waitForFrame2 1; play; stop", {"ifFrameLoaded(3) {", "   play();", "}", "stop();"}},
