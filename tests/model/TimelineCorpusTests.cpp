@@ -3,8 +3,6 @@
 #include "model/DefineSound.h"
 #include "model/PlaceObject.h"
 #include "model/RemoveObject.h"
-#include "model/SWFDoAction.h"
-#include "model/SWFDoInitAction.h"
 #include "model/SWFTimeline.h"
 #include "model/SoundStreamBlock.h"
 #include "model/SoundStreamHead.h"
@@ -66,7 +64,8 @@ std::optional<Bytes> movieBody(const Bytes &file, int &version) {
     return Bytes(body.begin() + static_cast<long>(rectBytes + 4), body.end());
 }
 
-// Reads one record with the class of its code; a placement written back must read back to the same bytes.
+// Reads one record with the class of its code (action lists have a corpus sweep of the decompiler's own); a placement
+// written back must read back to the same bytes.
 void readRecord(int code, int version, ByteView body, const std::string &file, SWFTimeline &timeline) {
     SWFData data(body);
     try {
@@ -87,12 +86,6 @@ void readRecord(int code, int version, ByteView body, const std::string &file, S
         case 5:
         case 28:
             timeline.tagRemoveObject(std::make_shared<RemoveObject>(code, version, data), 3);
-            break;
-        case 12:
-            timeline.setFrameAction(std::make_shared<SWFDoAction>(code, version, data), 2);
-            break;
-        case 59:
-            SWFDoInitAction(code, version, data);
             break;
         case 14: {
             DefineSound sound(code, version, data);
