@@ -12,10 +12,14 @@ std::optional<Bytes> inflate(ByteView data, size_t maxLength) {
     // Start near the usual ratio and grow geometrically, never past the caller's bound.
     Bytes out(std::min(maxLength, std::max<size_t>(data.size() * 4, 4096)));
     zs.next_in = const_cast<Bytef *>(data.data());
-    size_t inLeft = data.size();
+    size_t inLeft = data.size(); // bytes not yet handed to zlib
     size_t produced = 0;
     int status = Z_OK;
     while (true) {
+        if (zs.avail_in == 0 && inLeft > 0) {
+            zs.avail_in = static_cast<uInt>(std::min<size_t>(inLeft, UINT32_MAX));
+            inLeft -= zs.avail_in;
+        }
         if (produced == out.size()) {
             if (out.size() >= maxLength) {
                 // Full at the bound: the stream may still end here with nothing more to give.
@@ -23,27 +27,23 @@ std::optional<Bytes> inflate(ByteView data, size_t maxLength) {
                 zs.next_out = &probe;
                 zs.avail_out = 1;
                 status = ::inflate(&zs, Z_SYNC_FLUSH);
-                if (status == Z_STREAM_END && zs.avail_out == 1)
-                    break;
-                status = Z_DATA_ERROR;
+                if (!(status == Z_STREAM_END && zs.avail_out == 1))
+                    status = Z_DATA_ERROR;
                 break;
             }
-            out.resize(std::min(maxLength, std::max<size_t>(out.size() * 2, 1)));
+            out.resize(std::min(maxLength, out.size() * 2));
         }
         zs.next_out = out.data() + produced;
         zs.avail_out = static_cast<uInt>(std::min<size_t>(out.size() - produced, UINT32_MAX));
-        uInt chunk = static_cast<uInt>(std::min<size_t>(inLeft, UINT32_MAX));
-        zs.avail_in = chunk;
         uInt availOut = zs.avail_out;
         status = ::inflate(&zs, Z_SYNC_FLUSH);
         produced += availOut - zs.avail_out;
-        inLeft -= chunk - zs.avail_in;
         if (status == Z_STREAM_END)
             break;
+        if (status == Z_BUF_ERROR && zs.avail_in == 0 && inLeft == 0 && zs.avail_out > 0)
+            break; // input ended before the end marker
         if (status != Z_OK && status != Z_BUF_ERROR)
             break;
-        if (status == Z_BUF_ERROR && inLeft == 0 && zs.avail_out > 0)
-            break; // input ended before the end marker
     }
     inflateEnd(&zs);
     if (status != Z_STREAM_END)

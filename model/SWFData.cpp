@@ -115,11 +115,13 @@ float SWFData::float32() {
 uint32_t SWFData::u30() {
     uint32_t result = 0;
     int shift = 0;
+    // Groups past the fifth byte are consumed but add nothing, and the shift stops growing.
     while (true) {
         int b = readUI8();
-        if (shift <= 28)
+        if (shift <= 28) {
             result |= static_cast<uint32_t>(b & 0x7F) << shift;
-        shift += 7;
+            shift += 7;
+        }
         if (!(b & 0x80))
             break;
     }
@@ -150,7 +152,8 @@ SWFData SWFData::read(uint32_t n) {
 }
 
 void SWFData::skip(int64_t n) {
-    uint64_t target = static_cast<uint64_t>(static_cast<int64_t>(_position) + n);
+    // Unsigned arithmetic wraps, so a move before the start also lands past the end.
+    uint64_t target = static_cast<uint64_t>(_position) + static_cast<uint64_t>(n);
     _position = target > _length ? _length : static_cast<uint32_t>(target);
 }
 

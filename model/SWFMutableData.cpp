@@ -7,7 +7,7 @@
 
 namespace {
 
-// Values past what a field can hold are cut to their low bits, as the record formats do.
+// Round half away from zero, saturating at the int64 range; NaN gives 0.
 int64_t roundToInt(double v) {
     double r = std::round(v);
     if (!(r == r))
@@ -19,12 +19,30 @@ int64_t roundToInt(double v) {
     return static_cast<int64_t>(r);
 }
 
-int largestBitCount(std::initializer_list<int64_t> values) {
+// The largest bit count of the values, at most maxBits: a value that needs more bits than the record's count
+// field can give is clamped to the widest field (clampToBits), so the record stays readable.
+int largestBitCount(std::initializer_list<int64_t> values, int maxBits) {
     int n = 1;
     for (int64_t v : values)
         n = std::max(n, SWFMutableData::bitCount(v));
-    return n;
+    return std::min(n, maxBits);
 }
+
+int32_t clampToBits(int64_t v, int n) {
+    int64_t limit = int64_t(1) << (n - 1);
+    return static_cast<int32_t>(std::clamp(v, -limit, limit - 1));
+}
+
+// A count field of countBits bits, then every value as a signed field of that count.
+void writeSignedFields(SWFMutableData &out, int countBits, std::initializer_list<int64_t> values) {
+    int n = largestBitCount(values, (1 << countBits) - 1);
+    out.writeUBits(countBits, static_cast<uint32_t>(n));
+    for (int64_t v : values)
+        out.writeSBits(n, clampToBits(v, n));
+}
+
+// Truncation toward zero; NaN and values past the int range, which have no integer, give 0.
+int truncToInt(float v) { return v > -2147483648.0f && v < 2147483648.0f ? static_cast<int>(v) : 0; }
 
 } // namespace
 
@@ -135,11 +153,11 @@ void SWFMutableData::writeStringBytes(ByteView bytes) {
 }
 
 void SWFMutableData::writeColor(const Color &color, bool withAlpha) {
-    writeUI8(static_cast<int>(color.red * 255.0f));
-    writeUI8(static_cast<int>(color.green * 255.0f));
-    writeUI8(static_cast<int>(color.blue * 255.0f));
+    writeUI8(truncToInt(color.red * 255.0f));
+    writeUI8(truncToInt(color.green * 255.0f));
+    writeUI8(truncToInt(color.blue * 255.0f));
     if (withAlpha)
-        writeUI8(static_cast<int>(color.alpha * 255.0f));
+        writeUI8(truncToInt(color.alpha * 255.0f));
 }
 
 void SWFMutableData::writeColorTransform(const SWFColorTransform &transform, bool withAlpha) {
@@ -162,15 +180,16 @@ void SWFMutableData::writeColorTransform(const SWFColorTransform &transform, boo
         if (hasMult)
             n = std::max(n, bitCount(multInts[i]));
     }
+    n = std::min(n, 15); // the count field has four bits
     writeUBits(1, hasAdd);
     writeUBits(1, hasMult);
     writeUBits(4, static_cast<uint32_t>(n));
     if (hasMult)
         for (int i = 0; i < channels; i++)
-            writeSBits(n, static_cast<int32_t>(multInts[i]));
+            writeSBits(n, clampToBits(multInts[i], n));
     if (hasAdd)
         for (int i = 0; i < channels; i++)
-            writeSBits(n, adds[i]);
+            writeSBits(n, clampToBits(adds[i], n));
     flushBits();
 }
 
@@ -183,33 +202,23 @@ void SWFMutableData::writeTransform(const AffineTransform &transform) {
     if (sx == 65536 && sy == 65536) {
         writeUBits(1, 0);
     } else {
-        int n = largestBitCount({sx, sy});
         writeUBits(1, 1);
-        writeUBits(5, static_cast<uint32_t>(n));
-        writeSBits(n, static_cast<int32_t>(sx));
-        writeSBits(n, static_cast<int32_t>(sy));
+        writeSignedFields(*this, 5, {sx, sy});
     }
     int64_t r0 = roundToInt(static_cast<double>(s.m12) * 65536.0);
     int64_t r1 = roundToInt(static_cast<double>(s.m21) * 65536.0);
     if (r0 == 0 && r1 == 0) {
         writeUBits(1, 0);
     } else {
-        int n = largestBitCount({r0, r1});
         writeUBits(1, 1);
-        writeUBits(5, static_cast<uint32_t>(n));
-        writeSBits(n, static_cast<int32_t>(r0));
-        writeSBits(n, static_cast<int32_t>(r1));
+        writeSignedFields(*this, 5, {r0, r1});
     }
     int64_t tx = roundToInt(static_cast<double>(s.tX) * 20.0);
     int64_t ty = roundToInt(static_cast<double>(s.tY) * 20.0);
-    if (tx == 0 && ty == 0) {
+    if (tx == 0 && ty == 0)
         writeUBits(5, 0);
-    } else {
-        int n = largestBitCount({tx, ty});
-        writeUBits(5, static_cast<uint32_t>(n));
-        writeSBits(n, static_cast<int32_t>(tx));
-        writeSBits(n, static_cast<int32_t>(ty));
-    }
+    else
+        writeSignedFields(*this, 5, {tx, ty});
     flushBits();
 }
 
@@ -220,11 +229,6 @@ void SWFMutableData::writeRect(const Rect &rect) {
     int64_t h = roundToInt(static_cast<double>(rect.size.height) * 20.0);
     int64_t xmin = x, xmax = x + w, ymin = y, ymax = y + h;
     flushBits();
-    int n = largestBitCount({xmin, xmax, ymin, ymax});
-    writeUBits(5, static_cast<uint32_t>(n));
-    writeSBits(n, static_cast<int32_t>(xmin));
-    writeSBits(n, static_cast<int32_t>(xmax));
-    writeSBits(n, static_cast<int32_t>(ymin));
-    writeSBits(n, static_cast<int32_t>(ymax));
+    writeSignedFields(*this, 5, {xmin, xmax, ymin, ymax});
     flushBits();
 }

@@ -138,7 +138,17 @@ std::optional<std::string> decodeString(ByteView bytes, StringEncoding encoding)
             }
         return std::string(reinterpret_cast<const char *>(p), n);
     }
-    auto out = convert("UTF-8", iconvName(encoding), p, n);
+    const char *from = iconvName(encoding);
+    if (encoding == StringEncoding::UTF16) {
+        // The byte-order mark decides, and text without one is big-endian (iconv would take the host's order).
+        from = "UTF-16BE";
+        if (n >= 2 && ((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF))) {
+            from = p[0] == 0xFF ? "UTF-16LE" : "UTF-16BE";
+            p += 2;
+            n -= 2;
+        }
+    }
+    auto out = convert("UTF-8", from, p, n);
     if (!out)
         return std::nullopt;
     return std::string(out->begin(), out->end());

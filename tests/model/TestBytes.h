@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../TestBytes.h"
 #include "platform/Bytes.h"
 
 #include <algorithm>
@@ -9,43 +10,8 @@
 #include <string>
 #include <string_view>
 
-// Bytes from hex text; spaces are ignored.
-inline Bytes hexBytes(std::string_view hex) {
-    Bytes out;
-    int hi = -1;
-    for (char c : hex) {
-        int v = c >= '0' && c <= '9'   ? c - '0'
-                : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                       : -1;
-        if (v < 0)
-            continue;
-        if (hi < 0) {
-            hi = v;
-        } else {
-            out.push_back(static_cast<uint8_t>(hi * 16 + v));
-            hi = -1;
-        }
-    }
-    return out;
-}
-
-inline std::string hexString(ByteView bytes) {
-    static const char *digits = "0123456789abcdef";
-    std::string s;
-    for (size_t i = 0; i < bytes.size(); i++) {
-        if (i)
-            s += ' ';
-        s += digits[bytes[i] >> 4];
-        s += digits[bytes[i] & 15];
-    }
-    return s;
-}
-
-inline Bytes readFileBytes(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+inline Bytes hexBytes(std::string_view hex) { return fromHex(hex); }
+inline std::string hexString(ByteView bytes) { return toHex(bytes); }
 
 inline std::string readFileText(const std::string &path) {
     std::ifstream in(path);

@@ -22,12 +22,9 @@ TEST(AffineTransform, Predicates) {
         AffineTransform t;
         bool identity, transformation;
     } cases[] = {
-        {{1, 0, 0, 1, 0, 0}, true, false},
-        {{1, -0.0f, -0.0f, 1, -0.0f, 0}, true, false},
-        {{1, 0, 0, 1, 12.5f, -3}, false, false},
-        {{2, 0, 0, 1, 0, 0}, false, true},
-        {{nan, 0, 0, 1, 0, 0}, false, true},
-        {{1, 0, 0, 1, nan, 0}, false, false},
+        {{1, 0, 0, 1, 0, 0}, true, false},       {{1, -0.0f, -0.0f, 1, -0.0f, 0}, true, false},
+        {{1, 0, 0, 1, 12.5f, -3}, false, false}, {{2, 0, 0, 1, 0, 0}, false, true},
+        {{nan, 0, 0, 1, 0, 0}, false, true},     {{1, 0, 0, 1, nan, 0}, false, false},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(c.t.isIdentity(), c.identity) << c.t;

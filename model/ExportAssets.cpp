@@ -1,0 +1,37 @@
+#include "model/ExportAssets.h"
+
+#include "model/AssetEntry.h"
+
+ExportAssets::ExportAssets(int type, int version, SWFData &data, SWFTimeline *timeline) : SWFTag(type, version) {
+    setParentTimeline(timeline);
+    loadDataRepresentation(data);
+}
+
+std::unique_ptr<SWFTag> ExportAssets::copy() const {
+    return std::make_unique<ExportAssets>(_type, _version);
+}
+
+void ExportAssets::loadDataRepresentation(SWFData &data) {
+    int count = data.readUI16();
+    for (int i = 0; i < count; ++i) {
+        AssetEntry entry = readAssetEntry(data, _version);
+        // A name that does not decode cannot be linked; the entry is dropped rather than written back empty.
+        if (entry.name)
+            _identifiers[entry.ID] = *entry.name;
+    }
+}
+
+Bytes ExportAssets::dataRepresentation() const {
+    SWFMutableData out;
+    out.writeUI16(count());
+    for (const auto &[ID, name] : _identifiers)
+        writeAssetEntry(out, ID, name, _version);
+    return out.takeData();
+}
+
+std::optional<std::string> ExportAssets::identifierForID(int ID) const {
+    auto it = _identifiers.find(ID);
+    if (it == _identifiers.end())
+        return std::nullopt;
+    return it->second;
+}

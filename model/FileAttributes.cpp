@@ -1,0 +1,31 @@
+#include "model/FileAttributes.h"
+
+FileAttributes::FileAttributes(int type, int version, SWFData &data) : SWFTag(type, version) {
+    if (type == 69)
+        loadDataRepresentation(data);
+}
+
+std::unique_ptr<SWFTag> FileAttributes::copy() const {
+    return std::make_unique<FileAttributes>(_type, _version);
+}
+
+void FileAttributes::loadDataRepresentation(SWFData &data) {
+    data.readUBits(3);
+    _hasMetadata = data.readUBits(1);
+    _actionScript3 = data.readUBits(1);
+    data.readUBits(2);
+    _useNetwork = data.readUBits(1);
+}
+
+Bytes FileAttributes::dataRepresentation() const {
+    SWFMutableData out;
+    out.writeUBits(3, 0);
+    out.writeUBits(1, _hasMetadata);
+    out.writeUBits(1, _actionScript3);
+    out.writeUBits(2, 0);
+    out.writeUBits(1, _useNetwork);
+    out.flushBits();
+    out.writeUBits(24, 0);
+    out.flushBits();
+    return out.takeData();
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "model/SWFTag.h"
+
+// The compressed data of one frame of an embedded video stream; written back from its raw body.
+class VideoFrame : public SWFTag {
+public:
+    using SWFTag::SWFTag;
+    VideoFrame(int type, int version, SWFData &data);
+    [[nodiscard]] std::unique_ptr<SWFTag> copy() const override;
+
+    void loadDataRepresentation(SWFData &data) override;
+
+    [[nodiscard]] int streamID() const { return _streamID; }
+    [[nodiscard]] int frameNum() const { return _frameNum; }
+    [[nodiscard]] const Bytes &videoData() const { return _videoData; }
+
+private:
+    int _streamID = 0;
+    int _frameNum = 0;
+    Bytes _videoData;
+};

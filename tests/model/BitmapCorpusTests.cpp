@@ -1,0 +1,107 @@
+#include "BitmapMovieRecords.h"
+
+#include "model/JPEGTables.h"
+#include "model/SWFImage.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+std::filesystem::path vectorDir(const std::string &kind) { return std::string(CORPUS_DIR) + "/vectors/tags/" + kind; }
+
+nlohmann::json readJSON(const std::filesystem::path &path) {
+    std::ifstream in(path);
+    return nlohmann::json::parse(in);
+}
+
+Bytes hexBytes(const std::string &hex) {
+    Bytes out;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        out.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return out;
+}
+
+// The one record of a tag vector.
+movierecords::Record vectorRecord(const std::filesystem::path &dir) {
+    std::ifstream in(dir / "input.bytes", std::ios::binary);
+    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<movierecords::Record> records;
+    SWFData data(std::move(bytes));
+    movierecords::readRecords(data, records);
+    if (records.size() != 1)
+        throw std::runtime_error("not one record in " + dir.string());
+    return records.front();
+}
+
+} // namespace
+
+TEST(BitmapCorpus, LosslessVectorsMatchTheirValues) {
+    for (const auto &entry : std::filesystem::directory_iterator(vectorDir("define-bitmap"))) {
+        SCOPED_TRACE(entry.path().filename().string());
+        nlohmann::json value = readJSON(entry.path() / "value.json");
+        movierecords::Record record = vectorRecord(entry.path());
+        ASSERT_EQ(value["media_type"], "image/x-swf-lossless2");
+        EXPECT_EQ(record.code, 36);
+        SWFImage image(record.code, 10, record.body);
+        EXPECT_EQ(image.ID(), value["id"]);
+        EXPECT_TRUE(image.hasAlpha());
+        EXPECT_EQ(image.bitmapWidth(), value["width"]);
+        EXPECT_EQ(image.bitmapHeight(), value["height"]);
+        Bytes data = hexBytes(value["data"]);
+        EXPECT_EQ(image.bitmapFormat(), data[0]);
+        EXPECT_EQ(Bytes(record.body.bytes() + 2, record.body.bytes() + record.body.length()), data);
+        ASSERT_TRUE(image.bitmapImageRep());
+        // Premultiplied: no colour sample above its alpha.
+        const Bytes &pixels = image.bitmapImageRep()->bitmapData();
+        for (size_t i = 0; i < pixels.size(); i += 4)
+            for (int c = 0; c < 3; ++c)
+                ASSERT_LE(pixels[i + c], pixels[i + 3]) << "pixel " << i / 4;
+    }
+}
+
+TEST(BitmapCorpus, JPEGTablesVectorsKeepTheTablesWithoutTheEndMarker) {
+    for (const auto &entry : std::filesystem::directory_iterator(vectorDir("define-jpeg-tables"))) {
+        SCOPED_TRACE(entry.path().filename().string());
+        Bytes data = hexBytes(readJSON(entry.path() / "value.json")["data"]);
+        movierecords::Record record = vectorRecord(entry.path());
+        JPEGTables tables(record.code, 10, record.body);
+        ASSERT_TRUE(tables.encodingTable());
+        EXPECT_EQ(*tables.encodingTable(), Bytes(data.begin(), data.end() - 2));
+        EXPECT_EQ(tables.dataRepresentation(), data);
+    }
+}
+
+// Every bitmap tag of the corpus movies through the decoders: no crash, no sanitizer report, and every bitmap
+// made holds the samples its size declares.
+TEST(BitmapCorpus, EveryBitmapTagOfTheMoviesDecodes) {
+    int decoded = 0;
+    for (const auto &path : movierecords::corpusMovies()) {
+        SCOPED_TRACE(path.string());
+        movierecords::Movie movie = movierecords::readMovie(path);
+        std::optional<Bytes> encodingTable;
+        for (movierecords::Record &record : movie.records) {
+            try {
+                if (record.code == 8) {
+                    encodingTable = JPEGTables(8, movie.version, record.body).encodingTable();
+                    continue;
+                }
+                if (record.code != 6 && record.code != 20 && record.code != 21 && record.code != 35 &&
+                    record.code != 36)
+                    continue;
+                SWFImage image(record.code, movie.version, record.body);
+                if (record.code == 6)
+                    image.initBitmapImageRepWithEncodingTable(encodingTable);
+                if (!image.bitmapImageRep())
+                    continue;
+                const BitmapImageRep &rep = *image.bitmapImageRep();
+                ASSERT_EQ(rep.bitmapData().size(), size_t(rep.pixelsWide()) * rep.pixelsHigh() * rep.samplesPerPixel());
+                EXPECT_EQ(rep.samplesPerPixel() == 4, rep.isPremultiplied());
+                ++decoded;
+            } catch (const PlatformException &) {
+                // A damaged record fails alone, as in the movie's load loop.
+            }
+        }
+    }
+    EXPECT_GT(decoded, 0);
+}

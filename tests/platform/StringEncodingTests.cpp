@@ -1,0 +1,75 @@
+#include "TestBytes.h"
+#include "platform/StringEncoding.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+
+// Rows where the text and the bytes mirror drive both decodeString and encodeString.
+TEST(StringEncoding, DecodeAndEncode) {
+    enum Dir { Both, DecodeOnly, EncodeOnly };
+    struct Case {
+        StringEncoding encoding;
+        const char *hex;                  // none: encoding fails
+        std::optional<const char *> text; // none: decoding fails
+        Dir dir;
+    } cases[] = {
+        {StringEncoding::ASCII, "61 62 7f", "ab\x7f", Both},
+        {StringEncoding::ASCII, "61 80", std::nullopt, DecodeOnly},
+        {StringEncoding::ASCII, nullptr, "\xc3\xa9", EncodeOnly},
+        {StringEncoding::UTF8, "c3 a9 e6 97 a5", "\xc3\xa9\xe6\x97\xa5", Both},
+        {StringEncoding::UTF8, "c3", std::nullopt, DecodeOnly},
+        {StringEncoding::UTF8, "c0 80", std::nullopt, DecodeOnly},    // overlong
+        {StringEncoding::UTF8, "ed a0 80", std::nullopt, DecodeOnly}, // surrogate
+        {StringEncoding::UTF8, nullptr, "a\xff", EncodeOnly},
+        // Written little-endian without a byte-order mark; read by the mark, big-endian without one.
+        {StringEncoding::UTF16, "41 00 ac 20", "A\xe2\x82\xac", EncodeOnly},
+        {StringEncoding::UTF16, "ff fe 41 00", "A", DecodeOnly},
+        {StringEncoding::UTF16, "fe ff 00 41", "A", DecodeOnly},
+        {StringEncoding::UTF16, "00 41", "A", DecodeOnly},
+        {StringEncoding::UTF16, "00", std::nullopt, DecodeOnly},
+        {StringEncoding::MacRoman, "8e db", "\xc3\xa9\xe2\x82\xac", Both},
+        {StringEncoding::MacRoman, nullptr, "\xe6\x97\xa5", EncodeOnly},
+        {StringEncoding::ShiftJIS, "93 fa 41", "\xe6\x97\xa5\x41", Both},
+        {StringEncoding::ShiftJIS, "93", std::nullopt, DecodeOnly},
+        {StringEncoding::ShiftJIS, nullptr, "\xed\x95\x9c", EncodeOnly},
+        {StringEncoding::EUCKR, "c7 d1", "\xed\x95\x9c", Both},
+        {StringEncoding::EUCKR, "c7", std::nullopt, DecodeOnly},
+        {StringEncoding::EUCKR, nullptr, "\xe0\xb8\x81", EncodeOnly},
+        {StringEncoding::Big5, "a4 e9", "\xe6\x97\xa5", Both},
+        {StringEncoding::Big5, "a4", std::nullopt, DecodeOnly},
+        {StringEncoding::Big5, nullptr, "\xed\x95\x9c", EncodeOnly},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE("encoding " + std::to_string(static_cast<int>(c.encoding)) + ": " + (c.hex ? c.hex : "(fails)") +
+                     " / " + c.text.value_or("(fails)"));
+        if (c.dir != EncodeOnly) {
+            auto text = decodeString(fromHex(c.hex), c.encoding);
+            EXPECT_EQ(text.has_value(), c.text.has_value());
+            if (text && c.text) {
+                EXPECT_EQ(*text, *c.text);
+            }
+        }
+        if (c.dir != DecodeOnly) {
+            auto bytes = encodeString(*c.text, c.encoding);
+            EXPECT_EQ(bytes.has_value(), c.hex != nullptr);
+            if (bytes && c.hex) {
+                EXPECT_EQ(toHex(*bytes), toHex(fromHex(c.hex)));
+            }
+        }
+    }
+}
+
+TEST(StringEncoding, LossyUTF8ReplacesEachBadByte) {
+    struct Case {
+        const char *hex;
+        const char *text;
+    } cases[] = {
+        {"61 62", "ab"},
+        {"61 ff 62", "a\xef\xbf\xbd\x62"},
+        {"e6 97", "\xef\xbf\xbd\xef\xbf\xbd"},
+        {"c3 a9", "\xc3\xa9"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(decodeUTF8Lossy(fromHex(c.hex)), c.text) << c.hex;
+}
