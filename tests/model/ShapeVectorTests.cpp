@@ -1,3 +1,4 @@
+#include "../TestBytes.h"
 #include "model/DefineMorphShape.h"
 #include "model/DefineShape.h"
 
@@ -13,22 +14,6 @@ using nlohmann::json;
 namespace {
 
 const std::filesystem::path kTags = CORPUS_DIR "/vectors/tags";
-
-struct TagRecord {
-    int code = 0;
-    Bytes body;
-};
-
-TagRecord readTagRecord(const std::filesystem::path &file) {
-    std::ifstream in(file, std::ios::binary);
-    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    SWFData data{ByteView(bytes)};
-    int header = data.readUI16();
-    uint32_t length = header & 0x3F;
-    if (length == 0x3F)
-        length = data.readUI32();
-    return {header >> 6, data.read(length).copyBytes()};
-}
 
 json readJson(const std::filesystem::path &file) {
     std::ifstream in(file);
@@ -198,8 +183,8 @@ TEST(ShapeVectors, DefineShapeAgreesWithTheReference) {
             inputs.push_back(dir / "output.bytes");
         for (const auto &input : inputs) {
             SCOPED_TRACE(input.filename().string());
-            TagRecord record = readTagRecord(input);
-            SWFData body{ByteView(record.body)};
+            SWFRecord record = readTagRecord(input);
+            SWFData body = record.body;
             DefineShape tag(record.code, 10, body);
             EXPECT_EQ(tag.ID(), value["id"].get<int>());
             expectRect(tag.bounds(), value["bounds"], "bounds");
@@ -211,7 +196,7 @@ TEST(ShapeVectors, DefineShapeAgreesWithTheReference) {
             expectStyles(*tag.shape(), value["shape"]["initial_styles"], false, record.code == 83);
             expectRecords(*tag.shape(), value["shape"]["records"], false);
             // Shape definitions are written back from the body they were read from.
-            EXPECT_EQ(tag.dataRepresentation(), record.body);
+            EXPECT_EQ(tag.dataRepresentation(), record.body.copyBytes());
         }
     }
 }
@@ -225,8 +210,8 @@ TEST(ShapeVectors, DefineMorphShapeAgreesWithTheReference) {
             inputs.push_back(dir / "output.bytes");
         for (const auto &input : inputs) {
             SCOPED_TRACE(input.filename().string());
-            TagRecord record = readTagRecord(input);
-            SWFData body{ByteView(record.body)};
+            SWFRecord record = readTagRecord(input);
+            SWFData body = record.body;
             DefineMorphShape tag(record.code, 10, body);
             EXPECT_EQ(tag.ID(), value["id"].get<int>());
             expectRect(tag.startShape().bounds(), value["bounds"], "start bounds");
@@ -241,7 +226,7 @@ TEST(ShapeVectors, DefineMorphShapeAgreesWithTheReference) {
                 expectStyles(half, value["shape"]["initial_styles"], end, false);
                 expectRecords(half, value["shape"]["records"], end);
             }
-            EXPECT_EQ(tag.dataRepresentation(), record.body);
+            EXPECT_EQ(tag.dataRepresentation(), record.body.copyBytes());
         }
     }
 }

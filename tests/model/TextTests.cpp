@@ -139,7 +139,7 @@ TEST(TextCorpus, TextVectorsMatchTheirValues) {
     for (const auto &dir : movierecords::vectorCases("define-text")) {
         SCOPED_TRACE(dir.filename().string());
         nlohmann::json value = movierecords::vectorValue(dir);
-        movierecords::Record record = movierecords::vectorRecord(dir);
+        SWFRecord record = movierecords::vectorRecord(dir);
         DefineText text(record.code, 10, record.body);
         EXPECT_EQ(text.ID(), value["id"]);
         EXPECT_EQ(text.bounds(), movierecords::vectorBounds(value["bounds"]));
@@ -177,24 +177,26 @@ TEST(TextCorpus, TextVectorsMatchTheirValues) {
 // answers a code or none.
 TEST(TextCorpus, EveryFontAndTextOfTheMoviesReads) {
     int fonts = 0, texts = 0;
-    for (const auto &path : movierecords::corpusMovies()) {
+    for (const auto &path : corpusMovies(CORPUS_DIR "/players")) {
         SCOPED_TRACE(path.string());
-        movierecords::Movie movie = movierecords::readMovie(path);
+        auto movie = readSWFRecords(path);
+        if (!movie)
+            continue;
         std::map<int, std::shared_ptr<DefineFont>> library;
-        for (movierecords::Record &record : movie.records) {
+        for (SWFRecord &record : movie->records) {
             try {
                 if (record.code == 10 || record.code == 48 || record.code == 75) {
-                    auto font = std::make_shared<DefineFont>(record.code, movie.version, record.body);
+                    auto font = std::make_shared<DefineFont>(record.code, movie->version, record.body);
                     for (const auto &glyph : font->glyphShapeTable())
                         ASSERT_TRUE(glyph->paths());
                     library[font->ID()] = font;
                     ++fonts;
                 } else if (record.code == 13 || record.code == 62) {
-                    auto info = std::make_shared<DefineFontInfo>(record.code, movie.version, record.body);
+                    auto info = std::make_shared<DefineFontInfo>(record.code, movie->version, record.body);
                     if (auto it = library.find(info->fontID()); it != library.end())
                         it->second->setDefineFontInfo(info);
                 } else if (record.code == 11 || record.code == 33) {
-                    DefineText text(record.code, movie.version, record.body);
+                    DefineText text(record.code, movie->version, record.body);
                     for (const TextRecord &r : text.textRecords()) {
                         auto it = library.find(r.fontID());
                         if (it == library.end())

@@ -1,8 +1,8 @@
+#include "TestBytes.h"
 #include "platform/Log.h"
 #include "platform/PlatformException.h"
 #include "script/AVM2InstructionSet.h"
 #include "script/DoABC.h"
-#include "support/TestBytes.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
