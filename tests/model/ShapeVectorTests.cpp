@@ -1,4 +1,4 @@
-#include "../TestBytes.h"
+#include "BitmapMovieRecords.h"
 #include "model/DefineMorphShape.h"
 #include "model/DefineShape.h"
 
@@ -12,13 +12,6 @@
 using nlohmann::json;
 
 namespace {
-
-const std::filesystem::path kTags = CORPUS_DIR "/vectors/tags";
-
-json readJson(const std::filesystem::path &file) {
-    std::ifstream in(file);
-    return json::parse(in);
-}
 
 long twips(float pixels) {
     return std::lround(pixels * 20.0f);
@@ -163,25 +156,22 @@ void expectStyles(const ZezazShape &shape, const json &styles, bool end, bool ex
         expectLine(*(*shape.lineStyles())[i], lines[i], end, extendedLines);
 }
 
-std::vector<std::filesystem::path> caseDirectories(const char *kind) {
-    std::vector<std::filesystem::path> dirs;
-    for (const auto &entry : std::filesystem::directory_iterator(kTags / kind))
-        dirs.push_back(entry.path());
-    std::sort(dirs.begin(), dirs.end());
-    return dirs;
+// A case's input record, and the reference writer's output where it has one: that writer re-encodes the records
+// more tightly, and its bytes must read as the same shape.
+std::vector<std::filesystem::path> referenceRecords(const std::filesystem::path &dir) {
+    std::vector<std::filesystem::path> files = {dir / "input.bytes"};
+    if (std::filesystem::exists(dir / "output.bytes"))
+        files.push_back(dir / "output.bytes");
+    return files;
 }
 
 } // namespace
 
 TEST(ShapeVectors, DefineShapeAgreesWithTheReference) {
-    for (const auto &dir : caseDirectories("define-shape")) {
+    for (const auto &dir : movierecords::vectorCases("define-shape")) {
         SCOPED_TRACE(dir.filename().string());
-        json value = readJson(dir / "value.json");
-        std::vector<std::filesystem::path> inputs = {dir / "input.bytes"};
-        // The reference writer re-encodes the records more tightly; its bytes must read as the same shape.
-        if (std::filesystem::exists(dir / "output.bytes"))
-            inputs.push_back(dir / "output.bytes");
-        for (const auto &input : inputs) {
+        json value = movierecords::vectorValue(dir);
+        for (const auto &input : referenceRecords(dir)) {
             SCOPED_TRACE(input.filename().string());
             SWFRecord record = readTagRecord(input);
             SWFData body = record.body;
@@ -202,13 +192,10 @@ TEST(ShapeVectors, DefineShapeAgreesWithTheReference) {
 }
 
 TEST(ShapeVectors, DefineMorphShapeAgreesWithTheReference) {
-    for (const auto &dir : caseDirectories("define-morph-shape")) {
+    for (const auto &dir : movierecords::vectorCases("define-morph-shape")) {
         SCOPED_TRACE(dir.filename().string());
-        json value = readJson(dir / "value.json");
-        std::vector<std::filesystem::path> inputs = {dir / "input.bytes"};
-        if (std::filesystem::exists(dir / "output.bytes"))
-            inputs.push_back(dir / "output.bytes");
-        for (const auto &input : inputs) {
+        json value = movierecords::vectorValue(dir);
+        for (const auto &input : referenceRecords(dir)) {
             SCOPED_TRACE(input.filename().string());
             SWFRecord record = readTagRecord(input);
             SWFData body = record.body;
