@@ -58,6 +58,12 @@ inline Bytes concat(std::initializer_list<Bytes> parts) {
     return out;
 }
 
+// A tag read from a body given as bytes, as the movie reader would hand it over.
+template <class T> T tagFromBody(int code, const Bytes &body, int version = 8) {
+    SWFData data(body);
+    return T(code, version, data);
+}
+
 // A tag record's code and body.
 struct SWFRecord {
     int code;

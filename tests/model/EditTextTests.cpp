@@ -9,8 +9,7 @@
 namespace {
 
 DefineEditText fieldFromBody(int version, const Bytes &body) {
-    SWFData data(body);
-    return DefineEditText(37, version, data);
+    return tagFromBody<DefineEditText>(37, body, version);
 }
 
 // ID 5, an empty rectangle as the writer gives it (one bit per edge), then the given flag bytes and fields.

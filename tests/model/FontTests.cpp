@@ -13,11 +13,6 @@ using shapetest::Bits;
 
 namespace {
 
-template <class T> T tagFromBody(int code, const Bytes &body, int version = 8) {
-    SWFData data(body);
-    return T(code, version, data);
-}
-
 // A glyph of one filled triangle, and an empty one (bit counts and the end record).
 Bytes triangleGlyph() {
     return Bits()
