@@ -1,6 +1,6 @@
 #pragma once
 
-// The readers of the corpus's tag vectors for the bitmap, text and font tests; their corpus sweeps walk the movies
+// The readers of the corpus's tag and record vectors for the model tests; their corpus sweeps walk the movies
 // with the shared record walker.
 
 #include "../TestBytes.h"
@@ -30,6 +30,7 @@ inline SWFRecord vectorRecord(const std::filesystem::path &dir) {
     return readTagRecord(dir / "input.bytes");
 }
 
+// The value of a vector's case folder, tag or record alike.
 inline nlohmann::json vectorValue(const std::filesystem::path &dir) {
     std::ifstream in(dir / "value.json");
     return nlohmann::json::parse(in);
