@@ -38,12 +38,12 @@ struct RecordCase {
     int code;
     const char *bytes, *written;
 } kRecords[] = {
-    {7, "01 0500 0100 00", ""},                                // no colour transform in the first kind
-    {7, "3f 0500 0100 00", "3f 0500 0100 00"},                 // filter and blend flags of the first kind stand alone
-    {7, "c1 0500 0100 00", "01 0500 0100 00"},                 // reserved bits are written as 0
-    {34, "0f 0500 0100 00 04", ""},                            // identity colour transform
-    {34, "02 0700 0300 00 8c a000", ""},                       // additive colour transform
-    {34, "21 0500 0100 00 04 0c", ""},                         // blend mode
+    {7, "01 0500 0100 00", ""},                // no colour transform in the first kind
+    {7, "3f 0500 0100 00", ""},                // filter and blend flags of the first kind bring no fields
+    {7, "c1 0500 0100 00", "01 0500 0100 00"}, // reserved bits are written as 0
+    {34, "0f 0500 0100 00 04", ""},            // identity colour transform
+    {34, "02 0700 0300 00 8c a000", ""},       // additive colour transform
+    {34, "21 0500 0100 00 04 0c", ""},         // blend mode
     {34, "11 0500 0100 00 04 01 01 00008000 00008000 28", ""}, // a blur filter
     {34, "31 0500 0100 00 04 00 05", ""},                      // an empty filter list before the blend mode
 };
