@@ -7,7 +7,7 @@
 #include "script/ActionScript.h"
 
 #include "TagVector.h"
-#include "support/TestBytes.h"
+#include "../TestBytes.h"
 
 #include <gtest/gtest.h>
 
