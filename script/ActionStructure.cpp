@@ -7,6 +7,7 @@
 #include "script/PushObject.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -171,26 +172,27 @@ void ActionScript::label(const Record &record) {
 std::vector<ScriptObjectPtr> ActionScript::matchFromIndex(int index) {
     if (index <= 0 || index >= static_cast<int>(_controls.size()))
         return {};
-    std::vector<ScriptObjectPtr> open{_controls[static_cast<size_t>(index)]};
+    // Open objects of one kind and number are interchangeable, so counts stand for the open list.
+    std::unordered_map<int, int> openLabels;
+    std::unordered_map<int, int> openBranches;
+    size_t open = 1;
+    const auto &last = _controls[static_cast<size_t>(index)];
+    ++(asLabel(last) ? openLabels : openBranches)[keyOf(last)];
     for (int j = index - 1; j >= 0; --j) {
         if (--_workBudget < 0)
             return {};
         const auto &object = _controls[static_cast<size_t>(j)];
         const int key = keyOf(object);
         const bool isLabel = asLabel(object) != nullptr;
-        bool paired = false;
-        for (size_t k = open.size(); k-- > 0;) {
-            const bool partner = isLabel ? asBranch(open[k]) != nullptr : asLabel(open[k]) != nullptr;
-            if (partner && keyOf(open[k]) == key) {
-                open.erase(open.begin() + static_cast<std::ptrdiff_t>(k));
-                paired = true;
-                break;
-            }
+        auto &partners = isLabel ? openBranches : openLabels;
+        if (auto found = partners.find(key); found != partners.end() && found->second > 0) {
+            --found->second;
+            if (--open == 0)
+                return {_controls.begin() + j, _controls.begin() + index + 1};
+        } else {
+            ++(isLabel ? openLabels : openBranches)[key];
+            ++open;
         }
-        if (paired && open.empty())
-            return {_controls.begin() + j, _controls.begin() + index + 1};
-        if (!paired)
-            open.push_back(object);
     }
     return {};
 }
