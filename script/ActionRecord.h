@@ -111,9 +111,6 @@ private:
 class ActionIf : public ControlFlowAction {
 public:
     using ControlFlowAction::ControlFlowAction;
-
-protected:
-    std::string render() override;
 };
 
 class ActionJump : public ControlFlowAction {

@@ -82,7 +82,7 @@ private:
     void closeEverything();
     [[nodiscard]] Block *innermostFunction() const;
     [[nodiscard]] std::array<ScriptObjectPtr, 255> &registerTable();
-    std::vector<ScriptObjectPtr> &statements();
+    [[nodiscard]] const std::vector<ScriptObjectPtr> &statements() const;
     void removeStatement(const ScriptObjectPtr &object);
     void removeControl(const ScriptObjectPtr &object);
     void commonEnding(const std::vector<ScriptObjectPtr> &run);

@@ -72,8 +72,8 @@ bool isBooleanFalse(const ScriptObjectPtr &object) {
 
 // MARK: Statement and control lists
 
-std::vector<ScriptObjectPtr> &ActionScript::statements() {
-    return _blocks.empty() ? _writer : const_cast<std::vector<ScriptObjectPtr> &>(_blocks.back()->objects());
+const std::vector<ScriptObjectPtr> &ActionScript::statements() const {
+    return _blocks.empty() ? _writer : _blocks.back()->objects();
 }
 
 void ActionScript::removeStatement(const ScriptObjectPtr &object) {
@@ -468,7 +468,7 @@ int ActionScript::loopRules(const std::vector<ScriptObjectPtr> &run) {
                 commonEnding(run);
                 return 1;
             }
-            auto &list = statements();
+            const auto &list = statements();
             auto positionOf = [&](const ScriptObjectPtr &object) -> std::ptrdiff_t {
                 auto found = std::find(list.begin(), list.end(), object);
                 return found == list.end() ? -1 : found - list.begin();
