@@ -48,6 +48,13 @@ TEST(Structure, Conditionals) {
          {"if (a) {", "   if (b) {", "      stop();", "   }", "}"}},
         {6, R"(push "a"; getVariable; dup; if e; pop; push "b"; getVariable; e:; trace)", {"trace(a || b);"}},
         {6, R"(push "a"; getVariable; dup; not; if e; pop; push "b"; getVariable; e:; trace)", {"trace(a && b);"}},
+        {6,
+         R"(push "a"; getVariable; dup; if e; pop; push "b"; getVariable; dup; not; if e; pop; push "c";
+              getVariable; e:; trace)",
+         {"trace(a || (b && c));"}},
+        // A jump over a pushed value disappears; over a pushed undefined the value goes too.
+        {6, "jump e; push 1; e:; trace", {"trace(1);"}},
+        {6, "jump e; push undefined; e:; trace", {"trace(EMPTY);"}},
         // A strict equality under a Not is a plain if, not a switch.
         {6,
          R"(push "a"; getVariable; push "b"; getVariable; strictEquals; not; if e; stop; e:; end)",
@@ -133,6 +140,9 @@ TEST(Structure, NothingStaysOpen) {
     expectListings({
         // A body whose size reaches past the list, and a frame-loaded test past the end, close at the end.
         {6, "bytes 0x9B 8 0 0x66 0 1 0 0x61 0 0xFF 0; stop", {"function f(a) {", "   stop();", "}"}},
+        {6,
+         "bytes 0x9B 6 0 0x66 0 0 0 2 0; push 1; trace; stop",
+         {"function f() {", "   trace(1);", "   stop();", "}"}},
         {5, "waitForFrame 1 9; play", {"ifFrameLoaded(2) {", "   play();", "}"}},
         {5, R"(setTarget "mc"; play)", {"tellTarget(\"mc\") {", "   play();", "}"}},
         // Bytes that cannot be read leave what was read and one comment.
