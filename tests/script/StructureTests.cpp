@@ -176,4 +176,17 @@ TEST(Structure, ClipEvents) {
     EXPECT_FALSE(none.clipEvent(0, 0));
 }
 
+TEST(Structure, ClipRecordsDoNotPairAcrossHandlers) {
+    ActionScript script(6);
+    ASSERT_TRUE(script.clipEvent(0x1, 0));
+    SWFData first(assemble("push 1; jump e; e:; end"));
+    script.parse(first);
+    ASSERT_TRUE(script.clipEvent(0x2, 0));
+    SWFData second(assemble(R"(push "a"; getVariable; not; if x; stop; x:; end)"));
+    script.parse(second);
+    EXPECT_THAT(script.scriptArray(), testing::ElementsAre("onClipEvent (load) {", "   ", "   ", "}",
+                                                           "onClipEvent (enterFrame) {", "   if (a) {",
+                                                           "      stop();", "   }", "}"));
+}
+
 } // namespace
