@@ -155,24 +155,28 @@ void ActionScript::actionSetMember(const Record &record) {
     auto object = pop();
     if (dynamic_cast<PushObject *>(object.get()))
         object->destring();
-    const int previous = codeAfter(-1);
     if (object->stringValue().empty()) {
         member->destring();
-        record->setFormat("%@ = %@;", {member, value});
-    } else if (previous == 0x50 || previous == 0x51) {
-        record->setFormat("%@;", {value});
+        if (auto *step = stepOperator(value, member->stringValue()))
+            record->setFormat(std::string("%@") + step + ";", {member});
+        else
+            record->setFormat("%@ = %@;", {member, value});
     } else if (isNameMember(member)) {
         member->destring();
         const std::string head = objectFormat(object) + ".%@";
         auto target = text((needsWrap(object) ? "(" + object->stringValue() + ")" : object->stringValue()) + "." +
                            member->stringValue());
-        if (!compoundAssignment(record, target, head, ";", value, {object, member}))
+        if (auto *step = stepOperator(value, target->stringValue()))
+            record->setFormat(head + step + ";", {object, member});
+        else if (!compoundAssignment(record, target, head, ";", value, {object, member}))
             record->setFormat(head + " = %@;", {object, member, value});
     } else {
         const std::string head = objectFormat(object) + "[%@]";
         auto target = text((needsWrap(object) ? "(" + object->stringValue() + ")" : object->stringValue()) + "[" +
                            member->stringValue() + "]");
-        if (!compoundAssignment(record, target, head, ";", value, {object, member}))
+        if (auto *step = stepOperator(value, target->stringValue()))
+            record->setFormat(head + step + ";", {object, member});
+        else if (!compoundAssignment(record, target, head, ";", value, {object, member}))
             record->setFormat(head + " = %@;", {object, member, value});
     }
     if (dynamic_cast<Block *>(value.get()))

@@ -217,5 +217,8 @@ private:
     int _block = 0;
 };
 
+// "++" or "--" when the value is an Increment or Decrement of the target's own value, else none.
+const char *stepOperator(const ScriptObjectPtr &value, const std::string &target);
+
 // Makes the record of the opcode's class.
 std::shared_ptr<ActionRecord> makeActionRecord(int code, int offset, std::optional<SWFData> data);

@@ -90,9 +90,8 @@ void ActionScript::actionSetVariable(const Record &record) {
         push(record);
         return;
     }
-    const int previous = codeAfter(-1);
-    if (previous == 0x50 || previous == 0x51) {
-        record->setFormat("%@;", {value});
+    if (auto *step = stepOperator(value, name->stringValue())) {
+        record->setFormat(std::string("%@") + step + ";", {name});
         add(record);
         return;
     }
@@ -199,16 +198,8 @@ void ActionScript::actionStoreRegister(const Record &record) {
         setRegisterAtIndex(number, value);
         return;
     }
-    const int previous = codeAfter(-1);
-    if (previous == 0x51 && valueText == "v10--") {
-        record->setFormat("%@", {value});
-        pop();
-        push(record);
-        push(record);
-        return;
-    }
-    if (previous == 0x50 || previous == 0x51) {
-        record->setFormat("%@;", {value});
+    if (auto *step = stepOperator(value, name)) {
+        record->setFormat(std::string("%@") + step + ";", {text(name)});
         add(record);
         return;
     }

@@ -184,9 +184,9 @@ TEST(Structure, ClipRecordsDoNotPairAcrossHandlers) {
     ASSERT_TRUE(script.clipEvent(0x2, 0));
     SWFData second(assemble(R"(push "a"; getVariable; not; if x; stop; x:; end)"));
     script.parse(second);
-    EXPECT_THAT(script.scriptArray(), testing::ElementsAre("onClipEvent (load) {", "   ", "   ", "}",
-                                                           "onClipEvent (enterFrame) {", "   if (a) {",
-                                                           "      stop();", "   }", "}"));
+    EXPECT_THAT(script.scriptArray(),
+                testing::ElementsAre("onClipEvent (load) {", "   ", "   ", "}", "onClipEvent (enterFrame) {",
+                                     "   if (a) {", "      stop();", "   }", "}"));
 }
 
 } // namespace
