@@ -329,7 +329,7 @@ void ActionScript::parseActions() {
         if (record->label() != -1)
             label(record);
         for (auto *opener : record->blockOpeners())
-            endBlock(record, opener);
+            endBlock(opener);
         record->data().setPosition(0);
         if (auto translator = table[static_cast<size_t>(record->code())]) {
             try {

@@ -77,8 +77,8 @@ private:
     [[nodiscard]] int codeAfter(int distance) const { return codeWithOffset(distance, _index); }
     // Structuring of jumps into source blocks
     void label(const Record &record);
-    void endBlock(const Record &record, ActionRecord *opener);
-    void closeBlock(const Record &at);
+    void endBlock(ActionRecord *opener);
+    void closeBlock();
     void closeEverything();
     [[nodiscard]] Block *innermostFunction() const;
     [[nodiscard]] std::array<ScriptObjectPtr, 255> &registerTable();

@@ -546,7 +546,7 @@ int ActionScript::loopRules(const std::vector<ScriptObjectPtr> &run) {
 
 // MARK: Block ends
 
-void ActionScript::endBlock(const Record &record, ActionRecord *opener) {
+void ActionScript::endBlock(ActionRecord *opener) {
     auto open = std::find(_open.begin(), _open.end(), opener);
     if (open == _open.end())
         return;
@@ -554,13 +554,13 @@ void ActionScript::endBlock(const Record &record, ActionRecord *opener) {
     if (!isBody) {
         // A with or frame-loaded body; anything opened inside it and still open closes with it.
         while (!_open.empty() && _open.back() != opener)
-            closeBlock(record);
+            closeBlock();
         _open.pop_back();
         add(closingBrace());
         return;
     }
     while (!_open.empty() && _open.back() != opener)
-        closeBlock(record);
+        closeBlock();
     auto *tryRecord = dynamic_cast<ActionTry *>(opener);
     if (tryRecord && tryRecord->block() == 0) {
         tryRecord->setBlock(tryRecord->flags() & 2 ? 1 : 2);
@@ -573,11 +573,11 @@ void ActionScript::endBlock(const Record &record, ActionRecord *opener) {
         tryRecord->setBlock(2);
         return;
     }
-    closeBlock(record);
+    closeBlock();
 }
 
-// Closes the innermost open header or body at record `at`.
-void ActionScript::closeBlock(const Record &at) {
+// Closes the innermost open header or body.
+void ActionScript::closeBlock() {
     if (_open.empty())
         return;
     ActionRecord *opener = _open.back();
@@ -598,13 +598,10 @@ void ActionScript::closeBlock(const Record &at) {
     else
         add(closingBrace());
     _blocks.pop_back();
+    // Only an anonymous function leaves a value on the machine's stack; a named one defines and pushes nothing.
     if (isFunction) {
-        const int c0 = at ? at->code() : -1;
-        const int c1 = at ? codeWithOffset(1, at->position()) : -1;
         const auto name = opener->objectAtIndex(0);
-        const bool anonymous = name && name->stringValue().empty();
-        const auto isStore = [](int code) { return code == 0x4F || code == 0x1D || code == 0x3C; };
-        if ((anonymous && (block->count() == 1 || isStore(c0) || (c0 == 0x87 && isStore(c1)))) || c1 == 0x3D) {
+        if (name && name->stringValue().empty()) {
             push(block);
             return;
         }
@@ -616,7 +613,7 @@ void ActionScript::closeBlock(const Record &at) {
 // Nothing stays open at the end of an action list, so no statement is hidden in an unclosed body.
 void ActionScript::closeEverything() {
     while (!_open.empty())
-        closeBlock(nullptr);
+        closeBlock();
     while (SETTARGET > 0)
         closeTellTarget();
 }

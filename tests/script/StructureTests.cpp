@@ -110,6 +110,11 @@ TEST(Structure, FunctionsWithAndTry) {
          {"function f(a, b) {", "   return a;", "}"}},
         {6, R"(defineFunction "f" e; e:; end)", {"function f() {}"}},
         {6, R"(push "g"; defineFunction "" e; e:; setVariable; end)", {"g = function () {};"}},
+        // An anonymous function is a value wherever it goes; a named one only defines.
+        {6,
+         R"(push "valueOf"; defineFunction "" e; push 1; return; e:; push 1; initObject; trace)",
+         {"trace({valueOf: function () {", "   return 1;", "}});"}},
+        {6, R"(defineFunction "f" e; e:; push 0 "f"; callFunction; pop)", {"function f() {}", "f();"}},
         {6,
          R"(defineFunction2 "f" 3 1 2:"x" e; push r1 r2 r3; trace; trace; trace; e:; push r1; trace; end)",
          {"function f(x) {", "   trace(v3);", "   trace(x);", "   trace(this);", "}", "trace(v1);"}},
