@@ -45,7 +45,7 @@ int ActionScript::popCount() {
     if (!number || !(*number >= 1))
         return 0;
     // More values than the stack holds would only pop "EMPTY"; a huge count must not make huge output.
-    const double available = static_cast<double>(_stack.size());
+    const double available = static_cast<double>(operandCount());
     return static_cast<int>(std::min(std::floor(*number), available));
 }
 
@@ -97,7 +97,7 @@ void ActionScript::actionInitArray(const Record &record) {
 }
 
 void ActionScript::actionInitObject(const Record &record) {
-    const int count = std::min(popCount(), stackCount() / 2);
+    const int count = std::min(popCount(), static_cast<int>(operandCount() / 2));
     std::vector<std::pair<ScriptObjectPtr, ScriptObjectPtr>> pairs;
     for (int i = 0; i < count; ++i) {
         auto value = pop();

@@ -197,8 +197,8 @@ const char *stepOperator(const ScriptObjectPtr &value, const std::string &target
 }
 
 void ActionScript::actionPushDuplicate(const Record &) {
-    if (!_stack.empty())
-        _stack.push_back(_stack.back());
+    if (auto value = top())
+        push(value);
 }
 
 void ActionScript::actionStackSwap(const Record &) {

@@ -8,6 +8,7 @@
 #include "script/Label.h"
 #include "script/PushObject.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -366,8 +367,19 @@ void ActionScript::push(ScriptObjectPtr node) {
         _stack.push_back(std::move(node));
 }
 
+// A function body starts with a stack of its own: it never takes the values of the code around it.
+size_t ActionScript::operandCount() const {
+    const auto *function = innermostFunction();
+    const size_t base = function ? static_cast<size_t>(std::max(0, function->action()->stackCount())) : 0;
+    return _stack.size() > base ? _stack.size() - base : 0;
+}
+
+ScriptObjectPtr ActionScript::top() const {
+    return operandCount() > 0 ? _stack.back() : nullptr;
+}
+
 ScriptObjectPtr ActionScript::pop() {
-    if (_stack.empty())
+    if (operandCount() == 0)
         return rawText("EMPTY");
     auto top = std::move(_stack.back());
     _stack.pop_back();

@@ -56,6 +56,9 @@ public:
     void push(ScriptObjectPtr node);
     ScriptObjectPtr pop();
     [[nodiscard]] int stackCount() const { return static_cast<int>(_stack.size()); }
+    // Values the current body may take from the stack, and the top one of them (none when there is none).
+    [[nodiscard]] size_t operandCount() const;
+    [[nodiscard]] ScriptObjectPtr top() const;
     // The opcode of the record at index + distance; -1 outside the record list.
     [[nodiscard]] int codeWithOffset(int distance, int index) const;
     [[nodiscard]] ScriptObjectPtr registerAtIndex(int index);

@@ -296,7 +296,7 @@ int ActionScript::ifRules(const std::vector<ScriptObjectPtr> &run, bool brought)
         return 1;
     }
     auto *last = asLabel(run.back());
-    if (last && !_stack.empty() && _stack.back()->stringValue() == "NULL") {
+    if (last && top() && top()->stringValue() == "NULL") {
         for (size_t p = run.size() - 1; p-- > 1;) {
             if (auto *jump = asJump(run[p]); jump && jump->jumpLabel() == last->label()) {
                 removeStatement(run[p]);
@@ -401,7 +401,7 @@ int ActionScript::jumpRules(const std::vector<ScriptObjectPtr> &run) {
         }
         if (depthOf(run[1]) - depthOf(run[0]) != 1)
             return -1;
-        if (!_stack.empty() && _stack.back()->stringValue() == "undefined")
+        if (top() && top()->stringValue() == "undefined")
             pop();
         removeStatement(run[0]);
         removeStatement(run[1]);

@@ -52,7 +52,7 @@ bool ActionScript::compoundAssignment(const Record &record, const ScriptObjectPt
 }
 
 void ActionScript::actionPop(const Record &record) {
-    if (_stack.empty())
+    if (operandCount() == 0)
         return;
     if (PUSHDUPLICATE > 0) {
         pop();
@@ -224,7 +224,7 @@ void ActionScript::actionStoreRegister(const Record &record) {
         setRegisterAtIndex(number, text(valueText));
         return;
     }
-    if (pushed && pushed->type() == PushObject::Register && _stack.size() > 1) {
+    if (pushed && pushed->type() == PushObject::Register && operandCount() > 1) {
         auto *inner = dynamic_cast<PushObject *>(pushed->objectValue().get());
         if (inner && inner->type() == PushObject::UnnamedRegister) {
             auto top = pop();

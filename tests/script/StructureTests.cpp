@@ -115,6 +115,10 @@ TEST(Structure, FunctionsWithAndTry) {
          R"(push "valueOf"; defineFunction "" e; push 1; return; e:; push 1; initObject; trace)",
          {"trace({valueOf: function () {", "   return 1;", "}});"}},
         {6, R"(defineFunction "f" e; e:; push 0 "f"; callFunction; pop)", {"function f() {}", "f();"}},
+        // A body never takes the values that the code around it pushed.
+        {6,
+         R"(push "o"; getVariable; push "m"; defineFunction "" e; trace; dup; pop; e:; setMember)",
+         {"o.m = function () {", "   trace(EMPTY);", "};", ""}},
         {6,
          R"(defineFunction2 "f" 3 1 2:"x" e; push r1 r2 r3; trace; trace; trace; e:; push r1; trace; end)",
          {"function f(x) {", "   trace(v3);", "   trace(x);", "   trace(this);", "}", "trace(v1);"}},
