@@ -98,6 +98,7 @@ private:
     int ifRules(const std::vector<ScriptObjectPtr> &run, bool brought);
     bool switchRule(const std::vector<ScriptObjectPtr> &run);
     int jumpRules(const std::vector<ScriptObjectPtr> &run);
+    int forLoopEnteredAtTest(const std::vector<ScriptObjectPtr> &run);
     int loopRules(const std::vector<ScriptObjectPtr> &run);
     static std::optional<std::string> leftSideArgument(const ScriptObjectPtr &object);
     void actionIf(const Record &record);

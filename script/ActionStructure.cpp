@@ -418,6 +418,51 @@ int ActionScript::jumpRules(const std::vector<ScriptObjectPtr> &run) {
         commonEnding(run);
         return 1;
     }
+    // A for loop that jumps over its step into its test: jump T; I: step; T: If out; body; jump I; out:
+    if (run.size() == 6 && asLabel(run[1]) && asLabel(run[2]) && asIf(run[3]) && asJump(run[4]) && asLabel(run[5]) &&
+        keyOf(run[0]) == keyOf(run[2]) && keyOf(run[4]) == keyOf(run[1]) && keyOf(run[3]) == keyOf(run[5]))
+        return forLoopEnteredAtTest(run);
+    return 1;
+}
+
+int ActionScript::forLoopEnteredAtTest(const std::vector<ScriptObjectPtr> &run) {
+    const auto &list = statements();
+    auto positionOf = [&](const ScriptObjectPtr &object) -> std::ptrdiff_t {
+        auto found = std::find(list.begin(), list.end(), object);
+        return found == list.end() ? -1 : found - list.begin();
+    };
+    const auto jumpAt = positionOf(run[0]);
+    const auto stepLabelAt = positionOf(run[1]);
+    if (jumpAt < 0 || stepLabelAt != jumpAt + 1 || positionOf(run[2]) != stepLabelAt + 2)
+        return 1;
+    auto step = list[static_cast<size_t>(stepLabelAt + 1)];
+    const std::string stepText = step->stringValue();
+    if (stepText.empty() || stepText.back() != ';' || stepText.find('\n') != std::string::npos)
+        return 1;
+    auto condition = sourceCondition(run[3]);
+    ScriptObjectPtr init;
+    if (jumpAt > 0) {
+        auto before = list[static_cast<size_t>(jumpAt - 1)];
+        const std::string initText = before->stringValue();
+        auto name = leftSideArgument(before);
+        if (name && name->starts_with("var "))
+            name = name->substr(4);
+        if (asRecord(before) && initText.find('=') != std::string::npos && initText.back() == ';' &&
+            initText.find('\n') == std::string::npos && name && !name->empty() &&
+            condition->stringValue().find(*name) != std::string::npos)
+            init = before;
+    }
+    auto stepHead = text(stepText.substr(0, stepText.size() - 1));
+    if (init)
+        asIf(run[3])->setFormat("for (%@ %@; %@) {", {init, condition, stepHead});
+    else
+        asIf(run[3])->setFormat("for (; %@; %@) {", {condition, stepHead});
+    setTemplate(run[4], "}");
+    if (init)
+        removeStatement(init);
+    for (const auto &object : {run[0], run[1], step, run[2], run[5]})
+        removeStatement(object);
+    commonEnding(run);
     return 1;
 }
 
