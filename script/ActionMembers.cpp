@@ -36,6 +36,15 @@ std::string objectFormat(const ScriptObjectPtr &object) {
     return needsWrap(object) ? "(%@)" : "%@";
 }
 
+// The object's text as its member access prints it.
+std::string objectText(const ScriptObjectPtr &object) {
+    std::string out = needsWrap(object) ? "(" : "";
+    out += object->stringValue();
+    if (needsWrap(object))
+        out += ")";
+    return out;
+}
+
 } // namespace
 
 int ActionScript::popCount() {
@@ -164,16 +173,14 @@ void ActionScript::actionSetMember(const Record &record) {
     } else if (isNameMember(member)) {
         member->destring();
         const std::string head = objectFormat(object) + ".%@";
-        auto target = text((needsWrap(object) ? "(" + object->stringValue() + ")" : object->stringValue()) + "." +
-                           member->stringValue());
+        auto target = text(objectText(object) + "." + member->stringValue());
         if (auto *step = stepOperator(value, target->stringValue()))
             record->setFormat(head + step + ";", {object, member});
         else if (!compoundAssignment(record, target, head, ";", value, {object, member}))
             record->setFormat(head + " = %@;", {object, member, value});
     } else {
         const std::string head = objectFormat(object) + "[%@]";
-        auto target = text((needsWrap(object) ? "(" + object->stringValue() + ")" : object->stringValue()) + "[" +
-                           member->stringValue() + "]");
+        auto target = text(objectText(object) + "[" + member->stringValue() + "]");
         if (auto *step = stepOperator(value, target->stringValue()))
             record->setFormat(head + step + ";", {object, member});
         else if (!compoundAssignment(record, target, head, ";", value, {object, member}))

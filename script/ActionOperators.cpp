@@ -27,7 +27,7 @@ void ActionScript::operation(const std::string &op, int precedence, const Record
     if (op == "-" && isZeroDouble(left)) {
         const std::string text = right->stringValue();
         const bool wrap = right->precedence() < PrecedenceUnary || text.starts_with("-") || text.starts_with("+");
-        record->setFormat("-" + wrapped(wrap), {right});
+        record->setFormat(wrap ? "-(%@)" : "-%@", {right});
         record->setOperator("", PrecedenceUnary);
         push(record);
         return;

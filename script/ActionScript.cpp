@@ -7,6 +7,7 @@
 #include "script/Block.h"
 #include "script/Label.h"
 #include "script/PushObject.h"
+#include "script/ScriptText.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -246,7 +247,7 @@ ScriptObjectPtr ActionScript::registerAtIndex(int index) {
             if (value->type() == PushObject::RawText || value->type() == PushObject::ParameterRegister)
                 return slot;
     }
-    return PushObject::pushObjectWithObject("v" + std::to_string(index), PushObject::UnnamedRegister);
+    return PushObject::pushObjectWithObject(registerName(index), PushObject::UnnamedRegister);
 }
 
 void ActionScript::setRegisterAtIndex(int index, ScriptObjectPtr object) {

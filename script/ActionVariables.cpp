@@ -185,7 +185,7 @@ void ActionScript::actionStoreRegister(const Record &record) {
     const int number = record->data().readUI8();
     auto value = pop();
     push(value);
-    const std::string name = "v" + std::to_string(number);
+    const std::string name = registerName(number);
     const std::string valueText = value->stringValue();
     if (valueText == name)
         return;

@@ -55,9 +55,9 @@ TEST(HostileActions, UnresolvedJumpsLeaveTheRestOfTheScript) {
     // Thousands of forward jumps that no rule resolves, each met again by every later arrival.
     std::string program;
     for (int i = 0; i < 3000; ++i)
-        program += "push 1 2; jump e" + std::to_string(i % 7) + "; ";
+        program.append("push 1 2; jump e").append(std::to_string(i % 7)).append("; ");
     for (int i = 0; i < 7; ++i)
-        program += "e" + std::to_string(i) + ":; push 1; ";
+        program.append("e").append(std::to_string(i)).append(":; push 1; ");
     program += "stop; end";
     SWFData data(assemble(program));
     ActionScript script(6);
