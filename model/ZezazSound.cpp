@@ -11,12 +11,12 @@ namespace {
 constexpr std::array<int, 4> kRates = {5512, 11025, 22050, 44100};
 
 constexpr std::array<int, 89> kStepSizes = {
-    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
-    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
-    130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,
-    544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
-    2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
-    9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+    7,    8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,   28,
+    31,   34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,  118,
+    130,  143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,  494,
+    544,  598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878, 2066,
+    2272, 2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845, 8630,
+    9493, 10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
 
 // Index adjustments by code magnitude, for codes of 2, 3, 4 and 5 bits.
 constexpr int kIndex2[] = {-1, 2};
@@ -38,7 +38,9 @@ void appendUnsignedInteger(uint32_t v, Bytes &out) {
     appendUnsignedShort(v & 0xFFFF, out);
 }
 
-void appendChars(const char *four, Bytes &out) { out.insert(out.end(), four, four + 4); }
+void appendChars(const char *four, Bytes &out) {
+    out.insert(out.end(), four, four + 4);
+}
 
 void appendSample(Bytes &out, int sample) {
     out.push_back(static_cast<uint8_t>(sample & 0xFF));
@@ -177,6 +179,42 @@ Bytes ZezazSound::AIFFData(int channels, int sampleSize, int soundRate, ByteView
             out.push_back(static_cast<uint8_t>(samples[i] + 0x80));
     }
     return out;
+}
+
+std::optional<BitmapImageRep> ZezazSound::previewWithSize(Size size) const {
+    // Compared as floats first, so that no size outside the int range is converted.
+    constexpr float kMaxSide = 16384;
+    if (!(size.width >= 1 && size.width <= kMaxSide) || !(size.height >= 1 && size.height <= kMaxSide))
+        return std::nullopt;
+    auto image = BitmapImageRep::bitmapWithSize(static_cast<int>(size.width), static_cast<int>(size.height), 4, true);
+    if (!image)
+        return std::nullopt;
+    const Color c = previewStrokeColor();
+    const uint8_t rgba[4] = {static_cast<uint8_t>(c.red * 255.0f), static_cast<uint8_t>(c.green * 255.0f),
+                             static_cast<uint8_t>(c.blue * 255.0f), static_cast<uint8_t>(c.alpha * 255.0f)};
+    const int w = image->pixelsWide(), h = image->pixelsHigh();
+    // The waveform has only vertical and horizontal segments of one pixel's width: a segment paints the pixels
+    // whose centres it passes through.
+    auto paint = [&](int column, int row) {
+        if (column >= 0 && column < w && row >= 0 && row < h)
+            std::copy(rgba, rgba + 4, image->mutablePixelAt(column, h - 1 - row));
+    };
+    BezierPath path = previewPathWithSize(size);
+    for (size_t i = 0; i + 1 < path.elementCount(); i += 2) {
+        Point a = path.elementAtIndex(i).points[0], b = path.elementAtIndex(i + 1).points[0];
+        if (a.x == b.x) {
+            auto column = static_cast<int>(std::floor(a.x));
+            for (int row = std::max(0, static_cast<int>(std::ceil(std::min(a.y, b.y) - 0.5f)));
+                 row < h && static_cast<float>(row) + 0.5f <= std::max(a.y, b.y); row++)
+                paint(column, row);
+        } else {
+            auto row = static_cast<int>(std::floor(a.y));
+            for (int column = std::max(0, static_cast<int>(std::ceil(std::min(a.x, b.x) - 0.5f)));
+                 column < w && static_cast<float>(column) + 0.5f <= std::max(a.x, b.x); column++)
+                paint(column, row);
+        }
+    }
+    return image;
 }
 
 BezierPath ZezazSound::previewPathWithSize(Size size) const {

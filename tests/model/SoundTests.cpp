@@ -6,11 +6,10 @@
 #include "model/ZezazSound.h"
 #include "platform/PlatformException.h"
 
-#include "TestBytes.h"
+#include "TagVector.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <sndfile.h>
 
 namespace {
@@ -237,10 +236,7 @@ TEST(DefineSound, HeaderFieldsAndCorpusMp3) {
     EXPECT_EQ(sound->soundType(), 0);
     EXPECT_EQ(sound->soundSampleCount(), 10000);
 
-    std::string dir = tagVectorDir("define-sound", "chime");
-    Bytes input = readFileBytes(dir + "input.bytes");
-    auto value = nlohmann::json::parse(readFileText(dir + "value.json"));
-    TagRecord record = splitTagRecord(input);
+    auto [input, record, value] = loadTagVector("define-sound", "chime");
     SWFData data(record.body);
     DefineSound chime(record.code, 6, data);
     EXPECT_EQ(chime.ID(), value["id"]);
@@ -319,10 +315,7 @@ TEST(StartSound, SoundInfoRecordsRoundTrip) {
     }
 
     for (const char *name : {"start-sound1-id18", "start-sound1-play17", "start-sound1-stop17"}) {
-        std::string dir = tagVectorDir("start-sound", name);
-        Bytes input = readFileBytes(dir + "input.bytes");
-        auto value = nlohmann::json::parse(readFileText(dir + "value.json"));
-        TagRecord record = splitTagRecord(input);
+        auto [input, record, value] = loadTagVector("start-sound", name);
         SWFData data(record.body);
         StartSound start(record.code, 6, data);
         const auto &info = value["sound_info"];
@@ -420,10 +413,7 @@ TEST(ZezazSound, Waveforms) {
 }
 
 TEST(DefineButtonSound, CorpusVector) {
-    std::string dir = tagVectorDir("define-button-sound", "button-sound-id3-empty");
-    Bytes input = readFileBytes(dir + "input.bytes");
-    auto value = nlohmann::json::parse(readFileText(dir + "value.json"));
-    TagRecord record = splitTagRecord(input);
+    auto [input, record, value] = loadTagVector("define-button-sound", "button-sound-id3-empty");
     SWFData data(record.body);
     DefineButtonSound sounds(record.code, 6, data);
     EXPECT_EQ(sounds.buttonId(), value["button_id"]);
@@ -432,4 +422,32 @@ TEST(DefineButtonSound, CorpusVector) {
     SWFMutableData out;
     sounds.appendToData(out);
     EXPECT_EQ(out.data(), input);
+}
+
+TEST(ZezazSound, WaveformImages) {
+    Bytes data;
+    for (int f = 0; f < 1000; f++)
+        appendLE16(data, f % 2 ? -16380 : 8190);
+    ZezazSound mono(SWFData(data), 3, 0, 1, 0, 1000);
+    auto image = mono.previewWithSize({100, 40});
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->pixelsWide(), 100);
+    EXPECT_EQ(image->pixelsHigh(), 40);
+    auto painted = [&](int x, int rowFromTop) { return image->pixelAt(x, rowFromTop)[3] == 255; };
+    // Column 0 runs from 9.5 to 40.5 above the bottom edge: every row from the top down to the 31st.
+    EXPECT_TRUE(painted(0, 0));
+    EXPECT_TRUE(painted(0, 30));
+    EXPECT_FALSE(painted(0, 31));
+    EXPECT_FALSE(painted(98, 10)); // past the last column
+    EXPECT_EQ(std::vector<uint8_t>(image->pixelAt(0, 0), image->pixelAt(0, 0) + 4),
+              (std::vector<uint8_t>{153, 178, 255, 255}));
+
+    ZezazSound mp3(SWFData(hexBytes("00 00 ff fb")), 2, 0, 1, 0, 1);
+    auto flat = mp3.previewWithSize({10, 4});
+    ASSERT_TRUE(flat.has_value());
+    for (int x = 0; x < 10; x++) {
+        EXPECT_EQ(flat->pixelAt(x, 2)[3], 255) << x; // the centre line at 1.5 from the bottom
+        EXPECT_EQ(flat->pixelAt(x, 1)[3], 0) << x;
+    }
+    EXPECT_FALSE(mp3.previewWithSize({0, 4}).has_value());
 }
