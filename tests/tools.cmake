@@ -8,3 +8,10 @@ if(VORNEL_FUZZ)
     target_compile_options(load_fuzzer PRIVATE -fsanitize=fuzzer)
     target_link_options(load_fuzzer PRIVATE -fsanitize=fuzzer)
 endif()
+
+# The tool itself: a whole movie dumps with its scripts, and a file that holds no movie gives a line that says so.
+add_test(NAME moviedump.reads_a_movie COMMAND moviedump --scripts ${CORPUS_DIR}/movies/squares/main.swf)
+set_tests_properties(moviedump.reads_a_movie PROPERTIES PASS_REGULAR_EXPRESSION "\"ok\":true.*\"scripts\":\\[")
+add_test(NAME moviedump.reports_a_file_without_movie COMMAND moviedump ${CORPUS_DIR}/README.md)
+set_tests_properties(moviedump.reports_a_file_without_movie PROPERTIES PASS_REGULAR_EXPRESSION
+                     "\"error\":\"no movie found in the file\".*\"ok\":false")
