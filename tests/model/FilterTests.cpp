@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr const char *kBlur = "01 00800500 00000100 18";                                 // 5.5, 1.0, 3 passes
-constexpr const char *kGlow = "02 ff000080 00000200 00000200 0001 e2";                   // all flags, 2 passes
+constexpr const char *kBlur = "01 00800500 00000100 18";                                       // 5.5, 1.0, 3 passes
+constexpr const char *kGlow = "02 ff000080 00000200 00000200 0001 e2";                         // all flags, 2 passes
 constexpr const char *kDropShadow = "00 000000ff 00000400 00000400 0000d3ff 00000400 0001 21"; // angle -45
 constexpr const char *kBevel = "03 000000ff ffffffff 00000400 00000400 00002d00 00000400 0001 91";
 constexpr const char *kGradientGlowEmpty = "04 00 00000400 00000400 00002d00 00000400 0001 b2";
@@ -37,8 +37,8 @@ FilterList readList(const Bytes &bytes, uint32_t *end = nullptr) {
 } // namespace
 
 TEST(FilterList, EveryFilterKindRoundTrips) {
-    for (const char *f : {kBlur, kGlow, kDropShadow, kBevel, kGradientGlowEmpty, kGradientBevel, kConvolution,
-                          kConvolutionNoMatrix}) {
+    for (const char *f :
+         {kBlur, kGlow, kDropShadow, kBevel, kGradientGlowEmpty, kGradientBevel, kConvolution, kConvolutionNoMatrix}) {
         Bytes bytes = list({f});
         uint32_t end = 0;
         FilterList filters = readList(bytes, &end);

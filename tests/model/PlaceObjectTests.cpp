@@ -23,19 +23,19 @@ TEST(PlaceObject, BodiesRoundTrip) {
         int code, version;
         const char *body, *written;
     } cases[] = {
-        {26, 6, "06 0100 0500 00", ""},                  // character 5 at depth 1, identity matrix
-        {26, 6, "01 0200", ""},                          // move at depth 2
-        {4, 6, "0500 0100 00", ""},                      // no colour transform
-        {4, 6, "0500 0100 00 6500804000", ""},           // multipliers of 0.5
-        {26, 6, "3e 0300 0700 00 8cae00 0080 6100", ""}, // colour transform, ratio, name
-        {26, 6, "46 0300 0700 00 0500", ""},             // clip depth
+        {26, 6, "06 0100 0500 00", ""},                            // character 5 at depth 1, identity matrix
+        {26, 6, "01 0200", ""},                                    // move at depth 2
+        {4, 6, "0500 0100 00", ""},                                // no colour transform
+        {4, 6, "0500 0100 00 6500804000", ""},                     // multipliers of 0.5
+        {26, 6, "3e 0300 0700 00 8cae00 0080 6100", ""},           // colour transform, ratio, name
+        {26, 6, "46 0300 0700 00 0500", ""},                       // clip depth
         {70, 8, "02 6e 0100 466f6f00 0700 03 01 01 ff0000ff", ""}, // class name, blend, cache, visible, background
-        {70, 8, "00 04 0100", ""},                       // cache flag without its byte at the end of the body
-        {70, 8, "00 01 0100 01 01 00008000 00008000 28", ""}, // a filter list
-        {70, 8, "00 80 0100", "00 00 0100"},             // the reserved bit is written as 0
+        {70, 8, "00 04 0100", ""},                                 // cache flag without its byte at the end of the body
+        {70, 8, "00 01 0100 01 01 00008000 00008000 28", ""},      // a filter list
+        {70, 8, "00 80 0100", "00 00 0100"},                       // the reserved bit is written as 0
         {26, 6, "82 0100 0700 0000 00000200 00000200 05000000 0d 96000000 01000000 01000000 00 00000000", ""},
         {26, 5, "82 0100 0700 0000 0100 0100 01000000 00 0000", ""},
-        {26, 5, "22 0100 0700 c3a900", ""},              // a name that is not ASCII in a version-5 movie
+        {26, 5, "22 0100 0700 c3a900", ""}, // a name that is not ASCII in a version-5 movie
         {70, 5, "20 00 0100 c3a900", ""},
         {70, 5, "20 00 0100 4100", ""},
     };
@@ -91,12 +91,12 @@ TEST(PlaceObject, DamagedBodiesRaise) {
         int code, version;
         const char *body;
     } cases[] = {
-        {26, 6, "06 0100 05"},                                       // character cut short
-        {26, 6, "82 0100 0700 0000 00000000 01000000 05000000 00"},  // record longer than the block
-        {26, 6, "82 0100 0700 0000 00000000 01000000 00000000"},     // no end flag
+        {26, 6, "06 0100 05"},                                        // character cut short
+        {26, 6, "82 0100 0700 0000 00000000 01000000 05000000 00"},   // record longer than the block
+        {26, 6, "82 0100 0700 0000 00000000 01000000 00000000"},      // no end flag
         {26, 6, "82 0100 0700 0000 00000200 00000200 00000000 0000"}, // key code outside its record
-        {26, 6, "20 0100 4142"},                                     // name without terminator
-        {70, 8, "00 01 0100 02 01 00008000"},                        // filter list cut short
+        {26, 6, "20 0100 4142"},                                      // name without terminator
+        {70, 8, "00 01 0100 02 01 00008000"},                         // filter list cut short
         {4, 6, "0500"},
     };
     for (const auto &c : cases)

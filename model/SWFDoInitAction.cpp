@@ -1,0 +1,20 @@
+#include "model/SWFDoInitAction.h"
+
+#include "script/ActionScript.h"
+#include "script/PushObject.h"
+
+SWFDoInitAction::SWFDoInitAction(int type, int version, SWFData &data) : SWFTag(type, version, data) {
+    if (type != 59)
+        return;
+    _objectID = data.readUI16();
+    _actionScript = std::make_unique<ActionScript>(version);
+    _actionScript->add(PushObject::pushObjectWithObject(std::string("#initclip\n"), PushObject::RawText));
+    _actionScript->parse(data);
+    _actionScript->add(PushObject::pushObjectWithObject(std::string("\n#endinitclip"), PushObject::RawText));
+}
+
+SWFDoInitAction::SWFDoInitAction(int type, int version) : SWFTag(type, version) {}
+
+SWFDoInitAction::~SWFDoInitAction() = default;
+
+std::unique_ptr<SWFTag> SWFDoInitAction::copy() const { return std::make_unique<SWFDoInitAction>(_type, _version); }

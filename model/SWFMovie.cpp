@@ -1,0 +1,229 @@
+#include "model/SWFMovie.h"
+
+#include "model/ControlTags.h"
+#include "model/DataExtensions.h"
+#include "model/JPEGTables.h"
+#include "model/SoundStreamHead.h"
+#include "platform/PlatformException.h"
+
+namespace {
+
+// The header's length counts the eight bytes before the compressed body.
+constexpr uint32_t kHeaderLength = 8;
+constexpr uint32_t kMaxScanCompressedLength = 9999999;
+
+float readFrameRate(SWFData &data) {
+    int rate = data.readUI16();
+    return static_cast<float>(rate >> 8) + static_cast<float>(rate & 255) / 256.0f;
+}
+
+// The body after a compressed header, never larger than the length the header declares.
+SWFData inflatedBody(const SWFData &data, uint32_t declaredLength) {
+    uint32_t limit = declaredLength > kHeaderLength ? declaredLength - kHeaderLength : 0;
+    std::optional<Bytes> body = inflate(data.view().subspan(data.position()), limit);
+    return body ? SWFData(std::move(*body)) : SWFData();
+}
+
+} // namespace
+
+SWFMovie::SWFMovie(int type, int version) : SWFTimeline(type, version), _tagParser(this) {
+    setParentTimeline(this);
+}
+
+SWFMovie::~SWFMovie() = default;
+
+void SWFMovie::readHeaderFields(SWFData &data) {
+    _bounds = data.readRect();
+    _frameRate = readFrameRate(data);
+    setFrameCount(data.readUI16());
+}
+
+std::optional<SWFData> SWFMovie::parseHeader(SWFData &data) {
+    int first = data.readUI8();
+    int second = data.readUI8();
+    int third = data.readUI8();
+    _version = data.readUI8();
+    uint32_t length = data.readUI32();
+    if (second != 'W' || third != 'S' || (first != 'C' && first != 'F'))
+        return std::nullopt;
+    _shouldCompress = first == 'C';
+    SWFData reader = _shouldCompress ? inflatedBody(data, length) : data;
+    readHeaderFields(reader);
+    return reader;
+}
+
+std::optional<SWFData> SWFMovie::examineCandidate(SWFData &data, bool compressed, int &minimumVersion) {
+    int version = data.readUI8();
+    uint32_t length = data.readUI32();
+    if (version < minimumVersion)
+        return std::nullopt;
+    // A candidate that fails from here on raises the minimum to its own version.
+    minimumVersion = version;
+    std::optional<SWFData> reader;
+    if (compressed) {
+        if (length < 1 || length > kMaxScanCompressedLength)
+            return std::nullopt;
+        reader = inflatedBody(data, length);
+        if (reader->length() == 0)
+            return std::nullopt;
+    } else {
+        if (static_cast<int32_t>(length) <= 0 || length >= data.length())
+            return std::nullopt;
+        reader = data;
+    }
+    Rect stage;
+    float rate = 0;
+    int count = 0;
+    try {
+        stage = reader->readRect();
+        rate = readFrameRate(*reader);
+        count = reader->readUI16();
+    } catch (const RangeException &) {
+        // A short inflated body is one bad candidate; fields past the end of the scanned file end the scan.
+        if (!compressed)
+            throw;
+        return std::nullopt;
+    }
+    if (stage.origin.x != 0 || stage.origin.y != 0 || stage.size.width <= 0 || stage.size.width >= MaxScanStageSize ||
+        stage.size.height <= 0 || stage.size.height >= MaxScanStageSize || rate <= 0 || count <= 0)
+        return std::nullopt;
+    _shouldCompress = compressed;
+    _version = version;
+    _bounds = stage;
+    _frameRate = rate;
+    setFrameCount(count);
+    return reader;
+}
+
+std::optional<SWFData> SWFMovie::parseData(SWFData &data) {
+    int minimumVersion = 1;
+    int before = 0;
+    int last = 0;
+    while (data.remaining() >= 4) {
+        int byte = data.readUI8();
+        if (last == 'W' && byte == 'S' && (before == 'C' || before == 'F')) {
+            uint32_t start = data.position();
+            if (auto reader = examineCandidate(data, before == 'C', minimumVersion))
+                return reader;
+            data.setPosition(start + 2);
+            before = 'W';
+            last = 'S';
+            continue;
+        }
+        before = last;
+        last = byte;
+    }
+    return std::nullopt;
+}
+
+int SWFMovie::parseOneTag(SWFData &data) {
+    int header = data.readUI16();
+    int code = header >> 6;
+    uint32_t length = header & 0x3F;
+    bool isLong = length == 0x3F;
+    std::optional<SWFData> body;
+    try {
+        if (isLong)
+            length = data.readUI32();
+        body = data.read(length);
+    } catch (const RangeException &) {
+        // A cut record ends the movie: its tail read as records would be garbage.
+        data.setPosition(data.length());
+        throw;
+    }
+    _tagParser.data(*body, code, isLong);
+    return code;
+}
+
+bool SWFMovie::loadData(ByteView bytes, bool isSWF, const Progress &progress) {
+    SWFData file(bytes);
+    std::optional<SWFData> reader;
+    try {
+        reader = isSWF ? parseHeader(file) : parseData(file);
+    } catch (const PlatformException &) {
+        return false;
+    }
+    if (!reader)
+        return false;
+    if (progress)
+        progress(10);
+    auto shareOf = [&reader] {
+        return reader->length() ? static_cast<int>(80.0 * reader->position() / reader->length()) : 0;
+    };
+    int share = shareOf();
+    int code = -1;
+    while (code != 0 && reader->remaining() >= 2) {
+        try {
+            code = parseOneTag(*reader);
+        } catch (const PlatformException &) {
+        }
+        int next = shareOf();
+        if (next != share) {
+            share = next;
+            if (progress)
+                progress(20 + share);
+        }
+    }
+    return true;
+}
+
+void SWFMovie::endSoundStream(SWFTimeline &timeline, const std::shared_ptr<SoundStreamHead> &head) {
+    if (!head)
+        return;
+    head->end();
+    if (head->sound() && !head->sound()->soundData().empty()) {
+        timeline.tagSoundStreamHead(head, 1);
+        addSymbol(head);
+    }
+}
+
+void SWFMovie::end() {
+    endSoundStream(*this, _soundStreamHead);
+}
+
+SWFMovie *SWFMovie::movieOf(SWFTimeline *timeline) {
+    for (int steps = 0; timeline && steps <= SWFTagParser::MaxSpriteDepth + 1; ++steps) {
+        SWFTimeline *parent = timeline->parentTimeline();
+        if (parent == timeline)
+            return dynamic_cast<SWFMovie *>(timeline);
+        timeline = parent;
+    }
+    return nullptr;
+}
+
+void SWFMovie::addSymbol(const std::shared_ptr<SWFTag> &object) {
+    if (auto *symbol = dynamic_cast<SWFSymbol *>(object.get()))
+        _library[symbol->ID()] = object;
+    else
+        _library[MAXID++] = object;
+}
+
+SWFTag *SWFMovie::symbolWithID(int ID) const {
+    if (ID == 0)
+        return const_cast<SWFMovie *>(this);
+    auto it = _library.find(ID);
+    return it == _library.end() ? nullptr : it->second.get();
+}
+
+std::optional<Color> SWFMovie::backgroundColor() const {
+    if (!_tagSetBackgroundColor)
+        return std::nullopt;
+    return _tagSetBackgroundColor->color();
+}
+
+void SWFMovie::setBackgroundColor(const Color &color) {
+    if (_tagSetBackgroundColor)
+        _tagSetBackgroundColor->setColor(color);
+}
+
+void SWFMovie::setTagSetBackgroundColor(std::shared_ptr<SWFSetBackgroundColor> tag) {
+    _tagSetBackgroundColor = std::move(tag);
+}
+
+void SWFMovie::setJPEGTables(std::shared_ptr<JPEGTables> tables) {
+    _jpegTables = std::move(tables);
+}
+
+void SWFMovie::setSoundStreamHead(std::shared_ptr<SoundStreamHead> head) {
+    _soundStreamHead = std::move(head);
+}

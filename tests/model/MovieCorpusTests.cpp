@@ -1,0 +1,135 @@
+#include "TestBytes.h"
+#include "model/DefineSprite.h"
+#include "model/SWFMovie.h"
+#include "support/SWFRecordWalker.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace {
+
+const std::filesystem::path kCorpus = CORPUS_DIR;
+
+// The reference parser names tags by family; any code of the family matches.
+const std::map<std::string, std::set<int>> kTagFamilies = {
+    {"ShowFrame", {1}},
+    {"DefineShape", {2, 22, 32, 83}},
+    {"PlaceObject", {4, 26, 70}},
+    {"SetBackgroundColor", {9}},
+    {"DefineFont", {10, 48, 75}},
+    {"DefineText", {11, 33}},
+    {"DefineMorphShape", {46, 84}},
+    {"FileAttributes", {69}},
+    {"DefineFontAlignZones", {73}},
+    {"CsmTextSettings", {74}},
+    {"Metadata", {77}},
+    {"DefineSceneAndFrameLabelData", {86}},
+    {"DefineFontName", {88}},
+};
+
+TEST(MovieCorpus, WholeMoviesAgreeWithTheirDecodedForm) {
+    int movies = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(kCorpus / "movies")) {
+        if (!entry.is_directory())
+            continue;
+        ++movies;
+        SCOPED_TRACE(entry.path().filename().string());
+        nlohmann::json ast = nlohmann::json::parse(std::ifstream(entry.path() / "ast.json"));
+        SWFMovie movie(-1, -1);
+        ASSERT_TRUE(movie.loadData(readFileBytes(entry.path() / "main.swf"), true));
+        const auto &header = ast["header"];
+        EXPECT_EQ(movie.version(), header["swf_version"].get<int>());
+        EXPECT_EQ(movie.width() * 20, header["frame_size"]["x_max"].get<int>());
+        EXPECT_EQ(movie.height() * 20, header["frame_size"]["y_max"].get<int>());
+        EXPECT_EQ(movie.frameRate(), header["frame_rate"].get<float>() / 256.0f);
+        EXPECT_EQ(movie.frameCount(), header["frame_count"].get<int>());
+        const auto &tags = ast["tags"];
+        ASSERT_EQ(movie.tags().size(), tags.size() + 1) << "and the End tag";
+        for (size_t i = 0; i < tags.size(); ++i) {
+            std::string type = tags[i]["type"];
+            ASSERT_TRUE(kTagFamilies.count(type)) << type;
+            EXPECT_TRUE(kTagFamilies.at(type).count(movie.tags()[i]->type())) << i << ": " << type;
+        }
+        EXPECT_EQ(movie.tags().back()->type(), 0);
+    }
+    EXPECT_GT(movies, 0);
+}
+
+// Codes of every tag before the End tag, each sprite's own tags after it. A sprite that could not be read is a
+// plain tag: its records count as a walk finds them.
+void flatten(const SWFTimeline &timeline, std::vector<int> &out) {
+    for (const auto &tag : timeline.tags()) {
+        if (tag->type() == 0)
+            return;
+        out.push_back(tag->type());
+        if (auto *sprite = dynamic_cast<const DefineSprite *>(tag.get())) {
+            flatten(*sprite, out);
+        } else if (tag->type() == 39 && tag->data() && tag->data()->length() >= 4) {
+            SWFData body = *tag->data();
+            body.setPosition(4);
+            std::vector<SWFRecord> records;
+            walkSWFRecords(body, records);
+            for (const auto &r : records)
+                out.push_back(r.code);
+        }
+    }
+}
+
+std::string checkMovie(const std::filesystem::path &path) {
+    std::optional<SWFMovieRecords> walked = readSWFRecords(path);
+    SWFMovie movie(-1, -1);
+    bool loaded = movie.loadData(readFileBytes(path), true);
+    if (loaded != walked.has_value())
+        return loaded ? "loaded a file the walk cannot read" : "did not load";
+    if (!loaded)
+        return {};
+    std::vector<int> expected;
+    for (const auto &r : walked->records)
+        expected.push_back(r.code);
+    std::vector<int> actual;
+    flatten(movie, actual);
+    if (actual != expected) {
+        auto a = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end()).first;
+        return "tags differ from the records at " + std::to_string(a - actual.begin()) + " of " +
+               std::to_string(expected.size());
+    }
+    if (movie.version() != walked->version)
+        return "version";
+    return {};
+}
+
+TEST(MovieCorpus, EveryPlayerMovieLoadsWithOneTagPerRecord) {
+    std::vector<std::filesystem::path> paths = corpusMovies(kCorpus / "players");
+    ASSERT_FALSE(paths.empty());
+    std::atomic<size_t> next = 0;
+    std::mutex lock;
+    std::vector<std::string> failures;
+    auto work = [&] {
+        for (size_t i; (i = next++) < paths.size();) {
+            std::string failure = checkMovie(paths[i]);
+            if (!failure.empty()) {
+                std::lock_guard<std::mutex> guard(lock);
+                failures.push_back(paths[i].string() + ": " + failure);
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    for (unsigned t = 0; t < count; ++t)
+        threads.emplace_back(work);
+    for (auto &t : threads)
+        t.join();
+    std::sort(failures.begin(), failures.end());
+    for (const auto &f : failures)
+        ADD_FAILURE() << f;
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+#pragma once
+
+// Small movies built from records for the movie, tag parser and sprite tests.
+
+#include "TestBytes.h"
+#include "model/SWFMutableData.h"
+#include "model/SWFTag.h"
+
+#include <string_view>
+#include <vector>
+
+struct TestRecord {
+    int code;
+    Bytes body;
+};
+
+inline Bytes recordBytes(const std::vector<TestRecord> &records) {
+    SWFMutableData out;
+    for (const auto &r : records)
+        appendTagRecord(out, r.code, r.body);
+    return out.data();
+}
+
+// The stage rectangle (550 x 400 pixels unless given), 24 frames a second, then the frame count.
+inline Bytes stageFields(int frameCount = 1, Rect stage = Rect(0, 0, 550, 400)) {
+    SWFMutableData out;
+    out.writeRect(stage);
+    out.writeUI16(24 << 8);
+    out.writeUI16(frameCount);
+    return out.data();
+}
+
+// An uncompressed movie whose length field is right.
+inline Bytes fwsMovie(const std::vector<TestRecord> &records, int version = 6, Rect stageRect = Rect(0, 0, 550, 400)) {
+    Bytes stage = stageFields(1, stageRect);
+    Bytes body = recordBytes(records);
+    SWFMutableData out;
+    out.appendBytes(fromHex("46 57 53"));
+    out.writeUI8(version);
+    out.writeUI32(static_cast<uint32_t>(8 + stage.size() + body.size()));
+    out.appendBytes(stage);
+    out.appendBytes(body);
+    return out.data();
+}
+
+inline Bytes concat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const auto &p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+inline Bytes spriteBody(int id, int frameCount, const std::vector<TestRecord> &records) {
+    SWFMutableData out;
+    out.writeUI16(id);
+    out.writeUI16(frameCount);
+    out.appendBytes(recordBytes(records));
+    return out.data();
+}
+
+// A sprite with no frames of its own, for definitions the tests only need to find in the library.
+inline TestRecord emptySprite(int id) {
+    return {39, spriteBody(id, 1, {{0, {}}})};
+}

@@ -1,0 +1,97 @@
+#include "MovieTestSupport.h"
+#include "model/ControlTags.h"
+#include "model/DefineSprite.h"
+#include "model/PlaceObject.h"
+#include "model/RemoveObject.h"
+#include "model/SWFDoAction.h"
+#include "model/SWFDoInitAction.h"
+#include "model/SWFMovie.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// PlaceObject2 of character 1 at depth 1.
+const TestRecord kPlace = {26, fromHex("02 01 00 01 00")};
+const TestRecord kShowFrame = {1, {}};
+const TestRecord kEnd = {0, {}};
+
+std::unique_ptr<SWFMovie> load(const std::vector<TestRecord> &records, int version = 6) {
+    auto movie = std::make_unique<SWFMovie>(-1, -1);
+    EXPECT_TRUE(movie->loadData(fwsMovie(records, version), true));
+    return movie;
+}
+
+TEST(TagParser, PlacementsLandOnTheParsersFrame) {
+    auto movie = load({kShowFrame, kPlace, kShowFrame, kEnd});
+    ZezazLayer *layer = movie->layerAtDepth(1);
+    ASSERT_EQ(layer->frames().size(), 2u);
+    EXPECT_EQ(layer->frames()[0]->number(), 0);
+    EXPECT_NE(dynamic_cast<RemoveObject *>(layer->frames()[0]->object().get()), nullptr);
+    EXPECT_EQ(layer->frames()[1]->number(), 1);
+    EXPECT_EQ(layer->frames()[1]->object(), movie->tags()[1]);
+}
+
+TEST(TagParser, CodesWithoutClassKeepTheirBody) {
+    auto movie = load({{90, fromHex("01 02 03")}, {91, {}}, {3, fromHex("04 00")}, kEnd});
+    ASSERT_EQ(movie->tags().size(), 4u);
+    const struct {
+        int code;
+        const char *body;
+        bool hasBody;
+    } expected[] = {{90, "01 02 03", true}, {91, "", false}, {3, "04 00", true}};
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const SWFTag &tag = *movie->tags()[i];
+        EXPECT_EQ(typeid(tag), typeid(SWFTag));
+        EXPECT_EQ(tag.type(), expected[i].code);
+        EXPECT_EQ(tag.data().has_value(), expected[i].hasBody);
+        EXPECT_EQ(toHex(tag.dataRepresentation()), expected[i].body);
+    }
+}
+
+TEST(TagParser, MovieWideSettings) {
+    auto movie = load({{9, fromHex("10 20 30")},
+                       {58, fromHex("61 00")},
+                       {64, fromHex("00 00 62 00")},
+                       {24, {}},
+                       emptySprite(5),
+                       {56, fromHex("02 00 05 00 61 00 09 00 62 00")},
+                       kEnd});
+    ASSERT_TRUE(movie->backgroundColor());
+    EXPECT_EQ(movie->tagSetBackgroundColor(), movie->tags()[0].get());
+    EXPECT_TRUE(movie->shouldEnableDebug());
+    EXPECT_EQ(movie->enableDebugger(), movie->tags()[2].get());
+    EXPECT_TRUE(movie->shouldProtect());
+    EXPECT_EQ(movie->protect(), movie->tags()[3].get());
+    auto *sprite = dynamic_cast<SWFSymbol *>(movie->symbolWithID(5));
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->identifier(), "a");
+    EXPECT_EQ(movie->symbolWithID(9), nullptr);
+    EXPECT_FALSE(movie->identifier()) << "the movie is not named by an export";
+}
+
+TEST(TagParser, SpriteTagsUseTheMoviesVersionAndLibrary) {
+    TestRecord sprite = {39, spriteBody(4, 2, {kPlace, emptySprite(6), {12, fromHex("00")}, kShowFrame, kEnd})};
+    auto movie = load({sprite, {59, fromHex("04 00 00")}, kShowFrame, kEnd}, 9);
+    auto *defined = dynamic_cast<DefineSprite *>(movie->symbolWithID(4));
+    ASSERT_NE(defined, nullptr);
+    ASSERT_EQ(defined->tags().size(), 5u);
+    for (const auto &tag : defined->tags())
+        EXPECT_EQ(tag->version(), 9) << tag->type();
+    EXPECT_EQ(movie->symbolWithID(6), defined->tags()[1].get()) << "definitions inside sprites go to the movie";
+    EXPECT_EQ(defined->layerAtDepth(1)->frames().size(), 1u);
+    EXPECT_EQ(movie->layerCount(), 0u) << "the sprite's placement is its own";
+
+    auto *action = dynamic_cast<SWFDoAction *>(defined->tags()[2].get());
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->timeline(), defined);
+    EXPECT_EQ(action->position(), 1);
+    auto *init = dynamic_cast<SWFDoInitAction *>(movie->tags()[1].get());
+    ASSERT_NE(init, nullptr);
+    ZezazLayer *initLayer = defined->layerAtDepth(SWFTimeline::InitActionLayerDepth);
+    ASSERT_EQ(initLayer->frames().size(), 1u);
+    EXPECT_EQ(initLayer->frames()[0]->actions(), movie->tags()[1]);
+    EXPECT_EQ((SWFTimeline::Tags{defined->tags()[2], movie->tags()[1]}), movie->actionTags());
+}
+
+} // namespace

@@ -1,0 +1,128 @@
+// Loads each movie named on the command line as the document does and prints one JSON object per file on its
+// own line: the header, the tags in file order (sprites with their own tags), the library, the main timeline's
+// layers and, with --scripts, every action list decompiled.
+#include "model/DefineSprite.h"
+#include "model/PlaceObject.h"
+#include "model/SWFDoAction.h"
+#include "model/SWFDoInitAction.h"
+#include "model/SWFMovie.h"
+#include "script/ActionScript.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cxxabi.h>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <typeinfo>
+
+using nlohmann::json;
+
+namespace {
+
+std::string className(const SWFTag &tag) {
+    const char *mangled = typeid(tag).name();
+    int status = 0;
+    char *name = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string out = status == 0 && name ? name : mangled;
+    std::free(name);
+    return out;
+}
+
+json tagList(const SWFTimeline &timeline) {
+    json tags = json::array();
+    for (const auto &tag : timeline.tags()) {
+        json entry = {{"code", tag->type()}, {"length", tag->dataRepresentation().size()}};
+        if (auto *sprite = dynamic_cast<const DefineSprite *>(tag.get()))
+            entry["tags"] = tagList(*sprite);
+        tags.push_back(std::move(entry));
+    }
+    return tags;
+}
+
+json scriptList(const SWFMovie &movie) {
+    json scripts = json::array();
+    for (const auto &tag : movie.actionTags()) {
+        ActionScript *script = nullptr;
+        std::string where;
+        if (auto *action = dynamic_cast<SWFDoAction *>(tag.get())) {
+            script = action->actionScript();
+            where = (action->timeline() ? action->timeline()->name() : "?") + " frame " +
+                    std::to_string(action->position());
+        } else if (auto *init = dynamic_cast<SWFDoInitAction *>(tag.get())) {
+            script = init->actionScript();
+            where = "Symbol " + std::to_string(init->objectID()) + " init";
+        } else if (auto *place = dynamic_cast<PlaceObject *>(tag.get())) {
+            script = place->clipActions().get();
+            where = "depth " + std::to_string(place->depth());
+        }
+        if (script)
+            scripts.push_back({{"tag", tag->type()}, {"where", where}, {"text", script->script()}});
+    }
+    return scripts;
+}
+
+json dump(const std::filesystem::path &path, bool withScripts) {
+    json out = {{"file", path.string()}};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        out["ok"] = false;
+        out["error"] = "cannot read the file";
+        return out;
+    }
+    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    SWFMovie movie(-1, -1);
+    bool isSWF = path.extension() == ".swf";
+    if (!movie.loadData(bytes, isSWF)) {
+        out["ok"] = false;
+        out["error"] = isSWF ? "not a movie" : "no movie found in the file";
+        return out;
+    }
+    out["ok"] = true;
+    out["version"] = movie.version();
+    out["compressed"] = movie.shouldCompress();
+    out["width"] = movie.width();
+    out["height"] = movie.height();
+    out["frameRate"] = movie.frameRate();
+    out["frameCount"] = movie.frameCount();
+    out["tags"] = tagList(movie);
+    json library = json::array();
+    for (const auto &[key, object] : movie.library())
+        library.push_back({{"id", key}, {"class", className(*object)}});
+    out["library"] = std::move(library);
+    json layers = json::array();
+    for (ZezazLayer *layer : movie.sortedLayers()) {
+        json frames = json::array();
+        for (const auto &frame : layer->frames())
+            frames.push_back(frame->number());
+        layers.push_back({{"depth", layer->depth()}, {"frames", std::move(frames)}});
+    }
+    out["layers"] = std::move(layers);
+    if (withScripts)
+        out["scripts"] = scriptList(movie);
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    bool withScripts = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--scripts") {
+            withScripts = true;
+            continue;
+        }
+        json line;
+        try {
+            line = dump(arg, withScripts);
+        } catch (const std::exception &e) {
+            line = {{"file", arg}, {"ok", false}, {"error", e.what()}};
+        }
+        std::cout << line.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
+    }
+    return 0;
+}
