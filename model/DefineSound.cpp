@@ -5,7 +5,9 @@ DefineSound::DefineSound(int type, int version, SWFData &data) : SWFSymbol(type,
         parseDefineSound(data);
 }
 
-std::unique_ptr<SWFTag> DefineSound::copy() const { return std::make_unique<DefineSound>(_type, _version); }
+std::unique_ptr<SWFTag> DefineSound::copy() const {
+    return std::make_unique<DefineSound>(_type, _version);
+}
 
 void DefineSound::parseDefineSound(SWFData &data) {
     data.setPosition(0);

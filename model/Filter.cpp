@@ -6,7 +6,9 @@
 
 namespace {
 
-template <class T> std::unique_ptr<Filter> make(int type) { return std::make_unique<T>(type); }
+template <class T> std::unique_ptr<Filter> make(int type) {
+    return std::make_unique<T>(type);
+}
 
 // The class of each SWF filter id.
 constexpr std::array<std::unique_ptr<Filter> (*)(int), 8> kFilterClasses = {
@@ -14,7 +16,9 @@ constexpr std::array<std::unique_ptr<Filter> (*)(int), 8> kFilterClasses = {
     make<GradientGlowFilter>, make<ConvolutionFilter>, make<ColorMatrixFilter>, make<GradientBevelFilter>,
 };
 
-int flag(uint32_t bit) { return bit ? 1 : 0; }
+int flag(uint32_t bit) {
+    return bit ? 1 : 0;
+}
 
 } // namespace
 

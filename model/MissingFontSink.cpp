@@ -4,6 +4,10 @@ namespace {
 MissingFontSink *sharedSink = nullptr;
 }
 
-MissingFontSink *MissingFontSink::shared() { return sharedSink; }
+MissingFontSink *MissingFontSink::shared() {
+    return sharedSink;
+}
 
-void MissingFontSink::setShared(MissingFontSink *sink) { sharedSink = sink; }
+void MissingFontSink::setShared(MissingFontSink *sink) {
+    sharedSink = sink;
+}

@@ -29,7 +29,9 @@ PlaceObject::PlaceObject(int type, int version, SWFData &data) : SWFTag(type, ve
 
 PlaceObject::~PlaceObject() = default;
 
-std::unique_ptr<SWFTag> PlaceObject::copy() const { return std::make_unique<PlaceObject>(_type, _version); }
+std::unique_ptr<SWFTag> PlaceObject::copy() const {
+    return std::make_unique<PlaceObject>(_type, _version);
+}
 
 bool PlaceObject::isKindOfType(int type) const {
     switch (type) {

@@ -4,7 +4,9 @@ RemoveObject::RemoveObject(int type, int version, SWFData &data) : SWFTag(type, 
     loadDataRepresentation(data);
 }
 
-std::unique_ptr<SWFTag> RemoveObject::copy() const { return std::make_unique<RemoveObject>(_type, _version); }
+std::unique_ptr<SWFTag> RemoveObject::copy() const {
+    return std::make_unique<RemoveObject>(_type, _version);
+}
 
 void RemoveObject::loadDataRepresentation(SWFData &data) {
     if (_type == 5) {
@@ -25,4 +27,6 @@ Bytes RemoveObject::dataRepresentation() const {
     return out.takeData();
 }
 
-bool RemoveObject::isKindOfType(int type) const { return type == 5 || (type == 28 && _type == 28); }
+bool RemoveObject::isKindOfType(int type) const {
+    return type == 5 || (type == 28 && _type == 28);
+}

@@ -13,4 +13,6 @@ SWFDoAction::SWFDoAction(int type, int version) : SWFTag(type, version) {}
 
 SWFDoAction::~SWFDoAction() = default;
 
-std::unique_ptr<SWFTag> SWFDoAction::copy() const { return std::make_unique<SWFDoAction>(_type, _version); }
+std::unique_ptr<SWFTag> SWFDoAction::copy() const {
+    return std::make_unique<SWFDoAction>(_type, _version);
+}

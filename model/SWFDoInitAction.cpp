@@ -17,4 +17,6 @@ SWFDoInitAction::SWFDoInitAction(int type, int version) : SWFTag(type, version) 
 
 SWFDoInitAction::~SWFDoInitAction() = default;
 
-std::unique_ptr<SWFTag> SWFDoInitAction::copy() const { return std::make_unique<SWFDoInitAction>(_type, _version); }
+std::unique_ptr<SWFTag> SWFDoInitAction::copy() const {
+    return std::make_unique<SWFDoInitAction>(_type, _version);
+}

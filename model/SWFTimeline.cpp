@@ -22,7 +22,19 @@ constexpr std::array<int, 12> kSpriteTagCodes = {0, 1, 4, 5, 12, 15, 18, 19, 26,
 // Layers below a base depth that non-placement key frames may use.
 constexpr int kSpecialLayerRange = 511;
 
-bool isPlacementV2(const SWFTag *tag) { return tag && dynamic_cast<const PlaceObject *>(tag) && tag->isKindOfType(26); }
+bool isPlacementV2(const SWFTag *tag) {
+    return tag && dynamic_cast<const PlaceObject *>(tag) && tag->isKindOfType(26);
+}
+
+// A move placement takes the carried value when it lacks its own and one is carried; otherwise its own value
+// is carried on.
+template <class T, class Get, class Set>
+void carryField(PlaceObject &p, bool has, bool carrying, T &carried, Get get, Set set) {
+    if (!has && carrying)
+        (p.*set)(carried);
+    else
+        carried = (p.*get)();
+}
 
 Rect transformedBounds(const Rect &r, const AffineTransform &t) {
     Point corners[4] = {t.transformPoint({r.minX(), r.minY()}), t.transformPoint({r.maxX(), r.minY()}),
@@ -222,25 +234,23 @@ void SWFTimeline::initObjects() {
                 filters = p.filterList();
                 continue;
             }
-            // Each field: take the carried value when the placement lacks it, else carry the placement's own.
-            auto carry = [](bool has, bool carried, auto &&take, auto &&keep) { has || !carried ? keep() : take(); };
-            carry(p.placeFlagHasCharacter(), characterId != -1, [&] { p.setCharacterID(characterId); },
-                  [&] { characterId = p.characterId(); });
-            carry(p.placeFlagHasMatrix(), transform.has_value(), [&] { p.setTransform(transform); },
-                  [&] { transform = p.transform(); });
-            carry(p.placeFlagHasColorTransform(), colorTransform.has_value(),
-                  [&] { p.setColorTransform(colorTransform); }, [&] { colorTransform = p.colorTransform(); });
-            carry(p.placeFlagHasRatio(), ratio != 0, [&] { p.setRatio(ratio); }, [&] { ratio = p.ratio(); });
-            carry(p.placeFlagHasName(), name.has_value(), [&] { p.setInstanceName(name); },
-                  [&] { name = p.instanceName(); });
-            carry(p.placeFlagHasClipDepth(), clipDepth != 0, [&] { p.setClipDepth(clipDepth); },
-                  [&] { clipDepth = p.clipDepth(); });
-            carry(p.placeFlagHasClipActions(), clipActions != nullptr, [&] { p.setClipActions(clipActions); },
-                  [&] { clipActions = p.clipActions(); });
-            carry(p.placeFlagHasBlendMode(), blendMode != 0, [&] { p.setBlendMode(blendMode); },
-                  [&] { blendMode = p.blendMode(); });
-            carry(p.placeFlagHasFilterList(), filters != nullptr, [&] { p.setFilterList(filters); },
-                  [&] { filters = p.filterList(); });
+            carryField(p, p.placeFlagHasCharacter(), characterId != -1, characterId, &PlaceObject::characterId,
+                       &PlaceObject::setCharacterID);
+            carryField(p, p.placeFlagHasMatrix(), transform.has_value(), transform, &PlaceObject::transform,
+                       &PlaceObject::setTransform);
+            carryField(p, p.placeFlagHasColorTransform(), colorTransform.has_value(), colorTransform,
+                       &PlaceObject::colorTransform, &PlaceObject::setColorTransform);
+            carryField(p, p.placeFlagHasRatio(), ratio != 0, ratio, &PlaceObject::ratio, &PlaceObject::setRatio);
+            carryField(p, p.placeFlagHasName(), name.has_value(), name, &PlaceObject::instanceName,
+                       &PlaceObject::setInstanceName);
+            carryField(p, p.placeFlagHasClipDepth(), clipDepth != 0, clipDepth, &PlaceObject::clipDepth,
+                       &PlaceObject::setClipDepth);
+            carryField(p, p.placeFlagHasClipActions(), clipActions != nullptr, clipActions, &PlaceObject::clipActions,
+                       &PlaceObject::setClipActions);
+            carryField(p, p.placeFlagHasBlendMode(), blendMode != 0, blendMode, &PlaceObject::blendMode,
+                       &PlaceObject::setBlendMode);
+            carryField(p, p.placeFlagHasFilterList(), filters != nullptr, filters, &PlaceObject::filterList,
+                       &PlaceObject::setFilterList);
         }
     }
     _inited = true;

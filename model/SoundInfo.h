@@ -60,7 +60,9 @@ public:
     void setLoopCount(int v) { _loopCount = v; }
     // None unless the envelope flag was read set or a list was given.
     [[nodiscard]] const std::optional<std::vector<SoundEnvelope>> &envelopeRecords() const { return _envelopeRecords; }
-    void setEnvelopeRecords(std::optional<std::vector<SoundEnvelope>> records) { _envelopeRecords = std::move(records); }
+    void setEnvelopeRecords(std::optional<std::vector<SoundEnvelope>> records) {
+        _envelopeRecords = std::move(records);
+    }
 
 private:
     uint8_t _syncStop = 0;

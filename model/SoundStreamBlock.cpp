@@ -5,7 +5,9 @@ SoundStreamBlock::SoundStreamBlock(int type, int version, SWFData &data) : SWFTa
         loadDataRepresentation(data);
 }
 
-std::unique_ptr<SWFTag> SoundStreamBlock::copy() const { return std::make_unique<SoundStreamBlock>(_type, _version); }
+std::unique_ptr<SWFTag> SoundStreamBlock::copy() const {
+    return std::make_unique<SoundStreamBlock>(_type, _version);
+}
 
 void SoundStreamBlock::loadDataRepresentation(SWFData &data) {
     data.setPosition(0);

@@ -10,7 +10,9 @@ SoundStreamHead::SoundStreamHead(int type, int version, SWFData &data) : SWFTag(
     loadDataRepresentation(data);
 }
 
-std::unique_ptr<SWFTag> SoundStreamHead::copy() const { return std::make_unique<SoundStreamHead>(_type, _version); }
+std::unique_ptr<SWFTag> SoundStreamHead::copy() const {
+    return std::make_unique<SoundStreamHead>(_type, _version);
+}
 
 void SoundStreamHead::loadDataRepresentation(SWFData &data) {
     data.setPosition(0);
@@ -33,8 +35,8 @@ void SoundStreamHead::appendSoundStreamBlock(const SoundStreamBlock &block) {
     if (_streamSoundCompression != kMP3)
         return;
     if (!_sound)
-        _sound = std::make_unique<ZezazSound>(std::nullopt, kMP3, _streamSoundRate, _streamSoundSize,
-                                              _streamSoundType, 0);
+        _sound =
+            std::make_unique<ZezazSound>(std::nullopt, kMP3, _streamSoundRate, _streamSoundSize, _streamSoundType, 0);
     _sound->appendData(block.mp3Frames(), static_cast<uint32_t>(block.sampleCount()));
 }
 

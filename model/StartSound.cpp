@@ -1,8 +1,12 @@
 #include "model/StartSound.h"
 
-StartSound::StartSound(int type, int version, SWFData &data) : SWFTag(type, version) { loadDataRepresentation(data); }
+StartSound::StartSound(int type, int version, SWFData &data) : SWFTag(type, version) {
+    loadDataRepresentation(data);
+}
 
-std::unique_ptr<SWFTag> StartSound::copy() const { return std::make_unique<StartSound>(_type, _version); }
+std::unique_ptr<SWFTag> StartSound::copy() const {
+    return std::make_unique<StartSound>(_type, _version);
+}
 
 void StartSound::loadDataRepresentation(SWFData &data) {
     _soundId = data.readUI16();

@@ -6,7 +6,9 @@
 #include "model/SoundStreamHead.h"
 #include "model/StartSound.h"
 
-bool ZezazLayer::containsFrameWithNumber(int n) const { return frameAt(n) != nullptr; }
+bool ZezazLayer::containsFrameWithNumber(int n) const {
+    return frameAt(n) != nullptr;
+}
 
 std::shared_ptr<ZezazFrame> ZezazLayer::frameAt(int n) const {
     for (const auto &frame : _frames) {

@@ -53,7 +53,9 @@ void UndoManager::closeOpenGroups() {
         endUndoGrouping();
 }
 
-bool UndoManager::canUndo() const { return !_undoStack.empty() || !_open.actions.empty(); }
+bool UndoManager::canUndo() const {
+    return !_undoStack.empty() || !_open.actions.empty();
+}
 
 void UndoManager::run(Group group, std::vector<Group> &target) {
     Group saved = std::move(_open);
@@ -96,7 +98,9 @@ std::string UndoManager::undoActionName() const {
     return _undoStack.empty() ? std::string() : _undoStack.back().name;
 }
 
-std::string UndoManager::redoActionName() const { return _redoStack.empty() ? std::string() : _redoStack.back().name; }
+std::string UndoManager::redoActionName() const {
+    return _redoStack.empty() ? std::string() : _redoStack.back().name;
+}
 
 void UndoManager::removeAllActions() {
     _undoStack.clear();

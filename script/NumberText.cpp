@@ -55,5 +55,9 @@ template <typename T> std::string shortest(T value) {
 
 } // namespace
 
-std::string numberText(double value) { return shortest(value); }
-std::string numberText(float value) { return shortest(value); }
+std::string numberText(double value) {
+    return shortest(value);
+}
+std::string numberText(float value) {
+    return shortest(value);
+}

@@ -2,6 +2,8 @@
 
 #include "script/NumberText.h"
 
+#include <cmath>
+
 PushObject::PushObject(Value object, int type) : _type(type), _object(std::move(object)) {
     if (type == String || type == Constant8 || type == Constant16) {
         _string = true;
@@ -16,7 +18,7 @@ ScriptObjectPtr PushObject::objectValue() {
     return shared_from_this();
 }
 
-std::string PushObject::stringValue() {
+std::string PushObject::render() {
     struct Render {
         const PushObject &self;
         std::string operator()(std::monostate) const { return "undefined"; }
@@ -29,19 +31,51 @@ std::string PushObject::stringValue() {
     return std::visit(Render{*this}, _object);
 }
 
+int PushObject::precedence() const {
+    if (auto *node = std::get_if<ScriptObjectPtr>(&_object))
+        return *node ? (*node)->precedence() : PrecedencePrimary;
+    auto value = number();
+    return value && std::signbit(*value) ? PrecedenceUnary : PrecedencePrimary;
+}
+
+std::optional<double> PushObject::number() const {
+    if (auto *value = std::get_if<float>(&_object))
+        return *value;
+    if (auto *value = std::get_if<double>(&_object))
+        return *value;
+    if (auto *value = std::get_if<int32_t>(&_object))
+        return *value;
+    return std::nullopt;
+}
+
 std::string PushObject::escape(const std::string &text) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '"': out += "\\\""; break;
-        default: out += c;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        default:
+            out += c;
         }
     }
     return out;

@@ -3,6 +3,7 @@
 #include "script/ScriptObject.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -39,11 +40,19 @@ public:
     [[nodiscard]] const Value &value() const { return _object; }
     [[nodiscard]] bool isQuoted() const { return _string; }
     [[nodiscard]] ScriptObjectPtr objectValue() override;
-    [[nodiscard]] std::string stringValue() override;
-    void destring() override { _string = false; }
+    void destring() override {
+        willChange();
+        _string = false;
+    }
+    [[nodiscard]] int precedence() const override;
+    // The numeric value of a number (types 1, 6 and 7); none otherwise.
+    [[nodiscard]] std::optional<double> number() const;
 
     // Source-text escapes of a string literal.
     static std::string escape(const std::string &text);
+
+protected:
+    [[nodiscard]] std::string render() override;
 
 private:
     int _type;

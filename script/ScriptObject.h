@@ -1,22 +1,62 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 class ScriptObject;
 using ScriptObjectPtr = std::shared_ptr<ScriptObject>;
 
+// Binding strength of a node's text as an operand, higher binds tighter (ECMAScript's order).
+enum Precedence : int {
+    PrecedenceStatement = 0,
+    PrecedenceAssignment = 2,
+    PrecedenceConditional = 3,
+    PrecedenceOr = 4,
+    PrecedenceAnd = 5,
+    PrecedenceBitOr = 6,
+    PrecedenceBitXor = 7,
+    PrecedenceBitAnd = 8,
+    PrecedenceEquality = 9,
+    PrecedenceRelational = 10,
+    PrecedenceShift = 11,
+    PrecedenceAdditive = 12,
+    PrecedenceMultiplicative = 13,
+    PrecedenceUnary = 14,
+    PrecedencePostfix = 15,
+    PrecedencePrimary = 16,
+};
+
 // Anything that renders as source text: action records once a translator gave them a template, pushed
 // values, jump-target labels and open bodies. Nodes are shared by the record list, the evaluation stack,
 // the statement lists and other nodes' templates, so they are held by shared pointers.
+//
+// A node may be reached many times through shared operands (a duplicated stack entry), so its text is
+// rendered once and reused until some node that has been rendered changes. The text of one node and the
+// depth of nested rendering are capped, so hostile byte code cannot make huge or deeply recursive output.
 class ScriptObject : public std::enable_shared_from_this<ScriptObject> {
 public:
+    static constexpr size_t maximumTextLength = 1 << 20;
+    static constexpr int maximumDepth = 1000;
+
     virtual ~ScriptObject() = default;
 
     // The value node the object stands for: itself unless it only wraps another node.
     [[nodiscard]] virtual ScriptObjectPtr objectValue();
     // The source text.
-    [[nodiscard]] virtual std::string stringValue() = 0;
+    [[nodiscard]] std::string stringValue();
     // Drops the double quotes a string value renders with.
     virtual void destring() {}
+    [[nodiscard]] virtual int precedence() const { return PrecedencePrimary; }
+    // Statement lists hold whole bodies and are not cut; their statements are.
+    [[nodiscard]] virtual bool capsText() const { return true; }
+
+protected:
+    [[nodiscard]] virtual std::string render() = 0;
+    // Called before any change that alters the text of this node.
+    void willChange();
+
+private:
+    std::string _text;
+    uint64_t _textGeneration = 0;
 };

@@ -1,11 +1,11 @@
 #include "model/PlaceObject.h"
 #include "model/RemoveObject.h"
 #include "platform/PlatformException.h"
+#include "script/ActionScript.h"
 
-#include "TestBytes.h"
+#include "TagVector.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -14,32 +14,32 @@ std::unique_ptr<PlaceObject> parse(int code, int version, const Bytes &body) {
     return std::make_unique<PlaceObject>(code, version, data);
 }
 
+// Bodies that read without error and write back as `written` (the same bytes when empty).
+struct BodyCase {
+    int code, version;
+    const char *body, *written;
+} kBodies[] = {
+    {26, 6, "06 0100 0500 00", ""},                            // character 5 at depth 1, identity matrix
+    {26, 6, "01 0200", ""},                                    // move at depth 2
+    {4, 6, "0500 0100 00", ""},                                // no colour transform
+    {4, 6, "0500 0100 00 6500804000", ""},                     // multipliers of 0.5
+    {26, 6, "3e 0300 0700 00 8cae00 0080 6100", ""},           // colour transform, ratio, name
+    {26, 6, "46 0300 0700 00 0500", ""},                       // clip depth
+    {70, 8, "02 6e 0100 466f6f00 0700 03 01 01 ff0000ff", ""}, // class name, blend, cache, visible, background
+    {70, 8, "00 04 0100", ""},                                 // cache flag without its byte at the end of the body
+    {70, 8, "00 01 0100 01 01 00008000 00008000 28", ""},      // a filter list
+    {70, 8, "00 80 0100", "00 00 0100"},                       // the reserved bit is written as 0
+    {26, 6, "82 0100 0700 0000 00000200 00000200 05000000 0d 96000000 01000000 01000000 00 00000000", ""},
+    {26, 5, "82 0100 0700 0000 0100 0100 01000000 00 0000", ""},
+    {26, 5, "22 0100 0700 c3a900", ""}, // a name that is not ASCII in a version-5 movie
+    {70, 5, "20 00 0100 c3a900", ""},
+    {70, 5, "20 00 0100 4100", ""},
+};
+
 } // namespace
 
-// One row checks the reader and the writer: the body reads without error and writes back as `written`
-// (the same bytes when empty).
 TEST(PlaceObject, BodiesRoundTrip) {
-    struct Case {
-        int code, version;
-        const char *body, *written;
-    } cases[] = {
-        {26, 6, "06 0100 0500 00", ""},                            // character 5 at depth 1, identity matrix
-        {26, 6, "01 0200", ""},                                    // move at depth 2
-        {4, 6, "0500 0100 00", ""},                                // no colour transform
-        {4, 6, "0500 0100 00 6500804000", ""},                     // multipliers of 0.5
-        {26, 6, "3e 0300 0700 00 8cae00 0080 6100", ""},           // colour transform, ratio, name
-        {26, 6, "46 0300 0700 00 0500", ""},                       // clip depth
-        {70, 8, "02 6e 0100 466f6f00 0700 03 01 01 ff0000ff", ""}, // class name, blend, cache, visible, background
-        {70, 8, "00 04 0100", ""},                                 // cache flag without its byte at the end of the body
-        {70, 8, "00 01 0100 01 01 00008000 00008000 28", ""},      // a filter list
-        {70, 8, "00 80 0100", "00 00 0100"},                       // the reserved bit is written as 0
-        {26, 6, "82 0100 0700 0000 00000200 00000200 05000000 0d 96000000 01000000 01000000 00 00000000", ""},
-        {26, 5, "82 0100 0700 0000 0100 0100 01000000 00 0000", ""},
-        {26, 5, "22 0100 0700 c3a900", ""}, // a name that is not ASCII in a version-5 movie
-        {70, 5, "20 00 0100 c3a900", ""},
-        {70, 5, "20 00 0100 4100", ""},
-    };
-    for (const auto &c : cases) {
+    for (const auto &c : kBodies) {
         Bytes body = hexBytes(c.body);
         auto place = parse(c.code, c.version, body);
         std::string expected = hexString(*c.written ? hexBytes(c.written) : body);
@@ -84,6 +84,19 @@ TEST(PlaceObject, FieldsReadFromBodies) {
     auto v5 = parse(26, 6, hexBytes("82 0100 0700 0000 00000200 00000200 05000000 0d 96000000 00000000"));
     EXPECT_EQ(v5->allEventFlags(), 0x20000u);
     EXPECT_NE(v5->clipActions(), nullptr);
+}
+
+TEST(PlaceObject, EveryCutBodyReadsOrRaises) {
+    for (const auto &c : kBodies) {
+        Bytes body = hexBytes(c.body);
+        for (size_t n = 0; n < body.size(); n++) {
+            Bytes cut(body.begin(), body.begin() + static_cast<long>(n));
+            try {
+                parse(c.code, c.version, cut);
+            } catch (const RangeException &) {
+            }
+        }
+    }
 }
 
 TEST(PlaceObject, DamagedBodiesRaise) {
@@ -142,10 +155,7 @@ TEST(RemoveObject, BodiesRoundTripAndNameNoCharacter) {
 
 TEST(PlaceObject, CorpusVectors) {
     for (const char *name : {"po1-with-color-transform", "po2-place-id-1", "po2-swf5", "po3-update-depth-1"}) {
-        std::string dir = tagVectorDir("place-object", name);
-        Bytes input = readFileBytes(dir + "input.bytes");
-        auto value = nlohmann::json::parse(readFileText(dir + "value.json"));
-        TagRecord record = splitTagRecord(input);
+        auto [input, record, value] = loadTagVector("place-object", name);
         auto place = parse(record.code, name == std::string("po2-swf5") ? 5 : 8, record.body);
 
         EXPECT_EQ(place->depth(), value["depth"]) << name;
@@ -176,6 +186,8 @@ TEST(PlaceObject, CorpusVectors) {
         }
         if (value.contains("clip_actions")) {
             EXPECT_EQ(place->allEventFlags(), 1u);
+            ASSERT_FALSE(place->clipActions()->scriptArray().empty());
+            EXPECT_EQ(place->clipActions()->scriptArray()[0], "onClipEvent (load) {");
         }
 
         SWFMutableData out;

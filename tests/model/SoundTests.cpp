@@ -6,11 +6,10 @@
 #include "model/ZezazSound.h"
 #include "platform/PlatformException.h"
 
-#include "TestBytes.h"
+#include "TagVector.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <sndfile.h>
 
 namespace {
@@ -237,10 +236,7 @@ TEST(DefineSound, HeaderFieldsAndCorpusMp3) {
     EXPECT_EQ(sound->soundType(), 0);
     EXPECT_EQ(sound->soundSampleCount(), 10000);
 
-    std::string dir = tagVectorDir("define-sound", "chime");
-    Bytes input = readFileBytes(dir + "input.bytes");
-    auto value = nlohmann::json::parse(readFileText(dir + "value.json"));
-    TagRecord record = splitTagRecord(input);
+    auto [input, record, value] = loadTagVector("define-sound", "chime");
     SWFData data(record.body);
     DefineSound chime(record.code, 6, data);
     EXPECT_EQ(chime.ID(), value["id"]);
@@ -319,10 +315,7 @@ TEST(StartSound, SoundInfoRecordsRoundTrip) {
     }
 
     for (const char *name : {"start-sound1-id18", "start-sound1-play17", "start-sound1-stop17"}) {
-        std::string dir = tagVectorDir("start-sound", name);
-        Bytes input = readFileBytes(dir + "input.bytes");
-        auto value = nlohmann::json::parse(readFileText(dir + "value.json"));
-        TagRecord record = splitTagRecord(input);
+        auto [input, record, value] = loadTagVector("start-sound", name);
         SWFData data(record.body);
         StartSound start(record.code, 6, data);
         const auto &info = value["sound_info"];
@@ -420,10 +413,7 @@ TEST(ZezazSound, Waveforms) {
 }
 
 TEST(DefineButtonSound, CorpusVector) {
-    std::string dir = tagVectorDir("define-button-sound", "button-sound-id3-empty");
-    Bytes input = readFileBytes(dir + "input.bytes");
-    auto value = nlohmann::json::parse(readFileText(dir + "value.json"));
-    TagRecord record = splitTagRecord(input);
+    auto [input, record, value] = loadTagVector("define-button-sound", "button-sound-id3-empty");
     SWFData data(record.body);
     DefineButtonSound sounds(record.code, 6, data);
     EXPECT_EQ(sounds.buttonId(), value["button_id"]);

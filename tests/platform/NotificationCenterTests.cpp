@@ -9,7 +9,8 @@ TEST(NotificationCenter, DeliversByNameAndObject) {
     auto byName = center.addObserver("Changed", [&](const Notification &n) {
         seen.push_back("name:" + std::any_cast<std::string>(n.userInfo.at("what")));
     });
-    center.addObserver("Changed", [&](const Notification &) { seen.push_back("sender"); }, &sender);
+    center.addObserver(
+        "Changed", [&](const Notification &) { seen.push_back("sender"); }, &sender);
     center.addObserver("", [&](const Notification &n) { seen.push_back("all:" + n.name); });
 
     center.postNotificationName("Changed", &sender, {{"what", std::string("a")}});
@@ -17,8 +18,8 @@ TEST(NotificationCenter, DeliversByNameAndObject) {
     center.postNotificationName("Other", &sender);
     center.removeObserver(byName);
     center.postNotificationName("Changed", &other);
-    EXPECT_EQ(seen, (std::vector<std::string>{"name:a", "sender", "all:Changed", "name:b", "all:Changed",
-                                              "all:Other", "all:Changed"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"name:a", "sender", "all:Changed", "name:b", "all:Changed", "all:Other",
+                                              "all:Changed"}));
 }
 
 TEST(NotificationCenter, ObserverMayRemoveItselfWhileCalled) {

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+// Whether a member name can be written after a dot.
+bool isIdentifier(const std::string &name);
+// Whether a rendered text is one double-quoted literal.
+inline bool isQuotedLiteral(const std::string &text) {
+    return text.size() >= 2 && text.front() == '"' && text.back() == '"';
+}
