@@ -206,8 +206,8 @@ public:
         else
             tag.appendToData(out);
         if (auto *symbol = dynamic_cast<const SWFSymbol *>(&tag); symbol && isExported(*symbol) &&
-                                                                 !_exportedIDs.count(symbol->ID()) &&
-                                                                 libraryObject(_movie, symbol->ID()).get() == &tag)
+                                                                  !_exportedIDs.count(symbol->ID()) &&
+                                                                  libraryObject(_movie, symbol->ID()).get() == &tag)
             appendExport(out, *symbol);
     }
 
@@ -296,8 +296,12 @@ Bytes fileWithBody(int version, const Bytes &body, bool compress) {
     return out.takeData();
 }
 
-bool isProtect(const SWFTag &tag) { return tag.type() == kProtectCode; }
-bool isDebugger(const SWFTag &tag) { return tag.type() == kOldDebuggerCode || tag.type() == kDebuggerCode; }
+bool isProtect(const SWFTag &tag) {
+    return tag.type() == kProtectCode;
+}
+bool isDebugger(const SWFTag &tag) {
+    return tag.type() == kOldDebuggerCode || tag.type() == kDebuggerCode;
+}
 
 } // namespace
 
