@@ -181,6 +181,42 @@ Bytes ZezazSound::AIFFData(int channels, int sampleSize, int soundRate, ByteView
     return out;
 }
 
+std::optional<BitmapImageRep> ZezazSound::previewWithSize(Size size) const {
+    // Compared as floats first, so that no size outside the int range is converted.
+    constexpr float kMaxSide = 16384;
+    if (!(size.width >= 1 && size.width <= kMaxSide) || !(size.height >= 1 && size.height <= kMaxSide))
+        return std::nullopt;
+    auto image = BitmapImageRep::bitmapWithSize(static_cast<int>(size.width), static_cast<int>(size.height), 4, true);
+    if (!image)
+        return std::nullopt;
+    const Color c = previewStrokeColor();
+    const uint8_t rgba[4] = {static_cast<uint8_t>(c.red * 255.0f), static_cast<uint8_t>(c.green * 255.0f),
+                             static_cast<uint8_t>(c.blue * 255.0f), static_cast<uint8_t>(c.alpha * 255.0f)};
+    const int w = image->pixelsWide(), h = image->pixelsHigh();
+    // The waveform has only vertical and horizontal segments of one pixel's width: a segment paints the pixels
+    // whose centres it passes through.
+    auto paint = [&](int column, int row) {
+        if (column >= 0 && column < w && row >= 0 && row < h)
+            std::copy(rgba, rgba + 4, image->mutablePixelAt(column, h - 1 - row));
+    };
+    BezierPath path = previewPathWithSize(size);
+    for (size_t i = 0; i + 1 < path.elementCount(); i += 2) {
+        Point a = path.elementAtIndex(i).points[0], b = path.elementAtIndex(i + 1).points[0];
+        if (a.x == b.x) {
+            auto column = static_cast<int>(std::floor(a.x));
+            for (int row = std::max(0, static_cast<int>(std::ceil(std::min(a.y, b.y) - 0.5f)));
+                 row < h && static_cast<float>(row) + 0.5f <= std::max(a.y, b.y); row++)
+                paint(column, row);
+        } else {
+            auto row = static_cast<int>(std::floor(a.y));
+            for (int column = std::max(0, static_cast<int>(std::ceil(std::min(a.x, b.x) - 0.5f)));
+                 column < w && static_cast<float>(column) + 0.5f <= std::max(a.x, b.x); column++)
+                paint(column, row);
+        }
+    }
+    return image;
+}
+
 BezierPath ZezazSound::previewPathWithSize(Size size) const {
     return waveform(0.5f, 0, size.width, size.height, size.width);
 }

@@ -2,6 +2,7 @@
 
 #include "model/SWFData.h"
 #include "platform/BezierPath.h"
+#include "platform/BitmapImageRep.h"
 #include "platform/Bytes.h"
 #include "platform/Color.h"
 #include "platform/Geometry.h"
@@ -36,8 +37,10 @@ public:
     // The ten bytes of an IEEE 754 extended-precision number, big-endian.
     static void appendExtended(double value, Bytes &out);
 
-    // The waveform in the coordinates of an image of that size (origin at the lower left); nothing for a size
-    // below 1. previewStrokeColor is the colour to stroke it with on a clear image.
+    // A clear image of that size (whole pixels) with the waveform stroked in previewStrokeColor; none for a
+    // size below 1.
+    [[nodiscard]] std::optional<BitmapImageRep> previewWithSize(Size size) const;
+    // The waveform in the coordinates of that image, origin at the lower left; nothing for a size below 1.
     [[nodiscard]] BezierPath previewPathWithSize(Size size) const;
     [[nodiscard]] static Color previewStrokeColor() { return Color::colorWithDeviceRed(0.6f, 0.7f, 1.0f, 1.0f); }
     // The waveform laid into a rectangle, as the timeline's sound cells draw it.

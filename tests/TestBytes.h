@@ -1,9 +1,15 @@
 #pragma once
 
+// Byte helpers shared by the tests: hex fixtures, joining fixtures and reading corpus files.
+
+#include "model/SWFData.h"
 #include "platform/Bytes.h"
 
+#include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -40,7 +46,40 @@ inline std::string toHex(ByteView bytes) {
     return out;
 }
 
-inline Bytes readFileBytes(const std::string &path) {
+inline Bytes readFileBytes(const std::filesystem::path &path) {
     std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline Bytes concat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const auto &part : parts)
+        out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+// A tag read from a body given as bytes, as the movie reader would hand it over.
+template <class T> T tagFromBody(int code, const Bytes &body, int version = 8) {
+    SWFData data(body);
+    return T(code, version, data);
+}
+
+// A tag record's code and body.
+struct SWFRecord {
+    int code;
+    SWFData body;
+};
+
+// The one record of a file holding a single tag record; a file that holds anything else is a broken fixture.
+inline SWFRecord readTagRecord(const std::filesystem::path &path) {
+    SWFData data(readFileBytes(path));
+    if (data.remaining() >= 2) {
+        int header = data.readUI16();
+        uint32_t length = header & 0x3F;
+        if (length == 0x3F && data.remaining() >= 4)
+            length = data.readUI32();
+        if (length == data.remaining())
+            return {header >> 6, data.read(length)};
+    }
+    throw std::runtime_error("not one tag record in " + path.string());
 }

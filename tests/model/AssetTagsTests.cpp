@@ -1,9 +1,9 @@
+#include "BitmapMovieRecords.h"
 #include "model/DefineFontAlignZones.h"
 #include "model/ExportAssets.h"
 #include "model/FileAttributes.h"
 #include "model/ImportAssets.h"
 #include "platform/PlatformException.h"
-#include "support/TestBytes.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -14,12 +14,8 @@
 
 namespace {
 
-const std::filesystem::path kVectors = std::filesystem::path(CORPUS_DIR) / "vectors" / "tags";
-
-nlohmann::json readJSON(const std::filesystem::path &path) {
-    std::ifstream in(path);
-    return nlohmann::json::parse(in);
-}
+using movierecords::vectorCases;
+using movierecords::vectorValue;
 
 Bytes bytesOf(std::string_view text) {
     return Bytes(text.begin(), text.end());
@@ -135,30 +131,30 @@ TEST(AssetTags, AlignZonesKeepTheirBody) {
 TEST(AssetTags, CorpusVectors) {
     // The symbol-class tag has the export layout: count, then (ID, name) pairs.
     for (const char *kind : {"export-assets", "symbol-class"}) {
-        for (const auto &dir : std::filesystem::directory_iterator(kVectors / kind)) {
-            SCOPED_TRACE(dir.path().string());
-            auto [code, body] = readTagRecord(dir.path() / "input.bytes");
+        for (const auto &dir : vectorCases(kind)) {
+            SCOPED_TRACE(dir.string());
+            auto [code, body] = readTagRecord(dir / "input.bytes");
             ExportAssets tag(code, 10, body, nullptr);
-            auto value = readJSON(dir.path() / "value.json");
+            auto value = vectorValue(dir);
             const auto &entries = value.contains("assets") ? value["assets"] : value["symbols"];
             std::map<int, std::string> expected;
             for (const auto &entry : entries)
                 expected[entry["id"].get<int>()] = entry["name"].get<std::string>();
             EXPECT_EQ(tag.identifiers(), expected);
-            if (std::filesystem::exists(dir.path() / "output.bytes")) {
-                auto [outCode, outBody] = readTagRecord(dir.path() / "output.bytes");
+            if (std::filesystem::exists(dir / "output.bytes")) {
+                auto [outCode, outBody] = readTagRecord(dir / "output.bytes");
                 EXPECT_EQ(tag.dataRepresentation(), outBody.copyBytes());
             } else {
                 EXPECT_EQ(tag.dataRepresentation(), body.copyBytes());
             }
         }
     }
-    for (const auto &dir : std::filesystem::directory_iterator(kVectors / "define-font-align-zones")) {
-        SCOPED_TRACE(dir.path().string());
-        auto [code, body] = readTagRecord(dir.path() / "input.bytes");
+    for (const auto &dir : vectorCases("define-font-align-zones")) {
+        SCOPED_TRACE(dir.string());
+        auto [code, body] = readTagRecord(dir / "input.bytes");
         ASSERT_EQ(code, 73);
         DefineFontAlignZones tag(code, 8, body);
-        EXPECT_EQ(tag.fontID(), readJSON(dir.path() / "value.json")["font_id"].get<int>());
+        EXPECT_EQ(tag.fontID(), vectorValue(dir)["font_id"].get<int>());
         EXPECT_EQ(tag.dataRepresentation(), body.copyBytes());
     }
 }

@@ -8,22 +8,11 @@
 
 using namespace movierecords;
 
-namespace {
-
-Bytes hexBytes(const std::string &hex) {
-    Bytes out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        out.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    return out;
-}
-
-} // namespace
-
 TEST(BitmapCorpus, LosslessVectorsMatchTheirValues) {
     for (const auto &dir : vectorCases("define-bitmap")) {
         SCOPED_TRACE(dir.filename().string());
         nlohmann::json value = vectorValue(dir);
-        Record record = vectorRecord(dir);
+        SWFRecord record = vectorRecord(dir);
         ASSERT_EQ(value["media_type"], "image/x-swf-lossless2");
         EXPECT_EQ(record.code, 36);
         SWFImage image(record.code, 10, record.body);
@@ -31,7 +20,7 @@ TEST(BitmapCorpus, LosslessVectorsMatchTheirValues) {
         EXPECT_TRUE(image.hasAlpha());
         EXPECT_EQ(image.bitmapWidth(), value["width"]);
         EXPECT_EQ(image.bitmapHeight(), value["height"]);
-        Bytes data = hexBytes(value["data"]);
+        Bytes data = fromHex(value["data"].get<std::string>());
         EXPECT_EQ(image.bitmapFormat(), data[0]);
         EXPECT_EQ(Bytes(record.body.bytes() + 2, record.body.bytes() + record.body.length()), data);
         ASSERT_TRUE(image.bitmapImageRep());
@@ -46,8 +35,8 @@ TEST(BitmapCorpus, LosslessVectorsMatchTheirValues) {
 TEST(BitmapCorpus, JPEGTablesVectorsKeepTheTablesWithoutTheEndMarker) {
     for (const auto &dir : vectorCases("define-jpeg-tables")) {
         SCOPED_TRACE(dir.filename().string());
-        Bytes data = hexBytes(vectorValue(dir)["data"]);
-        Record record = vectorRecord(dir);
+        Bytes data = fromHex(vectorValue(dir)["data"].get<std::string>());
+        SWFRecord record = vectorRecord(dir);
         JPEGTables tables(record.code, 10, record.body);
         ASSERT_TRUE(tables.encodingTable());
         EXPECT_EQ(*tables.encodingTable(), Bytes(data.begin(), data.end() - 2));
@@ -59,20 +48,22 @@ TEST(BitmapCorpus, JPEGTablesVectorsKeepTheTablesWithoutTheEndMarker) {
 // made holds the samples its size declares.
 TEST(BitmapCorpus, EveryBitmapTagOfTheMoviesDecodes) {
     int decoded = 0;
-    for (const auto &path : corpusMovies()) {
+    for (const auto &path : corpusMovies(CORPUS_DIR "/players")) {
         SCOPED_TRACE(path.string());
-        Movie movie = readMovie(path);
+        auto movie = readSWFRecords(path);
+        if (!movie)
+            continue;
         std::optional<Bytes> encodingTable;
-        for (Record &record : movie.records) {
+        for (SWFRecord &record : movie->records) {
             try {
                 if (record.code == 8) {
-                    encodingTable = JPEGTables(8, movie.version, record.body).encodingTable();
+                    encodingTable = JPEGTables(8, movie->version, record.body).encodingTable();
                     continue;
                 }
                 if (record.code != 6 && record.code != 20 && record.code != 21 && record.code != 35 &&
                     record.code != 36)
                     continue;
-                SWFImage image(record.code, movie.version, record.body);
+                SWFImage image(record.code, movie->version, record.body);
                 if (record.code == 6)
                     image.initBitmapImageRepWithEncodingTable(encodingTable);
                 if (!image.bitmapImageRep())

@@ -2,6 +2,7 @@
 
 // Small images the bitmap tests encode themselves, and the body builders of the bitmap tags.
 
+#include "../TestBytes.h"
 #include "model/DataExtensions.h"
 #include "model/SWFMutableData.h"
 #include "platform/Bytes.h"
@@ -122,13 +123,6 @@ inline Bytes encodeGIF(int w, int h, const Bytes &indices, const GifColorType (&
 
 inline Bytes deflated(const Bytes &data) {
     return deflateWithLevel(data, -1, false).value();
-}
-
-inline Bytes concat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes &p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
 }
 
 // Character ID 7, then the given bytes.

@@ -12,11 +12,6 @@ using namespace bitmaptest;
 
 namespace {
 
-SWFImage imageFromBody(int code, const Bytes &body) {
-    SWFData data(body);
-    return SWFImage(code, 8, data);
-}
-
 Bytes pixelsOf(const SWFImage &image) {
     return image.bitmapImageRep() ? image.bitmapImageRep()->bitmapData() : Bytes();
 }
@@ -83,7 +78,8 @@ TEST(BitmapLossless, DecodesEachFormatPixelExactWithPaddedRows) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        SWFImage image = imageFromBody(c.code, losslessBody(c.format, c.width, c.height, c.tableSize, c.inflated));
+        SWFImage image =
+            tagFromBody<SWFImage>(c.code, losslessBody(c.format, c.width, c.height, c.tableSize, c.inflated));
         EXPECT_EQ(image.ID(), 7);
         EXPECT_EQ(image.bitmapFormat(), c.format);
         EXPECT_EQ(image.hasAlpha(), c.code == 36);
@@ -107,7 +103,7 @@ TEST(BitmapLossless, FiveBitChannelsSpreadOverTheByteRange) {
         inflated.push_back(static_cast<uint8_t>(pixel >> 8));
         inflated.push_back(static_cast<uint8_t>(pixel));
     }
-    SWFImage image = imageFromBody(20, losslessBody(4, 32, 1, 0, inflated));
+    SWFImage image = tagFromBody<SWFImage>(20, losslessBody(4, 32, 1, 0, inflated));
     ASSERT_TRUE(image.bitmapImageRep());
     const uint8_t expected[] = {0,   8,   16,  25,  33,  41,  49,  58,  66,  74,  82,  90,  99,  107, 115, 123,
                                 132, 140, 148, 156, 165, 173, 181, 189, 197, 206, 214, 222, 230, 239, 247, 255};
@@ -120,7 +116,7 @@ TEST(BitmapLossless, FullColourTable) {
     for (int i = 0; i < 256; ++i)
         inflated.insert(inflated.end(), {uint8_t(i), uint8_t(255 - i), uint8_t(i / 2)});
     inflated.insert(inflated.end(), {255, 0, 128, 1});
-    SWFImage image = imageFromBody(20, losslessBody(3, 4, 1, 256, inflated));
+    SWFImage image = tagFromBody<SWFImage>(20, losslessBody(3, 4, 1, 256, inflated));
     ASSERT_TRUE(image.colorTable());
     EXPECT_EQ(image.colorTable()->size(), 256u);
     EXPECT_EQ(pixelsOf(image), (Bytes{255, 0, 127, 0, 255, 0, 128, 127, 64, 1, 254, 0}));
@@ -148,10 +144,10 @@ TEST(BitmapLossless, DamagedDataGivesNoBitmapOrRaises) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         if (c.raises) {
-            EXPECT_THROW(imageFromBody(c.code, c.body), RangeException);
+            EXPECT_THROW(tagFromBody<SWFImage>(c.code, c.body), RangeException);
             continue;
         }
-        SWFImage image = imageFromBody(c.code, c.body);
+        SWFImage image = tagFromBody<SWFImage>(c.code, c.body);
         EXPECT_FALSE(image.bitmapImageRep());
         EXPECT_EQ(image.bitmapWidth(), 0);
         EXPECT_EQ(image.bitmapHeight(), 0);
@@ -193,7 +189,7 @@ TEST(BitmapJPEG, TablesAndImageJoinedOrSplitDecodeWithinTolerance) {
     Bytes joined = concat({withoutLast(jpeg.tables, 2), withoutFirst(jpeg.image, 2)});
 
     // One JPEG2 body holding tables, image break and image.
-    SWFImage jpeg2 = imageFromBody(21, withID(concat({jpeg.tables, jpeg.image})));
+    SWFImage jpeg2 = tagFromBody<SWFImage>(21, withID(concat({jpeg.tables, jpeg.image})));
     EXPECT_EQ(jpeg2.imageData(), joined);
     ASSERT_TRUE(jpeg2.bitmapImageRep());
     EXPECT_EQ(jpeg2.bitmapWidth(), 7);
@@ -206,7 +202,7 @@ TEST(BitmapJPEG, TablesAndImageJoinedOrSplitDecodeWithinTolerance) {
     SWFData tablesBody(jpeg.tables);
     JPEGTables tables(8, 8, tablesBody);
     EXPECT_EQ(tables.encodingTable(), withoutLast(jpeg.tables, 2));
-    SWFImage shared = imageFromBody(6, withID(jpeg.image));
+    SWFImage shared = tagFromBody<SWFImage>(6, withID(jpeg.image));
     EXPECT_FALSE(shared.bitmapImageRep());
     shared.initBitmapImageRepWithEncodingTable(tables.encodingTable());
     EXPECT_FALSE(shared.imageData());
@@ -214,7 +210,7 @@ TEST(BitmapJPEG, TablesAndImageJoinedOrSplitDecodeWithinTolerance) {
     EXPECT_EQ(pixelsOf(shared), pixelsOf(jpeg2));
 
     // DefineBits in a movie without tables decodes its own body.
-    SWFImage own = imageFromBody(6, withID(jpeg.full));
+    SWFImage own = tagFromBody<SWFImage>(6, withID(jpeg.full));
     own.initBitmapImageRepWithEncodingTable(std::nullopt);
     ASSERT_TRUE(own.bitmapImageRep());
     EXPECT_LE(maxDifferenceFromPicture(*own.bitmapImageRep()), 8);
@@ -222,11 +218,11 @@ TEST(BitmapJPEG, TablesAndImageJoinedOrSplitDecodeWithinTolerance) {
 
 TEST(BitmapJPEG, GreyAndCMYKComeOutAsRGB) {
     for (bool adobe : {false, true}) {
-        SWFImage cmyk = imageFromBody(21, withID(encodeJPEG(5, 3, 4, adobe).full));
+        SWFImage cmyk = tagFromBody<SWFImage>(21, withID(encodeJPEG(5, 3, 4, adobe).full));
         ASSERT_TRUE(cmyk.bitmapImageRep());
         EXPECT_EQ(cmyk.bitmapImageRep()->samplesPerPixel(), 3);
     }
-    SWFImage grey = imageFromBody(21, withID(encodeJPEG(5, 3, 1).full));
+    SWFImage grey = tagFromBody<SWFImage>(21, withID(encodeJPEG(5, 3, 1).full));
     ASSERT_TRUE(grey.bitmapImageRep());
     const BitmapImageRep &rep = *grey.bitmapImageRep();
     EXPECT_EQ(rep.samplesPerPixel(), 3);
@@ -239,9 +235,9 @@ TEST(BitmapJPEG, GreyAndCMYKComeOutAsRGB) {
 
 TEST(BitmapJPEG, Jpeg3AlphaPremultipliesTheColours) {
     JPEGParts jpeg = encodeJPEG(3, 2, 3);
-    SWFImage plain = imageFromBody(21, withID(jpeg.full));
+    SWFImage plain = tagFromBody<SWFImage>(21, withID(jpeg.full));
     Bytes alpha = {255, 128, 0, 1, 254, 64};
-    SWFImage image = imageFromBody(35, jpeg3Body(jpeg.full, alpha));
+    SWFImage image = tagFromBody<SWFImage>(35, jpeg3Body(jpeg.full, alpha));
     EXPECT_TRUE(image.hasAlpha());
     EXPECT_EQ(image.imageData(), jpeg.full);
     ASSERT_TRUE(image.bitmapImageRep());
@@ -257,12 +253,12 @@ TEST(BitmapJPEG, Jpeg3AlphaPremultipliesTheColours) {
     }
 
     // An alpha plane that does not inflate leaves the colour bitmap; a short one raises.
-    SWFImage withoutPlane = imageFromBody(35, withoutLast(jpeg3Body(jpeg.full, alpha), 6));
+    SWFImage withoutPlane = tagFromBody<SWFImage>(35, withoutLast(jpeg3Body(jpeg.full, alpha), 6));
     EXPECT_TRUE(withoutPlane.hasAlpha());
     ASSERT_TRUE(withoutPlane.bitmapImageRep());
     EXPECT_EQ(withoutPlane.bitmapImageRep()->samplesPerPixel(), 3);
-    EXPECT_THROW(imageFromBody(35, jpeg3Body(jpeg.full, {1, 2, 3})), RangeException);
-    SWFImage noPlane = imageFromBody(35, jpeg3Body(jpeg.full, {})); // no alpha bytes at all
+    EXPECT_THROW(tagFromBody<SWFImage>(35, jpeg3Body(jpeg.full, {1, 2, 3})), RangeException);
+    SWFImage noPlane = tagFromBody<SWFImage>(35, jpeg3Body(jpeg.full, {})); // no alpha bytes at all
     ASSERT_TRUE(noPlane.bitmapImageRep());
     EXPECT_EQ(noPlane.bitmapImageRep()->samplesPerPixel(), 3);
 }
@@ -273,7 +269,7 @@ TEST(BitmapJPEG, AlphaMergeRoundsDownInSinglePrecision) {
         Bytes pixel;
     } cases[] = {{128, {100, 50, 25, 128}}, {255, {200, 100, 50, 255}}, {0, {0, 0, 0, 0}}, {1, {0, 0, 0, 1}}};
     for (const Case &c : cases) {
-        SWFImage image = imageFromBody(20, losslessBody(5, 1, 1, 0, {0, 200, 100, 50}));
+        SWFImage image = tagFromBody<SWFImage>(20, losslessBody(5, 1, 1, 0, {0, 200, 100, 50}));
         image.setAlphaData(Bytes{c.alpha});
         EXPECT_TRUE(image.hasAlpha());
         EXPECT_EQ(pixelsOf(image), c.pixel) << int(c.alpha);
@@ -303,18 +299,18 @@ TEST(BitmapJPEG, DamagedOrOversizedStreamsGiveNoBitmap) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        SWFImage image = imageFromBody(21, withID(c.data));
+        SWFImage image = tagFromBody<SWFImage>(21, withID(c.data));
         EXPECT_FALSE(image.bitmapImageRep());
-        SWFImage withAlpha = imageFromBody(35, jpeg3Body(c.data, Bytes(35, 9)));
+        SWFImage withAlpha = tagFromBody<SWFImage>(35, jpeg3Body(c.data, Bytes(35, 9)));
         EXPECT_FALSE(withAlpha.bitmapImageRep());
     }
-    EXPECT_THROW(imageFromBody(21, withID({0xFF, 0xD8})), RangeException);
+    EXPECT_THROW(tagFromBody<SWFImage>(21, withID({0xFF, 0xD8})), RangeException);
 
     // Long thin images are real content, within the pixel limit.
-    SWFImage thin = imageFromBody(21, withID(encodeJPEG(17000, 2, 3).full));
+    SWFImage thin = tagFromBody<SWFImage>(21, withID(encodeJPEG(17000, 2, 3).full));
     EXPECT_EQ(thin.bitmapWidth(), 17000);
     EXPECT_EQ(thin.bitmapHeight(), 2);
-    EXPECT_THROW(imageFromBody(35, concat({withID({9, 0, 0, 0}), {0xFF, 0xD8}})), RangeException);
+    EXPECT_THROW(tagFromBody<SWFImage>(35, concat({withID({9, 0, 0, 0}), {0xFF, 0xD8}})), RangeException);
 }
 
 TEST(BitmapJPEG, PNGAndGIFDataInJPEGTagsAreKeptAndDecoded) {
@@ -339,7 +335,7 @@ TEST(BitmapJPEG, PNGAndGIFDataInJPEGTagsAreKeptAndDecoded) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        SWFImage image = imageFromBody(c.code, c.body);
+        SWFImage image = tagFromBody<SWFImage>(c.code, c.body);
         EXPECT_EQ(image.imageData(), withoutFirst(c.body, c.code == 35 ? 6 : 2));
         ASSERT_TRUE(image.bitmapImageRep());
         EXPECT_TRUE(image.bitmapImageRep()->isPremultiplied());

@@ -9,8 +9,7 @@
 namespace {
 
 DefineEditText fieldFromBody(int version, const Bytes &body) {
-    SWFData data(body);
-    return DefineEditText(37, version, data);
+    return tagFromBody<DefineEditText>(37, body, version);
 }
 
 // ID 5, an empty rectangle as the writer gives it (one bit per edge), then the given flag bytes and fields.
@@ -144,7 +143,7 @@ TEST(EditTextCorpus, DynamicTextVectorsMatchTheirValuesAndOutput) {
     for (const auto &dir : movierecords::vectorCases("define-dynamic-text")) {
         SCOPED_TRACE(dir.filename().string());
         nlohmann::json value = movierecords::vectorValue(dir);
-        movierecords::Record record = movierecords::vectorRecord(dir);
+        SWFRecord record = movierecords::vectorRecord(dir);
         DefineEditText field(record.code, 10, record.body);
         EXPECT_EQ(field.ID(), value["id"]);
         EXPECT_EQ(field.bounds(), movierecords::vectorBounds(value["bounds"]));
@@ -175,27 +174,29 @@ TEST(EditTextCorpus, DynamicTextVectorsMatchTheirValuesAndOutput) {
 
         SWFMutableData written;
         field.appendToData(written);
-        EXPECT_EQ(written.data(), movierecords::readFile(dir / "output.bytes"));
+        EXPECT_EQ(written.data(), readFileBytes(dir / "output.bytes"));
     }
 }
 
 // Every edit text of the corpus movies reads, and what it writes reads back to the same body.
 TEST(EditTextCorpus, EveryFieldOfTheMoviesWritesWhatItReads) {
     int fields = 0;
-    for (const auto &path : movierecords::corpusMovies()) {
-        movierecords::Movie movie = movierecords::readMovie(path);
-        for (movierecords::Record &record : movie.records) {
+    for (const auto &path : corpusMovies(CORPUS_DIR "/players")) {
+        auto movie = readSWFRecords(path);
+        if (!movie)
+            continue;
+        for (SWFRecord &record : movie->records) {
             if (record.code != 37)
                 continue;
             std::optional<DefineEditText> field;
             try {
-                field.emplace(37, movie.version, record.body);
+                field.emplace(37, movie->version, record.body);
             } catch (const PlatformException &) {
                 continue;
             }
             Bytes written = field->dataRepresentation();
             SWFData data(written);
-            DefineEditText again(37, movie.version, data);
+            DefineEditText again(37, movie->version, data);
             ASSERT_EQ(again.dataRepresentation(), written) << path;
             EXPECT_EQ(again.variableName(), field->variableName()) << path;
             EXPECT_EQ(again.initialText(), field->initialText()) << path;

@@ -13,11 +13,6 @@ using shapetest::Bits;
 
 namespace {
 
-template <class T> T tagFromBody(int code, const Bytes &body, int version = 8) {
-    SWFData data(body);
-    return T(code, version, data);
-}
-
 // A glyph of one filled triangle, and an empty one (bit counts and the end record).
 Bytes triangleGlyph() {
     return Bits()
@@ -52,13 +47,6 @@ Bytes triangleGlyph() {
         .data();
 }
 const Bytes kEmptyGlyph = {0x10, 0x00};
-
-Bytes concat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes &p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
 
 // A font of code 48 with narrow offsets and codes: flags, language, name, glyphs, codes and what follows.
 Bytes font2Body(uint8_t flags, uint8_t language, const Bytes &name, const std::vector<Bytes> &glyphs,
@@ -371,7 +359,7 @@ TEST(FontCorpus, FontVectorsMatchTheirValues) {
     for (const auto &dir : vectorCases("define-font")) {
         SCOPED_TRACE(dir.filename().string());
         nlohmann::json value = vectorValue(dir);
-        movierecords::Record record = vectorRecord(dir);
+        SWFRecord record = vectorRecord(dir);
         DefineFont font(record.code, 10, record.body);
         EXPECT_EQ(font.ID(), value["id"]);
         EXPECT_EQ(font.fontName(), value["font_name"].get<std::string>());
@@ -400,7 +388,7 @@ TEST(FontCorpus, InfoAndGlyphFontVectorsMatchTheirValues) {
     for (const auto &dir : vectorCases("define-font-info")) {
         SCOPED_TRACE(dir.filename().string());
         nlohmann::json value = vectorValue(dir);
-        movierecords::Record record = vectorRecord(dir);
+        SWFRecord record = vectorRecord(dir);
         DefineFontInfo info(record.code, 10, record.body);
         EXPECT_EQ(info.fontID(), value["font_id"]);
         EXPECT_EQ(info.fontName(), value["font_name"].get<std::string>());
@@ -415,7 +403,7 @@ TEST(FontCorpus, InfoAndGlyphFontVectorsMatchTheirValues) {
     for (const auto &dir : vectorCases("define-glyph-font")) {
         SCOPED_TRACE(dir.filename().string());
         nlohmann::json value = vectorValue(dir);
-        movierecords::Record record = vectorRecord(dir);
+        SWFRecord record = vectorRecord(dir);
         DefineFont font(record.code, 10, record.body);
         EXPECT_EQ(font.ID(), value["id"]);
         ASSERT_EQ(font.glyphShapeTable().size(), value["glyphs"].size());

@@ -1,6 +1,7 @@
 // Record vectors of the corpus: each input.bytes is read through SWFData and compared with value.json mapped to
 // our fields; the value is then written back and compared with output.bytes (or input.bytes where the vector
 // has no canonical form of its own).
+#include "BitmapMovieRecords.h"
 #include "TestBytes.h"
 #include "model/SWFData.h"
 #include "model/SWFMutableData.h"
@@ -29,11 +30,6 @@ const std::map<std::string, const char *> kOurOutput = {
     {"rect/overlong-0-0-0-0-1", "08 00"},
     {"rect/overlong-0-0-0-0-2", "08 00"},
 };
-
-json readJson(const fs::path &path) {
-    std::ifstream in(path);
-    return json::parse(in);
-}
 
 Rect rectFromTwips(const json &v) {
     float xmin = v["x_min"].get<int>() / 20.0f, xmax = v["x_max"].get<int>() / 20.0f;
@@ -139,7 +135,7 @@ TEST(RecordVectors, ReadAsTheReferenceAndWriteBack) {
             Bytes input = readFileBytes(vector.path() / "input.bytes");
             SWFData d(input);
             SWFMutableData out;
-            bool written = codec->second(d, readJson(vector.path() / "value.json"), out);
+            bool written = codec->second(d, movierecords::vectorValue(vector.path()), out);
             EXPECT_EQ(d.position(), d.length());
             if (!written)
                 continue;

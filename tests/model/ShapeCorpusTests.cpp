@@ -1,91 +1,26 @@
 #include "ShapeInvariant.h"
 #include "ShapeTestSupport.h"
+#include "support/SWFRecordWalker.h"
 
-#include "model/DataExtensions.h"
 #include "model/DefineMorphShape.h"
 #include "model/DefineShape.h"
 #include "platform/PlatformException.h"
 
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 
 using namespace shapetest;
 
-namespace {
-
-using TagVisitor = std::function<void(int code, SWFData &body)>;
-
-// Walks the records of a tag list, the nested records of sprites included, until the data or an End tag ends.
-void walkTags(SWFData &data, const TagVisitor &visit, int depth = 0) {
-    while (data.remaining() >= 2) {
-        int header = data.readUI16();
-        int code = header >> 6;
-        uint32_t length = header & 0x3F;
-        if (length == 0x3F) {
-            if (data.remaining() < 4)
-                return;
-            length = data.readUI32();
-        }
-        if (length > data.remaining())
-            return;
-        SWFData body = data.read(length);
-        if (code == 0 && depth > 0)
-            return;
-        if (code == 39 && depth < 8 && body.remaining() >= 4) {
-            body.readUI16();
-            body.readUI16();
-            walkTags(body, visit, depth + 1);
-            continue;
-        }
-        visit(code, body);
-    }
-}
-
-// The tag list of a movie file, its compressed body inflated; no value for what is no movie we can read.
-std::optional<SWFData> movieTags(const std::filesystem::path &file) {
-    std::ifstream in(file, std::ios::binary);
-    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() < 8 || bytes[1] != 'W' || bytes[2] != 'S' || (bytes[0] != 'F' && bytes[0] != 'C'))
-        return std::nullopt;
-    SWFData header(ByteView(bytes).first(8));
-    header.skip(4);
-    uint32_t fileLength = header.readUI32();
-    Bytes body(bytes.begin() + 8, bytes.end());
-    if (bytes[0] == 'C') {
-        auto inflated = inflate(body, std::min<size_t>(fileLength, 64u << 20));
-        if (!inflated)
-            return std::nullopt;
-        body = std::move(*inflated);
-    }
-    SWFData data(std::move(body));
-    try {
-        data.readRect();
-        data.readUI16();
-        data.readUI16();
-    } catch (const RangeException &) {
-        return std::nullopt;
-    }
-    return data;
-}
-
-} // namespace
-
 TEST(ShapeCorpus, EveryShapeOfThePlayerMoviesBuildsAndKeepsItsEdges) {
-    std::vector<std::filesystem::path> files;
-    for (const auto &entry : std::filesystem::recursive_directory_iterator(CORPUS_DIR "/players"))
-        if (entry.is_regular_file() && entry.path().extension() == ".swf")
-            files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
+    std::vector<std::filesystem::path> files = corpusMovies(CORPUS_DIR "/players");
     ASSERT_FALSE(files.empty());
     int shapes = 0;
     for (const auto &file : files) {
-        auto tags = movieTags(file);
-        if (!tags)
+        auto movie = readSWFMovieFile(file);
+        if (!movie)
             continue;
-        walkTags(*tags, [&](int code, SWFData &body) {
+        walkSWFRecords(movie->tags, [&](int code, SWFData &body) {
             try {
                 if (code == 2 || code == 22 || code == 32 || code == 83) {
                     DefineShape shape(code, 10, body);
@@ -184,10 +119,9 @@ TEST(ShapeCorpus, CutAndDamagedDefinitionsFailCleanly) {
     for (const char *kind : {"define-shape", "define-morph-shape"}) {
         for (const auto &entry :
              std::filesystem::directory_iterator(std::filesystem::path(CORPUS_DIR "/vectors/tags") / kind)) {
-            std::ifstream in(entry.path() / "input.bytes", std::ios::binary);
-            Bytes record((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            int code = (record[0] | record[1] << 8) >> 6;
-            Bytes body(record.begin() + ((record[0] & 0x3F) == 0x3F ? 6 : 2), record.end());
+            SWFRecord record = readTagRecord(entry.path() / "input.bytes");
+            int code = record.code;
+            Bytes body = record.body.copyBytes();
             auto parse = [&](const Bytes &bytes) {
                 SWFData data{ByteView(bytes)};
                 try {

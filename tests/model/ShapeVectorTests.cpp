@@ -1,3 +1,4 @@
+#include "BitmapMovieRecords.h"
 #include "model/DefineMorphShape.h"
 #include "model/DefineShape.h"
 
@@ -11,29 +12,6 @@
 using nlohmann::json;
 
 namespace {
-
-const std::filesystem::path kTags = CORPUS_DIR "/vectors/tags";
-
-struct TagRecord {
-    int code = 0;
-    Bytes body;
-};
-
-TagRecord readTagRecord(const std::filesystem::path &file) {
-    std::ifstream in(file, std::ios::binary);
-    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    SWFData data{ByteView(bytes)};
-    int header = data.readUI16();
-    uint32_t length = header & 0x3F;
-    if (length == 0x3F)
-        length = data.readUI32();
-    return {header >> 6, data.read(length).copyBytes()};
-}
-
-json readJson(const std::filesystem::path &file) {
-    std::ifstream in(file);
-    return json::parse(in);
-}
 
 long twips(float pixels) {
     return std::lround(pixels * 20.0f);
@@ -178,28 +156,25 @@ void expectStyles(const ZezazShape &shape, const json &styles, bool end, bool ex
         expectLine(*(*shape.lineStyles())[i], lines[i], end, extendedLines);
 }
 
-std::vector<std::filesystem::path> caseDirectories(const char *kind) {
-    std::vector<std::filesystem::path> dirs;
-    for (const auto &entry : std::filesystem::directory_iterator(kTags / kind))
-        dirs.push_back(entry.path());
-    std::sort(dirs.begin(), dirs.end());
-    return dirs;
+// A case's input record, and the reference writer's output where it has one: that writer re-encodes the records
+// more tightly, and its bytes must read as the same shape.
+std::vector<std::filesystem::path> referenceRecords(const std::filesystem::path &dir) {
+    std::vector<std::filesystem::path> files = {dir / "input.bytes"};
+    if (std::filesystem::exists(dir / "output.bytes"))
+        files.push_back(dir / "output.bytes");
+    return files;
 }
 
 } // namespace
 
 TEST(ShapeVectors, DefineShapeAgreesWithTheReference) {
-    for (const auto &dir : caseDirectories("define-shape")) {
+    for (const auto &dir : movierecords::vectorCases("define-shape")) {
         SCOPED_TRACE(dir.filename().string());
-        json value = readJson(dir / "value.json");
-        std::vector<std::filesystem::path> inputs = {dir / "input.bytes"};
-        // The reference writer re-encodes the records more tightly; its bytes must read as the same shape.
-        if (std::filesystem::exists(dir / "output.bytes"))
-            inputs.push_back(dir / "output.bytes");
-        for (const auto &input : inputs) {
+        json value = movierecords::vectorValue(dir);
+        for (const auto &input : referenceRecords(dir)) {
             SCOPED_TRACE(input.filename().string());
-            TagRecord record = readTagRecord(input);
-            SWFData body{ByteView(record.body)};
+            SWFRecord record = readTagRecord(input);
+            SWFData body = record.body;
             DefineShape tag(record.code, 10, body);
             EXPECT_EQ(tag.ID(), value["id"].get<int>());
             expectRect(tag.bounds(), value["bounds"], "bounds");
@@ -211,22 +186,19 @@ TEST(ShapeVectors, DefineShapeAgreesWithTheReference) {
             expectStyles(*tag.shape(), value["shape"]["initial_styles"], false, record.code == 83);
             expectRecords(*tag.shape(), value["shape"]["records"], false);
             // Shape definitions are written back from the body they were read from.
-            EXPECT_EQ(tag.dataRepresentation(), record.body);
+            EXPECT_EQ(tag.dataRepresentation(), record.body.copyBytes());
         }
     }
 }
 
 TEST(ShapeVectors, DefineMorphShapeAgreesWithTheReference) {
-    for (const auto &dir : caseDirectories("define-morph-shape")) {
+    for (const auto &dir : movierecords::vectorCases("define-morph-shape")) {
         SCOPED_TRACE(dir.filename().string());
-        json value = readJson(dir / "value.json");
-        std::vector<std::filesystem::path> inputs = {dir / "input.bytes"};
-        if (std::filesystem::exists(dir / "output.bytes"))
-            inputs.push_back(dir / "output.bytes");
-        for (const auto &input : inputs) {
+        json value = movierecords::vectorValue(dir);
+        for (const auto &input : referenceRecords(dir)) {
             SCOPED_TRACE(input.filename().string());
-            TagRecord record = readTagRecord(input);
-            SWFData body{ByteView(record.body)};
+            SWFRecord record = readTagRecord(input);
+            SWFData body = record.body;
             DefineMorphShape tag(record.code, 10, body);
             EXPECT_EQ(tag.ID(), value["id"].get<int>());
             expectRect(tag.startShape().bounds(), value["bounds"], "start bounds");
@@ -241,7 +213,7 @@ TEST(ShapeVectors, DefineMorphShapeAgreesWithTheReference) {
                 expectStyles(half, value["shape"]["initial_styles"], end, false);
                 expectRecords(half, value["shape"]["records"], end);
             }
-            EXPECT_EQ(tag.dataRepresentation(), record.body);
+            EXPECT_EQ(tag.dataRepresentation(), record.body.copyBytes());
         }
     }
 }

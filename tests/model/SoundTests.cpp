@@ -423,3 +423,31 @@ TEST(DefineButtonSound, CorpusVector) {
     sounds.appendToData(out);
     EXPECT_EQ(out.data(), input);
 }
+
+TEST(ZezazSound, WaveformImages) {
+    Bytes data;
+    for (int f = 0; f < 1000; f++)
+        appendLE16(data, f % 2 ? -16380 : 8190);
+    ZezazSound mono(SWFData(data), 3, 0, 1, 0, 1000);
+    auto image = mono.previewWithSize({100, 40});
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->pixelsWide(), 100);
+    EXPECT_EQ(image->pixelsHigh(), 40);
+    auto painted = [&](int x, int rowFromTop) { return image->pixelAt(x, rowFromTop)[3] == 255; };
+    // Column 0 runs from 9.5 to 40.5 above the bottom edge: every row from the top down to the 31st.
+    EXPECT_TRUE(painted(0, 0));
+    EXPECT_TRUE(painted(0, 30));
+    EXPECT_FALSE(painted(0, 31));
+    EXPECT_FALSE(painted(98, 10)); // past the last column
+    EXPECT_EQ(std::vector<uint8_t>(image->pixelAt(0, 0), image->pixelAt(0, 0) + 4),
+              (std::vector<uint8_t>{153, 178, 255, 255}));
+
+    ZezazSound mp3(SWFData(hexBytes("00 00 ff fb")), 2, 0, 1, 0, 1);
+    auto flat = mp3.previewWithSize({10, 4});
+    ASSERT_TRUE(flat.has_value());
+    for (int x = 0; x < 10; x++) {
+        EXPECT_EQ(flat->pixelAt(x, 2)[3], 255) << x; // the centre line at 1.5 from the bottom
+        EXPECT_EQ(flat->pixelAt(x, 1)[3], 0) << x;
+    }
+    EXPECT_FALSE(mp3.previewWithSize({0, 4}).has_value());
+}

@@ -12,11 +12,6 @@ using shapetest::Bits;
 
 namespace {
 
-DefineText textFromBody(int code, const Bytes &body) {
-    SWFData data(body);
-    return DefineText(code, 8, data);
-}
-
 // ID 4, an empty rectangle, the identity matrix, the two widths, then the records.
 Bytes textBody(int glyphBits, int advanceBits, const Bytes &records) {
     return Bits()
@@ -63,7 +58,7 @@ TEST(Text, ReadsRecordsWithWhatEachSets) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        DefineText text = textFromBody(c.code, textBody(5, 7, c.records));
+        DefineText text = tagFromBody<DefineText>(c.code, textBody(5, 7, c.records));
         EXPECT_EQ(text.ID(), 4);
         EXPECT_EQ(text.minimumFileFormat(), c.code == 33 ? 3 : 1);
         ASSERT_EQ(text.textRecords().size(), 1u);
@@ -76,7 +71,7 @@ TEST(Text, ReadsRecordsWithWhatEachSets) {
         EXPECT_EQ(r.textColor(), c.colour);
         EXPECT_TRUE(r.glyphEntries().empty());
     }
-    EXPECT_TRUE(textFromBody(11, textBody(5, 7, {0})).textRecords().empty());
+    EXPECT_TRUE(tagFromBody<DefineText>(11, textBody(5, 7, {0})).textRecords().empty());
 }
 
 TEST(Text, GlyphEntriesArePackedBitsAndTheRecordEndsOnAByte) {
@@ -94,7 +89,7 @@ TEST(Text, GlyphEntriesArePackedBitsAndTheRecordEndsOnAByte) {
                         .ub(7, 1)
                         .append({0})
                         .data();
-    DefineText text = textFromBody(11, textBody(5, 7, records));
+    DefineText text = tagFromBody<DefineText>(11, textBody(5, 7, records));
     ASSERT_EQ(text.textRecords().size(), 2u);
     std::vector<int> indices, advances;
     for (const TextRecord &r : text.textRecords())
@@ -108,11 +103,11 @@ TEST(Text, GlyphEntriesArePackedBitsAndTheRecordEndsOnAByte) {
     EXPECT_EQ(advances, (std::vector<int>{-2, 63, -64, 1}));
 
     // Widths of 0 read nothing; the widest fields read.
-    DefineText zero = textFromBody(11, textBody(0, 0, {0x80, 2, 0}));
+    DefineText zero = tagFromBody<DefineText>(11, textBody(0, 0, {0x80, 2, 0}));
     ASSERT_EQ(zero.textRecords().size(), 1u);
     EXPECT_EQ(zero.textRecords()[0].glyphEntries(), std::vector<GlyphEntry>(2, GlyphEntry()));
-    DefineText widest =
-        textFromBody(11, textBody(32, 31, Bits().bytes({0x80, 1}).ub(32, 0xFFFFFFFF).sb(31, -5).append({0}).data()));
+    DefineText widest = tagFromBody<DefineText>(
+        11, textBody(32, 31, Bits().bytes({0x80, 1}).ub(32, 0xFFFFFFFF).sb(31, -5).append({0}).data()));
     EXPECT_EQ(widest.textRecords()[0].glyphEntries()[0].glyphIndex(), 0xFFFFFFFFu);
     EXPECT_EQ(widest.textRecords()[0].glyphEntries()[0].glyphAdvance(), -5);
 }
@@ -130,16 +125,16 @@ TEST(Text, DamagedBodiesRaise) {
         {"matrix cut short", {4, 0, 0, 0xFF}},
     };
     for (const Case &c : cases)
-        EXPECT_THROW(textFromBody(11, c.body), RangeException) << c.name;
+        EXPECT_THROW(tagFromBody<DefineText>(11, c.body), RangeException) << c.name;
     // Wide fields in a text without glyphs are never read.
-    EXPECT_NO_THROW(textFromBody(11, textBody(40, 40, {0x80, 0, 0})));
+    EXPECT_NO_THROW(tagFromBody<DefineText>(11, textBody(40, 40, {0x80, 0, 0})));
 }
 
 TEST(TextCorpus, TextVectorsMatchTheirValues) {
     for (const auto &dir : movierecords::vectorCases("define-text")) {
         SCOPED_TRACE(dir.filename().string());
         nlohmann::json value = movierecords::vectorValue(dir);
-        movierecords::Record record = movierecords::vectorRecord(dir);
+        SWFRecord record = movierecords::vectorRecord(dir);
         DefineText text(record.code, 10, record.body);
         EXPECT_EQ(text.ID(), value["id"]);
         EXPECT_EQ(text.bounds(), movierecords::vectorBounds(value["bounds"]));
@@ -177,24 +172,26 @@ TEST(TextCorpus, TextVectorsMatchTheirValues) {
 // answers a code or none.
 TEST(TextCorpus, EveryFontAndTextOfTheMoviesReads) {
     int fonts = 0, texts = 0;
-    for (const auto &path : movierecords::corpusMovies()) {
+    for (const auto &path : corpusMovies(CORPUS_DIR "/players")) {
         SCOPED_TRACE(path.string());
-        movierecords::Movie movie = movierecords::readMovie(path);
+        auto movie = readSWFRecords(path);
+        if (!movie)
+            continue;
         std::map<int, std::shared_ptr<DefineFont>> library;
-        for (movierecords::Record &record : movie.records) {
+        for (SWFRecord &record : movie->records) {
             try {
                 if (record.code == 10 || record.code == 48 || record.code == 75) {
-                    auto font = std::make_shared<DefineFont>(record.code, movie.version, record.body);
+                    auto font = std::make_shared<DefineFont>(record.code, movie->version, record.body);
                     for (const auto &glyph : font->glyphShapeTable())
                         ASSERT_TRUE(glyph->paths());
                     library[font->ID()] = font;
                     ++fonts;
                 } else if (record.code == 13 || record.code == 62) {
-                    auto info = std::make_shared<DefineFontInfo>(record.code, movie.version, record.body);
+                    auto info = std::make_shared<DefineFontInfo>(record.code, movie->version, record.body);
                     if (auto it = library.find(info->fontID()); it != library.end())
                         it->second->setDefineFontInfo(info);
                 } else if (record.code == 11 || record.code == 33) {
-                    DefineText text(record.code, movie.version, record.body);
+                    DefineText text(record.code, movie->version, record.body);
                     for (const TextRecord &r : text.textRecords()) {
                         auto it = library.find(r.fontID());
                         if (it == library.end())

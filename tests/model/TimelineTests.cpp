@@ -466,8 +466,10 @@ TEST(ActionTags, ListingsOfFrameInitAndClipActions) {
     EXPECT_NE(init.find("stop();"), std::string::npos) << init;
     EXPECT_EQ(init.substr(init.size() - 14), "\n#endinitclip\n") << init;
 
-    // One script object serves every clip-action record; the key code is counted in its record's size.
-    Bytes body = hexBytes("82 0100 0700 0000 02000200 00000200 05000000 01 07070700 02000000 02000000 0700 00000000");
+    // One script object serves every clip-action record; the key code is counted in its record's size; a record
+    // of no event the decompiler knows is passed over and the next is read.
+    Bytes body = hexBytes("82 0100 0700 0000 02000201 00000200 05000000 01 07070700 00000001 02000000 0700 "
+                          "02000000 02000000 0700 00000000");
     SWFData data(body);
     PlaceObject clip(26, 6, data);
     EXPECT_EQ(clip.clipActions()->scriptArray(),

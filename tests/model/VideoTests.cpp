@@ -1,8 +1,8 @@
+#include "../TestBytes.h"
 #include "model/DefineQuicktime.h"
 #include "model/DefineVideoStream.h"
 #include "model/FLVFile.h"
 #include "platform/PlatformException.h"
-#include "support/TestBytes.h"
 
 #include <gtest/gtest.h>
 

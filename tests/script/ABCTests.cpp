@@ -1,8 +1,8 @@
+#include "TestBytes.h"
 #include "platform/Log.h"
 #include "platform/PlatformException.h"
 #include "script/AVM2InstructionSet.h"
 #include "script/DoABC.h"
-#include "support/TestBytes.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -243,10 +243,7 @@ TEST(DoABC, CorpusVectors) {
         std::ifstream json(dir.path() / "value.json");
         auto value = nlohmann::json::parse(json);
         // The reference gives the byte-code file alone, the tail of the body after any flags and name.
-        Bytes expected;
-        std::string hex = value["data"].get<std::string>();
-        for (size_t i = 0; i + 1 < hex.size(); i += 2)
-            expected.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+        Bytes expected = fromHex(value["data"].get<std::string>());
         ASSERT_LE(expected.size(), body.length());
         EXPECT_TRUE(std::equal(expected.rbegin(), expected.rend(), body.copyBytes().rbegin()));
         LogCapture log;

@@ -1,22 +1,75 @@
 #pragma once
 
-// A short walk over the records of a movie file for corpus tests: header, then every record's code and body,
-// descending into sprites. It stops quietly at the first record that runs past the end.
+// A short walk over the records of a movie file for corpus sweeps: the header, then every record's code and body in
+// file order, a sprite's own record before the records nested in it. It stops quietly at an End record or at the
+// first record that runs past the end, so a damaged file gives the records before the damage.
 
+#include "TestBytes.h"
 #include "model/DataExtensions.h"
 #include "model/SWFData.h"
 #include "platform/PlatformException.h"
-#include "support/TestBytes.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
-struct SWFRecord {
-    int code;
-    SWFData body;
+using SWFRecordVisitor = std::function<void(int code, SWFData &body)>;
+
+// Sprites do not nest in a well-formed movie; the bound keeps a crafted chain of them from exhausting the stack.
+constexpr int kMaxSpriteDepth = 8;
+
+inline void walkSWFRecords(SWFData &data, const SWFRecordVisitor &visit, int depth = 0) {
+    while (data.remaining() >= 2) {
+        int header = data.readUI16();
+        int code = header >> 6;
+        uint32_t length = header & 0x3F;
+        if (length == 0x3F) {
+            if (data.remaining() < 4)
+                return;
+            length = data.readUI32();
+        }
+        if (length > data.remaining() || code == 0)
+            return;
+        SWFData body = data.read(length);
+        SWFData nested = body;
+        visit(code, body);
+        if (code == 39 && depth < kMaxSpriteDepth && nested.length() >= 4) {
+            nested.setPosition(4); // sprite ID and frame count
+            walkSWFRecords(nested, visit, depth + 1);
+        }
+    }
+}
+
+// A movie's header fields and its records, not yet walked.
+struct SWFMovieFile {
+    int version = 0;
+    float frameRate = 0;
+    SWFData tags;
 };
+
+// No value for files that are not uncompressed or zlib-compressed movies, or whose header is cut short.
+inline std::optional<SWFMovieFile> readSWFMovieFile(const std::filesystem::path &path) {
+    Bytes file = readFileBytes(path);
+    if (file.size() < 8 || file[1] != 'W' || file[2] != 'S' || (file[0] != 'F' && file[0] != 'C'))
+        return std::nullopt;
+    ByteView rest = ByteView(file).subspan(8);
+    std::optional<Bytes> body = file[0] == 'C' ? inflate(rest, 64u << 20) : Bytes(rest.begin(), rest.end());
+    if (!body)
+        return std::nullopt;
+    SWFMovieFile movie;
+    movie.version = file[3];
+    movie.tags = SWFData(std::move(*body));
+    try {
+        movie.tags.readRect();
+        movie.frameRate = static_cast<float>(movie.tags.readUI16()) / 256.0f; // unsigned 8.8
+        movie.tags.readUI16();
+    } catch (const RangeException &) {
+        return std::nullopt;
+    }
+    return movie;
+}
 
 struct SWFMovieRecords {
     int version = 0;
@@ -24,48 +77,13 @@ struct SWFMovieRecords {
     std::vector<SWFRecord> records;
 };
 
-inline void walkSWFRecords(SWFData &data, std::vector<SWFRecord> &records) {
-    try {
-        while (data.remaining() >= 2) {
-            int header = data.readUI16();
-            int code = header >> 6;
-            uint32_t length = header & 0x3F;
-            if (length == 0x3F)
-                length = data.readUI32();
-            SWFData body = data.read(length);
-            if (code == 0)
-                return;
-            records.push_back({code, body});
-            if (code == 39) {
-                SWFData sprite = body;
-                sprite.skip(4);
-                walkSWFRecords(sprite, records);
-            }
-        }
-    } catch (const RangeException &) {
-    }
-}
-
-// No value for files that are not uncompressed or zlib-compressed movies.
+// The records of a movie collected, for sweeps that look back at earlier records.
 inline std::optional<SWFMovieRecords> readSWFRecords(const std::filesystem::path &path) {
-    Bytes file = readFile(path);
-    if (file.size() < 8 || file[1] != 'W' || file[2] != 'S' || (file[0] != 'F' && file[0] != 'C'))
+    std::optional<SWFMovieFile> file = readSWFMovieFile(path);
+    if (!file)
         return std::nullopt;
-    ByteView rest = ByteView(file).subspan(8);
-    std::optional<Bytes> body = file[0] == 'C' ? inflate(rest, 64u << 20) : Bytes(rest.begin(), rest.end());
-    if (!body)
-        return std::nullopt;
-    SWFMovieRecords movie;
-    movie.version = file[3];
-    SWFData data(std::move(*body));
-    try {
-        data.readRect();
-        movie.frameRate = static_cast<float>(data.readUI16()) / 256.0f; // unsigned 8.8
-        data.readUI16();
-    } catch (const RangeException &) {
-        return std::nullopt;
-    }
-    walkSWFRecords(data, movie.records);
+    SWFMovieRecords movie{file->version, file->frameRate, {}};
+    walkSWFRecords(file->tags, [&](int code, SWFData &body) { movie.records.push_back({code, body}); });
     return movie;
 }
 
