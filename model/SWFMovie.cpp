@@ -6,6 +6,8 @@
 #include "model/SoundStreamHead.h"
 #include "platform/PlatformException.h"
 
+#include <zlib.h>
+
 namespace {
 
 // The header's length counts the eight bytes before the compressed body.
@@ -23,6 +25,45 @@ SWFData inflatedBody(const SWFData &data, uint32_t declaredLength) {
     std::optional<Bytes> body = inflate(data.view().subspan(data.position()), limit);
     return body ? SWFData(std::move(*body)) : SWFData();
 }
+
+// The first bytes a zlib stream gives, fewer when it ends or breaks sooner: enough to check a scan candidate's
+// header without inflating a whole body for every candidate of a hostile file.
+Bytes inflatedPrefix(ByteView data, size_t n) {
+    Bytes out(n);
+    z_stream zs{};
+    if (data.empty() || inflateInit(&zs) != Z_OK)
+        return {};
+    zs.next_in = const_cast<Bytef *>(data.data());
+    zs.avail_in = static_cast<uInt>(std::min<size_t>(data.size(), UINT32_MAX));
+    zs.next_out = out.data();
+    zs.avail_out = static_cast<uInt>(n);
+    while (zs.avail_out > 0 && ::inflate(&zs, Z_SYNC_FLUSH) == Z_OK) {
+    }
+    out.resize(n - zs.avail_out);
+    inflateEnd(&zs);
+    return out;
+}
+
+// A scan candidate's stage rectangle, frame rate and frame count, read into the fields given.
+struct CandidateHeader {
+    Rect stage;
+    float rate = 0;
+    int count = 0;
+
+    void read(SWFData &data) {
+        stage = data.readRect();
+        rate = readFrameRate(data);
+        count = data.readUI16();
+    }
+    [[nodiscard]] bool acceptable() const {
+        return stage.origin.x == 0 && stage.origin.y == 0 && stage.size.width > 0 &&
+               stage.size.width < SWFMovie::MaxScanStageSize && stage.size.height > 0 &&
+               stage.size.height < SWFMovie::MaxScanStageSize && rate > 0 && count > 0;
+    }
+};
+
+// The most bytes a stage rectangle and the two fields after it take.
+constexpr size_t kMaxHeaderFields = 32;
 
 } // namespace
 
@@ -59,39 +100,36 @@ std::optional<SWFData> SWFMovie::examineCandidate(SWFData &data, bool compressed
         return std::nullopt;
     // A candidate that fails from here on raises the minimum to its own version.
     minimumVersion = version;
+    CandidateHeader header;
     std::optional<SWFData> reader;
     if (compressed) {
         if (length < 1 || length > kMaxScanCompressedLength)
             return std::nullopt;
-        reader = inflatedBody(data, length);
-        if (reader->length() == 0)
+        SWFData probe(inflatedPrefix(data.view().subspan(data.position()), kMaxHeaderFields));
+        try {
+            header.read(probe);
+        } catch (const RangeException &) {
+            return std::nullopt; // a short or broken stream is one bad candidate
+        }
+        if (!header.acceptable())
             return std::nullopt;
+        reader = inflatedBody(data, length);
+        if (reader->length() < probe.position())
+            return std::nullopt;
+        reader->setPosition(probe.position());
     } else {
         if (static_cast<int32_t>(length) <= 0 || length >= data.length())
             return std::nullopt;
         reader = data;
+        header.read(*reader); // fields past the end of the scanned file end the scan
+        if (!header.acceptable())
+            return std::nullopt;
     }
-    Rect stage;
-    float rate = 0;
-    int count = 0;
-    try {
-        stage = reader->readRect();
-        rate = readFrameRate(*reader);
-        count = reader->readUI16();
-    } catch (const RangeException &) {
-        // A short inflated body is one bad candidate; fields past the end of the scanned file end the scan.
-        if (!compressed)
-            throw;
-        return std::nullopt;
-    }
-    if (stage.origin.x != 0 || stage.origin.y != 0 || stage.size.width <= 0 || stage.size.width >= MaxScanStageSize ||
-        stage.size.height <= 0 || stage.size.height >= MaxScanStageSize || rate <= 0 || count <= 0)
-        return std::nullopt;
     _shouldCompress = compressed;
     _version = version;
-    _bounds = stage;
-    _frameRate = rate;
-    setFrameCount(count);
+    _bounds = header.stage;
+    _frameRate = header.rate;
+    setFrameCount(header.count);
     return reader;
 }
 

@@ -2,17 +2,22 @@
 
 #include "model/ControlTags.h"
 #include "model/DefineButtonSound.h"
+#include "model/DefineEditText.h"
+#include "model/DefineFont.h"
 #include "model/DefineFontAlignZones.h"
+#include "model/DefineFontInfo.h"
 #include "model/DefineMorphShape.h"
 #include "model/DefineQuicktime.h"
 #include "model/DefineShape.h"
 #include "model/DefineSound.h"
 #include "model/DefineSprite.h"
+#include "model/DefineText.h"
 #include "model/DefineVideoStream.h"
 #include "model/ExportAssets.h"
 #include "model/FileAttributes.h"
 #include "model/ImportAssets.h"
 #include "model/JPEGTables.h"
+#include "model/MissingFontSink.h"
 #include "model/PlaceObject.h"
 #include "model/RemoveObject.h"
 #include "model/SWFDoAction.h"
@@ -86,7 +91,10 @@ const std::array<TagClass, kTagClassCount> kTagClasses = [] {
     set({6}, make<SWFImage>, &SWFTagParser::tagDefineBits);
     set({8}, make<JPEGTables>, &SWFTagParser::tagJPEGTables);
     set({9}, make<SWFSetBackgroundColor>, &SWFTagParser::tagSetBackgroundColor);
+    set({10, 48, 75}, make<DefineFont>, &SWFTagParser::tagLibrary);
+    set({11, 33}, make<DefineText>, &SWFTagParser::tagDefineText);
     set({12}, make<SWFDoAction>, &SWFTagParser::tagDoAction);
+    set({13, 62}, make<DefineFontInfo>, &SWFTagParser::tagDefineFontInfo);
     set({14}, make<DefineSound>, &SWFTagParser::tagLibrary);
     set({15}, make<StartSound>, &SWFTagParser::tagStartSound);
     set({17}, make<DefineButtonSound>, nullptr);
@@ -94,6 +102,7 @@ const std::array<TagClass, kTagClassCount> kTagClasses = [] {
     set({19}, make<SoundStreamBlock>, &SWFTagParser::tagSoundStreamBlock);
     set({20, 21, 35, 36}, make<SWFImage>, &SWFTagParser::tagLibrary);
     set({24}, make<SWFProtect>, &SWFTagParser::tagProtect);
+    set({37}, make<DefineEditText>, &SWFTagParser::tagDefineEditText);
     set({38}, make<DefineQuicktime>, &SWFTagParser::tagLibrary);
     set({39}, makeSprite, &SWFTagParser::tagLibrary);
     set({43}, make<FrameLabel>, &SWFTagParser::tagFrameLabel);
@@ -189,6 +198,35 @@ void SWFTagParser::tagJPEGTables(const std::shared_ptr<SWFTag> &tag) {
 void SWFTagParser::tagSetBackgroundColor(const std::shared_ptr<SWFTag> &tag) {
     if (SWFMovie *movie = mainMovie())
         movie->setTagSetBackgroundColor(as<SWFSetBackgroundColor>(tag));
+}
+
+void SWFTagParser::reportImportedFont(int fontID) {
+    SWFMovie *movie = mainMovie();
+    auto *imported = movie ? dynamic_cast<ImportAssets *>(movie->symbolWithID(fontID)) : nullptr;
+    if (!imported)
+        return;
+    imported->setIsFontSymbol(true);
+    if (MissingFontSink *sink = MissingFontSink::shared())
+        sink->addMissingFont(*imported);
+}
+
+void SWFTagParser::tagDefineText(const std::shared_ptr<SWFTag> &tag) {
+    for (const auto &record : as<DefineText>(tag)->textRecords())
+        if (record.styleFlagsHasFont())
+            reportImportedFont(record.fontID());
+    tagLibrary(tag);
+}
+
+void SWFTagParser::tagDefineEditText(const std::shared_ptr<SWFTag> &tag) {
+    reportImportedFont(as<DefineEditText>(tag)->fontID());
+    tagLibrary(tag);
+}
+
+void SWFTagParser::tagDefineFontInfo(const std::shared_ptr<SWFTag> &tag) {
+    auto info = as<DefineFontInfo>(tag);
+    SWFMovie *movie = mainMovie();
+    if (auto *font = movie ? dynamic_cast<DefineFont *>(movie->symbolWithID(info->fontID())) : nullptr)
+        font->setDefineFontInfo(info);
 }
 
 void SWFTagParser::tagDoAction(const std::shared_ptr<SWFTag> &tag) {

@@ -38,6 +38,9 @@ public:
     void tagDefineBits(const std::shared_ptr<SWFTag> &tag);
     void tagJPEGTables(const std::shared_ptr<SWFTag> &tag);
     void tagSetBackgroundColor(const std::shared_ptr<SWFTag> &tag);
+    void tagDefineText(const std::shared_ptr<SWFTag> &tag);
+    void tagDefineEditText(const std::shared_ptr<SWFTag> &tag);
+    void tagDefineFontInfo(const std::shared_ptr<SWFTag> &tag);
     void tagDoAction(const std::shared_ptr<SWFTag> &tag);
     void tagStartSound(const std::shared_ptr<SWFTag> &tag);
     void tagSoundStreamHead(const std::shared_ptr<SWFTag> &tag);
@@ -50,6 +53,9 @@ public:
     void tagVideoFrame(const std::shared_ptr<SWFTag> &tag);
 
 private:
+    // A text whose font the movie only imports reports it to the font-mapping service.
+    void reportImportedFont(int fontID);
+
     SWFTimeline *_timeline;
     int _frame = 1;
 };

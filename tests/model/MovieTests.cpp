@@ -101,6 +101,13 @@ Rect stageOfWidth(float width) {
     return Rect(0, 0, width, 400);
 }
 
+// A compressed candidate whose declared length differs from its body's.
+Bytes withLength(Bytes movie, uint32_t length) {
+    for (int i = 0; i < 4; ++i)
+        movie[4 + i] = static_cast<uint8_t>(length >> (8 * i));
+    return movie;
+}
+
 TEST(MovieScan, FindsMoviesInsideOtherFiles) {
     const std::vector<TestRecord> records = {{1, {}}, {0, {}}};
     Bytes fws = fwsMovie(records, 6);
@@ -116,6 +123,10 @@ TEST(MovieScan, FindsMoviesInsideOtherFiles) {
         {"a lone movie is as long as the data", fws, false, 0},
         {"stage 2201 pixels wide", concat({fwsMovie(records, 6, stageOfWidth(2201)), padding(1)}), false, 0},
         {"stage 2200.95 pixels wide", concat({fwsMovie(records, 6, stageOfWidth(2200.95f)), padding(1)}), true, 6},
+        {"compressed length past the limit", concat({withLength(cwsMovie(records, 5), 10000000), fws, padding(1)}),
+         true, 6},
+        {"compressed length at the limit", concat({withLength(cwsMovie(records, 5), 9999999), fws, padding(1)}), true,
+         5},
         {"compressed candidate that fails a check", concat({cwsMovie(records, 5, stageOfWidth(3000)), fws, padding(1)}),
          true, 6},
     };

@@ -1,6 +1,9 @@
 #include "MovieTestSupport.h"
 #include "model/ControlTags.h"
 #include "model/DefineSprite.h"
+#include "model/DefineText.h"
+#include "model/ImportAssets.h"
+#include "model/MissingFontSink.h"
 #include "model/PlaceObject.h"
 #include "model/RemoveObject.h"
 #include "model/SWFDoAction.h"
@@ -92,6 +95,26 @@ TEST(TagParser, SpriteTagsUseTheMoviesVersionAndLibrary) {
     ASSERT_EQ(initLayer->frames().size(), 1u);
     EXPECT_EQ(initLayer->frames()[0]->actions(), movie->tags()[1]);
     EXPECT_EQ((SWFTimeline::Tags{defined->tags()[2], movie->tags()[1]}), movie->actionTags());
+}
+
+struct RecordingFontSink : MissingFontSink {
+    std::vector<const ImportAssets *> reported;
+    void addMissingFont(const ImportAssets &definition) override { reported.push_back(&definition); }
+};
+
+TEST(TagParser, TextsReportTheFontsTheMovieOnlyImports) {
+    RecordingFontSink sink;
+    MissingFontSink::setShared(&sink);
+    // Font 3 imported from "a"; a text whose two records select it, a third record that selects nothing.
+    const TestRecord import = {57, fromHex("61 00 01 00 03 00 66 00")};
+    const TestRecord text = {11, fromHex("01 00 00 00 00 00 88 03 00 0c 00 00 88 03 00 0c 00 00 00")};
+    auto movie = load({import, text, kEnd});
+    MissingFontSink::setShared(nullptr);
+    auto *font = dynamic_cast<ImportAssets *>(movie->symbolWithID(3));
+    ASSERT_NE(font, nullptr);
+    EXPECT_TRUE(font->isFontSymbol());
+    EXPECT_EQ(sink.reported, (std::vector<const ImportAssets *>{font, font}));
+    ASSERT_NE(dynamic_cast<DefineText *>(movie->symbolWithID(1)), nullptr) << "the text is in the library";
 }
 
 } // namespace
