@@ -75,10 +75,7 @@ void flatten(const SWFTimeline &timeline, std::vector<int> &out) {
         } else if (tag->type() == 39 && tag->data() && tag->data()->length() >= 4) {
             SWFData body = *tag->data();
             body.setPosition(4);
-            std::vector<SWFRecord> records;
-            walkSWFRecords(body, records);
-            for (const auto &r : records)
-                out.push_back(r.code);
+            walkSWFRecords(body, [&](int code, SWFData &) { out.push_back(code); });
         }
     }
 }

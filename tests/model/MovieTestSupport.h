@@ -43,13 +43,6 @@ inline Bytes fwsMovie(const std::vector<TestRecord> &records, int version = 6, R
     return out.data();
 }
 
-inline Bytes concat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const auto &p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
 inline Bytes spriteBody(int id, int frameCount, const std::vector<TestRecord> &records) {
     SWFMutableData out;
     out.writeUI16(id);
