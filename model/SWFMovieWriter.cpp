@@ -1,6 +1,8 @@
 // The SWF writer of the movie: the whole movie or one sprite as an SWF file, and the shape preview movie.
 #include "model/ControlTags.h"
 #include "model/DataExtensions.h"
+#include "model/DefineButton.h"
+#include "model/DefineButtonSound.h"
 #include "model/DefineEditText.h"
 #include "model/DefineFont.h"
 #include "model/DefineFontAlignZones.h"
@@ -78,6 +80,11 @@ public:
 private:
     void collectTimeline(const SWFTimeline &timeline) {
         _entered.insert(&timeline);
+        if (auto *button = dynamic_cast<const DefineButton *>(&timeline)) {
+            for (const auto &record : button->buttonRecords())
+                show(record->characterId());
+            return;
+        }
         if (&timeline == &_movie)
             for (const auto &[key, object] : _movie.library())
                 if (isExported(*object))
@@ -109,6 +116,21 @@ private:
             collectTimeline(*timeline);
         }
         _list.append(object);
+        if (auto *button = dynamic_cast<const DefineButton *>(object.get()))
+            appendButtonSounds(*button);
+    }
+
+    // The sounds of a button's state transitions, and the tag that gives them to it.
+    void appendButtonSounds(const DefineButton &button) {
+        for (const auto &tag : _movie.tags()) {
+            auto *sounds = dynamic_cast<const DefineButtonSound *>(tag.get());
+            if (!sounds || sounds->buttonId() != button.ID())
+                continue;
+            for (size_t i = 0; i < 4; ++i)
+                if (int ID = sounds->buttonSoundChar(i); ID > 0)
+                    _list.append(libraryObject(_movie, ID));
+            _list.append(tag);
+        }
     }
 
     const SWFMovie &_movie;

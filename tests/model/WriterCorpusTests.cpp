@@ -1,5 +1,6 @@
 // The writer over the corpus: whole movies, sprite exports and shape previews read back as they should.
 #include "TestBytes.h"
+#include "model/DefineButton.h"
 #include "model/DefineEditText.h"
 #include "model/DefineShape.h"
 #include "model/DefineSprite.h"
@@ -151,6 +152,9 @@ std::string missingCharacter(const SWFMovie &exported, const SWFMovie &source) {
                     needed.push_back(record.fontID());
         if (auto *edit = dynamic_cast<const DefineEditText *>(object.get()); edit && edit->hasFont())
             needed.push_back(edit->fontID());
+        if (auto *button = dynamic_cast<const DefineButton *>(object.get()))
+            for (const auto &record : button->buttonRecords())
+                needed.push_back(record->characterId());
         for (int ID : needed)
             if (std::string missing = lacks(ID); !missing.empty())
                 return "character " + missing + " used by " + std::to_string(key);

@@ -2,6 +2,7 @@
 // the definitions a sprite export carries and their order, linkage names, clip-action flags and the shape preview.
 #include "MovieTestSupport.h"
 #include "model/DataExtensions.h"
+#include "model/DefineButton.h"
 #include "model/DefineEditText.h"
 #include "model/DefineFont.h"
 #include "model/DefineFontInfo.h"
@@ -254,6 +255,24 @@ TEST(Writer, CollectionStopsAtCyclesAndNeverTakesTheMovie) {
         EXPECT_EQ(IDs, c.IDs) << c.timeline;
         EXPECT_EQ(std::count_if(list.begin(), list.end(), [&](const auto &o) { return o.get() == movie.get(); }), 0);
     }
+}
+
+TEST(Writer, SpriteExportFollowsButtonsIntoWhatTheyShowAndTheirSounds) {
+    auto movie = load({
+        {6, fromHex("02 00 ff d8 ff d9")},
+        shapeWithBitmapFill(3, 2),
+        sprite(5, 1, {place(1, 3), kShowFrame}),
+        {14, fromHex("0c 00 00 01 00 00 00 00")},
+        {17, fromHex("09 00 0c 00 00 00 00 00 00 00 00")},
+        sprite(20, 1, {place(1, 9), kShowFrame}),
+        kShowFrame,
+        kEnd,
+    });
+    // A button whose one record shows sprite 5 in every state.
+    SWFData body(fromHex("09 00 0f 05 00 01 00 00 00 00"));
+    movie->addSymbol(std::make_shared<DefineButton>(7, 6, body, movie.get()));
+    EXPECT_EQ(readWritten(movie->dataRepresentationForTimeline(20)).codes(),
+              (std::vector<int>{6, 2, 39, 7, 14, 17, 26, 1, 0}));
 }
 
 TEST(Writer, OnlyTheExportedTimelinesOwnStreamSoundIsWrittenOnce) {
