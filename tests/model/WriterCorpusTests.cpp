@@ -173,6 +173,13 @@ std::string checkExports(const std::filesystem::path &path) {
                 return "sprite " + std::to_string(key) + " does not load";
             if (exported.frameCount() != sprite->frameCount() || exported.size() != movie.size())
                 return "sprite " + std::to_string(key) + " header";
+            std::vector<int> own, written;
+            for (const auto &tag : sprite->spriteTags())
+                own.push_back(tag->type());
+            for (const auto &tag : exported.tags())
+                written.push_back(tag->type());
+            if (written.size() < own.size() || !std::equal(own.rbegin(), own.rend(), written.rbegin()))
+                return "sprite " + std::to_string(key) + " does not end with its own tags";
             if (std::string missing = missingCharacter(exported, movie); !missing.empty())
                 return "sprite " + std::to_string(key) + ": " + missing;
         } else if (auto *shape = dynamic_cast<const DefineShape *>(object.get())) {

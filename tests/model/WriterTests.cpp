@@ -341,6 +341,20 @@ TEST(Writer, ClipActionFlagsFollowTheWrittenVersion) {
     }
 }
 
+TEST(Writer, TheMoviesSpriteTagsAddInitActionsAndTextSettings) {
+    auto movie = load({{9, fromHex("ff ff ff")},
+                       place(1, 3),
+                       {59, fromHex("03 00 00")},
+                       {74, fromHex("03 00 00 00 00 00 00 00 00 00 00 00")},
+                       {43, fromHex("61 00")},
+                       kShowFrame,
+                       kEnd});
+    std::vector<int> codes;
+    for (const auto &tag : movie->spriteTags())
+        codes.push_back(tag->type());
+    EXPECT_EQ(codes, (std::vector<int>{26, 59, 74, 43, 1, 0}));
+}
+
 TEST(Writer, ShapePreviewCentresTheShapeOnTheStage) {
     const struct {
         Rect bounds;
