@@ -24,6 +24,7 @@
 #include <cmath>
 #include <set>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -218,7 +219,17 @@ class TagWriter {
 public:
     TagWriter(const SWFMovie &movie, int version) : _movie(movie), _version(version) { gatherExportedIDs(movie); }
 
+    // A tag of the movie's own tag list, or nested in one of its sprites.
     void append(SWFMutableData &out, const SWFTag &tag) const {
+        write(out, tag);
+        if (auto *symbol = dynamic_cast<const SWFSymbol *>(&tag); symbol && isExported(*symbol) &&
+                                                                  !_exportedIDs.count(symbol->ID()) &&
+                                                                  libraryObject(_movie, symbol->ID()).get() == &tag)
+            appendExport(out, *symbol);
+    }
+
+    // The tag alone.
+    void write(SWFMutableData &out, const SWFTag &tag) const {
         if (auto *place = dynamic_cast<const PlaceObject *>(&tag))
             appendPlacement(out, *place);
         else if (auto *sprite = dynamic_cast<const DefineSprite *>(&tag))
@@ -227,10 +238,6 @@ public:
             appendExports(out, *exports);
         else
             tag.appendToData(out);
-        if (auto *symbol = dynamic_cast<const SWFSymbol *>(&tag); symbol && isExported(*symbol) &&
-                                                                  !_exportedIDs.count(symbol->ID()) &&
-                                                                  libraryObject(_movie, symbol->ID()).get() == &tag)
-            appendExport(out, *symbol);
     }
 
     // An export tag of one entry for the symbol.
@@ -363,15 +370,12 @@ Bytes SWFMovie::dataRepresentationForTimeline(int ID) const {
     }
 
     if (wholeMovie) {
-        bool protectWritten = false, debuggerWritten = false;
+        bool protectPending = _shouldProtect, debuggerPending = _shouldEnableDebug;
         for (size_t i = leading; i < tags().size(); ++i) {
             const SWFTag &tag = *tags()[i];
-            bool &written = isProtect(tag) ? protectWritten : debuggerWritten;
-            if (isProtect(tag) || isDebugger(tag)) {
-                if (!(isProtect(tag) ? _shouldProtect : _shouldEnableDebug) || written)
-                    continue;
-                written = true;
-            }
+            if ((isProtect(tag) && !std::exchange(protectPending, false)) ||
+                (isDebugger(tag) && !std::exchange(debuggerPending, false)))
+                continue;
             writer.append(body, tag);
         }
         return fileWithBody(_version, body.data(), _version > 5 && _shouldCompress);
@@ -393,12 +397,12 @@ Bytes SWFMovie::dataRepresentationForTimeline(int ID) const {
         // A stream-sound head that the sprite's own tags carry is written there.
         if (std::find(own.begin(), own.end(), entry) != own.end())
             continue;
-        writer.append(body, *entry);
+        writer.write(body, *entry);
         if (auto *symbol = dynamic_cast<const SWFSymbol *>(entry.get()); symbol && isExported(*symbol))
             writer.appendExport(body, *symbol);
     }
     for (const auto &tag : own)
-        writer.append(body, *tag);
+        writer.write(body, *tag);
     if (own.empty() || own.back()->type() != 0)
         appendTagRecord(body, 0, {});
     return fileWithBody(_version, body.data(), _version > 5 && _shouldCompress);

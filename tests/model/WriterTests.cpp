@@ -220,13 +220,17 @@ std::unique_ptr<SWFMovie> definitionsMovie() {
 
 TEST(Writer, SpriteExportWritesWhatItUsesBeforeWhatUsesIt) {
     auto movie = definitionsMovie();
+    dynamic_cast<SWFSymbol *>(movie->symbolWithID(3))->setIdentifier("shape");
     WrittenFile file = readWritten(movie->dataRepresentationForTimeline(6));
     EXPECT_EQ(toHex(file.fields), toHex(concat({fromHex("78 00 05 5f 00 00 0f a0 00"), fromHex("00 18 02 00")})))
         << "the movie's stage and rate, the sprite's frame count";
     // Background; JPEG tables right before the bitmap; the font, its info and zones through the first edit text;
-    // the shape after its bitmap, the linked sprite with its export; the texts; then the sprite's own tags.
-    EXPECT_EQ(file.codes(), (std::vector<int>{9, 8, 6, 48, 13, 73, 2, 39, 56, 37, 11, 37, 26, 26, 26, 26, 1, 1, 0}));
-    EXPECT_EQ(toHex(file.records[8].body), "01 00 05 00 63 6c 69 70 00");
+    // the shape after its bitmap and the sprite, each linked and followed by its export; the texts; then the
+    // sprite's own tags.
+    EXPECT_EQ(file.codes(),
+              (std::vector<int>{9, 8, 6, 48, 13, 73, 2, 56, 39, 56, 37, 11, 37, 26, 26, 26, 26, 1, 1, 0}));
+    EXPECT_EQ(toHex(file.records[7].body), "01 00 03 00 73 68 61 70 65 00");
+    EXPECT_EQ(toHex(file.records[9].body), "01 00 05 00 63 6c 69 70 00");
     auto exported = load(movie->dataRepresentationForTimeline(6));
     EXPECT_EQ(exported->frameCount(), 2);
     EXPECT_EQ(dynamic_cast<SWFSymbol *>(exported->symbolWithID(5))->identifier(), "clip");
