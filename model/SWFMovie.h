@@ -82,7 +82,8 @@ public:
     void setSoundStreamHead(std::shared_ptr<SoundStreamHead> head);
 
     // The SWF writer. A whole file for the movie (ID 0) or for one sprite, which becomes the main timeline of a
-    // new movie together with every definition that it needs; changes nothing in the movie.
+    // new movie together with every definition that it needs; changes nothing in the movie. Empty when the ID
+    // names no timeline.
     [[nodiscard]] Bytes dataRepresentationForTimeline(int ID) const;
     // Appends to the list, each once, the definitions and stream-sound heads that the timeline needs, every
     // symbol after those that its own timeline shows.

@@ -68,54 +68,80 @@ bool isExported(const SWFTag &object) {
 }
 
 // Walks placed timelines depth first. Every timeline is entered once, so a sprite that places itself, directly
-// or through others, stops at the second visit; the exported timeline is never a dependency of its own.
+// or through others, stops at the second visit; the exported timeline is never a dependency of its own. The walk
+// keeps its own stack, since a crafted file can chain thousands of sprites.
 class DependencyCollector {
 public:
     DependencyCollector(const SWFMovie &movie, Tags &list) : _movie(movie), _list(list) {}
 
     void collect(const SWFTimeline &root) {
         _root = &root;
-        collectTimeline(root);
+        enter(root, nullptr);
+        while (!_stack.empty()) {
+            std::optional<int> shown = nextShown(_stack.back());
+            if (!shown) {
+                std::shared_ptr<SWFTag> finished = std::move(_stack.back().object);
+                _stack.pop_back();
+                if (finished)
+                    appendShown(finished);
+                continue;
+            }
+            std::shared_ptr<SWFTag> object = *shown > 0 ? libraryObject(_movie, *shown) : nullptr;
+            if (!object || object.get() == &_movie)
+                continue;
+            if (auto *timeline = dynamic_cast<const SWFTimeline *>(object.get())) {
+                // What a timeline shows comes before it.
+                if (!_entered.count(timeline))
+                    enter(*timeline, object);
+                continue;
+            }
+            appendShown(object);
+        }
     }
 
 private:
-    void collectTimeline(const SWFTimeline &timeline) {
+    // A timeline being walked, the position of its next tag or button record, and the library object it is.
+    struct Visit {
+        const SWFTimeline *timeline;
+        size_t next = 0;
+        std::shared_ptr<SWFTag> object;
+    };
+
+    void enter(const SWFTimeline &timeline, std::shared_ptr<SWFTag> object) {
         _entered.insert(&timeline);
-        if (auto *button = dynamic_cast<const DefineButton *>(&timeline)) {
-            for (const auto &record : button->buttonRecords())
-                show(record->characterId());
-            return;
-        }
         if (&timeline == &_movie)
-            for (const auto &[key, object] : _movie.library())
-                if (isExported(*object))
-                    _list.append(object);
-        for (const auto &tag : timeline.tags()) {
-            if (auto *place = dynamic_cast<const PlaceObject *>(tag.get())) {
-                show(place->characterId());
-            } else if (auto *sound = dynamic_cast<const StartSound *>(tag.get())) {
+            for (const auto &[key, symbol] : _movie.library())
+                if (isExported(*symbol))
+                    _list.append(symbol);
+        _stack.push_back({&timeline, 0, std::move(object)});
+    }
+
+    // The character ID that the visited timeline shows next; sounds on the way are appended. None at its end.
+    std::optional<int> nextShown(Visit &visit) {
+        if (auto *button = dynamic_cast<const DefineButton *>(visit.timeline)) {
+            const auto &records = button->buttonRecords();
+            if (visit.next < records.size())
+                return records[visit.next++]->characterId();
+            return std::nullopt;
+        }
+        const Tags &tags = visit.timeline->tags();
+        while (visit.next < tags.size()) {
+            const std::shared_ptr<SWFTag> &tag = tags[visit.next++];
+            if (auto *place = dynamic_cast<const PlaceObject *>(tag.get()))
+                return place->characterId();
+            if (auto *sound = dynamic_cast<const StartSound *>(tag.get())) {
                 if (sound->soundId() > 0)
                     _list.append(libraryObject(_movie, sound->soundId()));
             } else if (dynamic_cast<const SoundStreamHead *>(tag.get())) {
                 // Only the exported timeline's own stream sound: a placed sprite writes its head itself.
-                if (&timeline == _root)
+                if (visit.timeline == _root)
                     _list.append(tag);
             }
         }
+        return std::nullopt;
     }
 
-    // A character that a timeline shows: what its own timeline shows comes first.
-    void show(int characterID) {
-        if (characterID <= 0)
-            return;
-        std::shared_ptr<SWFTag> object = libraryObject(_movie, characterID);
-        if (!object || object.get() == &_movie)
-            return;
-        if (auto *timeline = dynamic_cast<const SWFTimeline *>(object.get())) {
-            if (_entered.count(timeline))
-                return;
-            collectTimeline(*timeline);
-        }
+    void appendShown(const std::shared_ptr<SWFTag> &object) {
         _list.append(object);
         if (auto *button = dynamic_cast<const DefineButton *>(object.get()))
             appendButtonSounds(*button);
@@ -138,6 +164,7 @@ private:
     UniqueList _list;
     const SWFTimeline *_root = nullptr;
     std::unordered_set<const SWFTimeline *> _entered;
+    std::vector<Visit> _stack;
 };
 
 void appendFont(const std::shared_ptr<SWFTag> &font, UniqueList &out) {

@@ -279,6 +279,21 @@ TEST(Writer, SpriteExportFollowsButtonsIntoWhatTheyShowAndTheirSounds) {
               (std::vector<int>{6, 2, 39, 7, 14, 17, 26, 1, 0}));
 }
 
+TEST(Writer, LongChainsOfPlacedSpritesAreCollectedWhole) {
+    // Each sprite places the next one, defined after it.
+    constexpr int kSprites = 40000;
+    std::vector<TestRecord> records;
+    for (int ID = 1; ID <= kSprites; ++ID)
+        records.push_back(sprite(ID, 1, {place(1, ID + 1), kShowFrame}));
+    records.push_back(kEnd);
+    auto movie = load(records);
+    SWFTimeline::Tags list;
+    movie->addObjectsOfTimeline(*dynamic_cast<SWFTimeline *>(movie->symbolWithID(1)), list);
+    ASSERT_EQ(list.size(), size_t(kSprites - 1));
+    EXPECT_EQ(dynamic_cast<SWFSymbol &>(*list.front()).ID(), kSprites);
+    EXPECT_EQ(dynamic_cast<SWFSymbol &>(*list.back()).ID(), 2);
+}
+
 TEST(Writer, OnlyTheExportedTimelinesOwnStreamSoundIsWrittenOnce) {
     const TestRecord head = {18, fromHex("06 16 00 00")};
     auto movie = load({
