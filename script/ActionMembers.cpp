@@ -36,6 +36,15 @@ std::string objectFormat(const ScriptObjectPtr &object) {
     return needsWrap(object) ? "(%@)" : "%@";
 }
 
+// The object's text as its member access prints it.
+std::string objectText(const ScriptObjectPtr &object) {
+    std::string out = needsWrap(object) ? "(" : "";
+    out += object->stringValue();
+    if (needsWrap(object))
+        out += ")";
+    return out;
+}
+
 } // namespace
 
 int ActionScript::popCount() {
@@ -45,7 +54,7 @@ int ActionScript::popCount() {
     if (!number || !(*number >= 1))
         return 0;
     // More values than the stack holds would only pop "EMPTY"; a huge count must not make huge output.
-    const double available = static_cast<double>(_stack.size());
+    const double available = static_cast<double>(operandCount());
     return static_cast<int>(std::min(std::floor(*number), available));
 }
 
@@ -97,7 +106,7 @@ void ActionScript::actionInitArray(const Record &record) {
 }
 
 void ActionScript::actionInitObject(const Record &record) {
-    const int count = std::min(popCount(), stackCount() / 2);
+    const int count = std::min(popCount(), static_cast<int>(operandCount() / 2));
     std::vector<std::pair<ScriptObjectPtr, ScriptObjectPtr>> pairs;
     for (int i = 0; i < count; ++i) {
         auto value = pop();
@@ -155,24 +164,26 @@ void ActionScript::actionSetMember(const Record &record) {
     auto object = pop();
     if (dynamic_cast<PushObject *>(object.get()))
         object->destring();
-    const int previous = codeAfter(-1);
     if (object->stringValue().empty()) {
         member->destring();
-        record->setFormat("%@ = %@;", {member, value});
-    } else if (previous == 0x50 || previous == 0x51) {
-        record->setFormat("%@;", {value});
+        if (auto *step = stepOperator(value, member->stringValue()))
+            record->setFormat(std::string("%@") + step + ";", {member});
+        else
+            record->setFormat("%@ = %@;", {member, value});
     } else if (isNameMember(member)) {
         member->destring();
         const std::string head = objectFormat(object) + ".%@";
-        auto target = text((needsWrap(object) ? "(" + object->stringValue() + ")" : object->stringValue()) + "." +
-                           member->stringValue());
-        if (!compoundAssignment(record, target, head, ";", value, {object, member}))
+        auto target = text(objectText(object) + "." + member->stringValue());
+        if (auto *step = stepOperator(value, target->stringValue()))
+            record->setFormat(head + step + ";", {object, member});
+        else if (!compoundAssignment(record, target, head, ";", value, {object, member}))
             record->setFormat(head + " = %@;", {object, member, value});
     } else {
         const std::string head = objectFormat(object) + "[%@]";
-        auto target = text((needsWrap(object) ? "(" + object->stringValue() + ")" : object->stringValue()) + "[" +
-                           member->stringValue() + "]");
-        if (!compoundAssignment(record, target, head, ";", value, {object, member}))
+        auto target = text(objectText(object) + "[" + member->stringValue() + "]");
+        if (auto *step = stepOperator(value, target->stringValue()))
+            record->setFormat(head + step + ";", {object, member});
+        else if (!compoundAssignment(record, target, head, ";", value, {object, member}))
             record->setFormat(head + " = %@;", {object, member, value});
     }
     if (dynamic_cast<Block *>(value.get()))

@@ -27,7 +27,7 @@ void ActionScript::operation(const std::string &op, int precedence, const Record
     if (op == "-" && isZeroDouble(left)) {
         const std::string text = right->stringValue();
         const bool wrap = right->precedence() < PrecedenceUnary || text.starts_with("-") || text.starts_with("+");
-        record->setFormat("-" + wrapped(wrap), {right});
+        record->setFormat(wrap ? "-(%@)" : "-%@", {right});
         record->setOperator("", PrecedenceUnary);
         push(record);
         return;
@@ -172,23 +172,33 @@ void ActionScript::actionToString(const Record &record) {
     unary(record, "String(%@)", 1);
 }
 
+// Increment and Decrement compute the value plus or minus one without storing it; an assignment of that
+// value back to its operand prints as "x++;" (stepOperator).
 void ActionScript::actionIncrement(const Record &record) {
     auto operand = pop();
-    record->setFormat(operand->precedence() < PrecedencePostfix ? "(%@)++" : "%@++", {operand});
-    record->setOperator("", PrecedencePostfix);
+    record->setFormat(operand->precedence() < PrecedenceAdditive ? "(%@) + 1" : "%@ + 1", {operand});
+    record->setOperator("", PrecedenceAdditive);
     push(record);
 }
 
 void ActionScript::actionDecrement(const Record &record) {
     auto operand = pop();
-    record->setFormat(operand->precedence() < PrecedencePostfix ? "(%@)--" : "%@--", {operand});
-    record->setOperator("", PrecedencePostfix);
+    record->setFormat(operand->precedence() < PrecedenceAdditive ? "(%@) - 1" : "%@ - 1", {operand});
+    record->setOperator("", PrecedenceAdditive);
     push(record);
 }
 
+const char *stepOperator(const ScriptObjectPtr &value, const std::string &target) {
+    auto *step = dynamic_cast<ActionRecord *>(value.get());
+    if (!step || (step->code() != 0x50 && step->code() != 0x51) || step->objects().size() != 1 || !step->objects()[0] ||
+        step->objects()[0]->stringValue() != target)
+        return nullptr;
+    return step->code() == 0x50 ? "++" : "--";
+}
+
 void ActionScript::actionPushDuplicate(const Record &) {
-    if (!_stack.empty())
-        _stack.push_back(_stack.back());
+    if (auto value = top())
+        push(value);
 }
 
 void ActionScript::actionStackSwap(const Record &) {

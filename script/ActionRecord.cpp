@@ -164,10 +164,6 @@ std::string ActionNot::render() {
     return "!(" + text + ")";
 }
 
-std::string ActionIf::render() {
-    return ActionRecord::render();
-}
-
 namespace {
 
 std::string readUTF8String(SWFData &data) {

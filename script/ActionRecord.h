@@ -111,9 +111,6 @@ private:
 class ActionIf : public ControlFlowAction {
 public:
     using ControlFlowAction::ControlFlowAction;
-
-protected:
-    std::string render() override;
 };
 
 class ActionJump : public ControlFlowAction {
@@ -219,6 +216,9 @@ private:
     std::string _error;
     int _block = 0;
 };
+
+// "++" or "--" when the value is an Increment or Decrement of the target's own value, else none.
+const char *stepOperator(const ScriptObjectPtr &value, const std::string &target);
 
 // Makes the record of the opcode's class.
 std::shared_ptr<ActionRecord> makeActionRecord(int code, int offset, std::optional<SWFData> data);

@@ -7,7 +7,9 @@
 #include "script/Block.h"
 #include "script/Label.h"
 #include "script/PushObject.h"
+#include "script/ScriptText.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -245,7 +247,7 @@ ScriptObjectPtr ActionScript::registerAtIndex(int index) {
             if (value->type() == PushObject::RawText || value->type() == PushObject::ParameterRegister)
                 return slot;
     }
-    return PushObject::pushObjectWithObject("v" + std::to_string(index), PushObject::UnnamedRegister);
+    return PushObject::pushObjectWithObject(registerName(index), PushObject::UnnamedRegister);
 }
 
 void ActionScript::setRegisterAtIndex(int index, ScriptObjectPtr object) {
@@ -329,7 +331,7 @@ void ActionScript::parseActions() {
         if (record->label() != -1)
             label(record);
         for (auto *opener : record->blockOpeners())
-            endBlock(record, opener);
+            endBlock(opener);
         record->data().setPosition(0);
         if (auto translator = table[static_cast<size_t>(record->code())]) {
             try {
@@ -366,8 +368,19 @@ void ActionScript::push(ScriptObjectPtr node) {
         _stack.push_back(std::move(node));
 }
 
+// A function body starts with a stack of its own: it never takes the values of the code around it.
+size_t ActionScript::operandCount() const {
+    const auto *function = innermostFunction();
+    const size_t base = function ? static_cast<size_t>(std::max(0, function->action()->stackCount())) : 0;
+    return _stack.size() > base ? _stack.size() - base : 0;
+}
+
+ScriptObjectPtr ActionScript::top() const {
+    return operandCount() > 0 ? _stack.back() : nullptr;
+}
+
 ScriptObjectPtr ActionScript::pop() {
-    if (_stack.empty())
+    if (operandCount() == 0)
         return rawText("EMPTY");
     auto top = std::move(_stack.back());
     _stack.pop_back();

@@ -56,6 +56,9 @@ public:
     void push(ScriptObjectPtr node);
     ScriptObjectPtr pop();
     [[nodiscard]] int stackCount() const { return static_cast<int>(_stack.size()); }
+    // Values the current body may take from the stack, and the top one of them (none when there is none).
+    [[nodiscard]] size_t operandCount() const;
+    [[nodiscard]] ScriptObjectPtr top() const;
     // The opcode of the record at index + distance; -1 outside the record list.
     [[nodiscard]] int codeWithOffset(int distance, int index) const;
     [[nodiscard]] ScriptObjectPtr registerAtIndex(int index);
@@ -77,12 +80,12 @@ private:
     [[nodiscard]] int codeAfter(int distance) const { return codeWithOffset(distance, _index); }
     // Structuring of jumps into source blocks
     void label(const Record &record);
-    void endBlock(const Record &record, ActionRecord *opener);
-    void closeBlock(const Record &at);
+    void endBlock(ActionRecord *opener);
+    void closeBlock();
     void closeEverything();
     [[nodiscard]] Block *innermostFunction() const;
     [[nodiscard]] std::array<ScriptObjectPtr, 255> &registerTable();
-    std::vector<ScriptObjectPtr> &statements();
+    [[nodiscard]] const std::vector<ScriptObjectPtr> &statements() const;
     void removeStatement(const ScriptObjectPtr &object);
     void removeControl(const ScriptObjectPtr &object);
     void commonEnding(const std::vector<ScriptObjectPtr> &run);
@@ -95,6 +98,7 @@ private:
     int ifRules(const std::vector<ScriptObjectPtr> &run, bool brought);
     bool switchRule(const std::vector<ScriptObjectPtr> &run);
     int jumpRules(const std::vector<ScriptObjectPtr> &run);
+    int forLoopEnteredAtTest(const std::vector<ScriptObjectPtr> &run);
     int loopRules(const std::vector<ScriptObjectPtr> &run);
     static std::optional<std::string> leftSideArgument(const ScriptObjectPtr &object);
     void actionIf(const Record &record);

@@ -7,6 +7,7 @@
 #include "script/PushObject.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -71,8 +72,8 @@ bool isBooleanFalse(const ScriptObjectPtr &object) {
 
 // MARK: Statement and control lists
 
-std::vector<ScriptObjectPtr> &ActionScript::statements() {
-    return _blocks.empty() ? _writer : const_cast<std::vector<ScriptObjectPtr> &>(_blocks.back()->objects());
+const std::vector<ScriptObjectPtr> &ActionScript::statements() const {
+    return _blocks.empty() ? _writer : _blocks.back()->objects();
 }
 
 void ActionScript::removeStatement(const ScriptObjectPtr &object) {
@@ -171,26 +172,27 @@ void ActionScript::label(const Record &record) {
 std::vector<ScriptObjectPtr> ActionScript::matchFromIndex(int index) {
     if (index <= 0 || index >= static_cast<int>(_controls.size()))
         return {};
-    std::vector<ScriptObjectPtr> open{_controls[static_cast<size_t>(index)]};
+    // Open objects of one kind and number are interchangeable, so counts stand for the open list.
+    std::unordered_map<int, int> openLabels;
+    std::unordered_map<int, int> openBranches;
+    size_t open = 1;
+    const auto &last = _controls[static_cast<size_t>(index)];
+    ++(asLabel(last) ? openLabels : openBranches)[keyOf(last)];
     for (int j = index - 1; j >= 0; --j) {
         if (--_workBudget < 0)
             return {};
         const auto &object = _controls[static_cast<size_t>(j)];
         const int key = keyOf(object);
         const bool isLabel = asLabel(object) != nullptr;
-        bool paired = false;
-        for (size_t k = open.size(); k-- > 0;) {
-            const bool partner = isLabel ? asBranch(open[k]) != nullptr : asLabel(open[k]) != nullptr;
-            if (partner && keyOf(open[k]) == key) {
-                open.erase(open.begin() + static_cast<std::ptrdiff_t>(k));
-                paired = true;
-                break;
-            }
+        auto &partners = isLabel ? openBranches : openLabels;
+        if (auto found = partners.find(key); found != partners.end() && found->second > 0) {
+            --found->second;
+            if (--open == 0)
+                return {_controls.begin() + j, _controls.begin() + index + 1};
+        } else {
+            ++(isLabel ? openLabels : openBranches)[key];
+            ++open;
         }
-        if (paired && open.empty())
-            return {_controls.begin() + j, _controls.begin() + index + 1};
-        if (!paired)
-            open.push_back(object);
     }
     return {};
 }
@@ -294,7 +296,7 @@ int ActionScript::ifRules(const std::vector<ScriptObjectPtr> &run, bool brought)
         return 1;
     }
     auto *last = asLabel(run.back());
-    if (last && !_stack.empty() && _stack.back()->stringValue() == "NULL") {
+    if (last && top() && top()->stringValue() == "NULL") {
         for (size_t p = run.size() - 1; p-- > 1;) {
             if (auto *jump = asJump(run[p]); jump && jump->jumpLabel() == last->label()) {
                 removeStatement(run[p]);
@@ -399,7 +401,7 @@ int ActionScript::jumpRules(const std::vector<ScriptObjectPtr> &run) {
         }
         if (depthOf(run[1]) - depthOf(run[0]) != 1)
             return -1;
-        if (!_stack.empty() && _stack.back()->stringValue() == "undefined")
+        if (top() && top()->stringValue() == "undefined")
             pop();
         removeStatement(run[0]);
         removeStatement(run[1]);
@@ -416,6 +418,51 @@ int ActionScript::jumpRules(const std::vector<ScriptObjectPtr> &run) {
         commonEnding(run);
         return 1;
     }
+    // A for loop that jumps over its step into its test: jump T; I: step; T: If out; body; jump I; out:
+    if (run.size() == 6 && asLabel(run[1]) && asLabel(run[2]) && asIf(run[3]) && asJump(run[4]) && asLabel(run[5]) &&
+        keyOf(run[0]) == keyOf(run[2]) && keyOf(run[4]) == keyOf(run[1]) && keyOf(run[3]) == keyOf(run[5]))
+        return forLoopEnteredAtTest(run);
+    return 1;
+}
+
+int ActionScript::forLoopEnteredAtTest(const std::vector<ScriptObjectPtr> &run) {
+    const auto &list = statements();
+    auto positionOf = [&](const ScriptObjectPtr &object) -> std::ptrdiff_t {
+        auto found = std::find(list.begin(), list.end(), object);
+        return found == list.end() ? -1 : found - list.begin();
+    };
+    const auto jumpAt = positionOf(run[0]);
+    const auto stepLabelAt = positionOf(run[1]);
+    if (jumpAt < 0 || stepLabelAt != jumpAt + 1 || positionOf(run[2]) != stepLabelAt + 2)
+        return 1;
+    auto step = list[static_cast<size_t>(stepLabelAt + 1)];
+    const std::string stepText = step->stringValue();
+    if (stepText.empty() || stepText.back() != ';' || stepText.find('\n') != std::string::npos)
+        return 1;
+    auto condition = sourceCondition(run[3]);
+    ScriptObjectPtr init;
+    if (jumpAt > 0) {
+        auto before = list[static_cast<size_t>(jumpAt - 1)];
+        const std::string initText = before->stringValue();
+        auto name = leftSideArgument(before);
+        if (name && name->starts_with("var "))
+            name = name->substr(4);
+        if (asRecord(before) && initText.find('=') != std::string::npos && initText.back() == ';' &&
+            initText.find('\n') == std::string::npos && name && !name->empty() &&
+            condition->stringValue().find(*name) != std::string::npos)
+            init = before;
+    }
+    auto stepHead = text(stepText.substr(0, stepText.size() - 1));
+    if (init)
+        asIf(run[3])->setFormat("for (%@ %@; %@) {", {init, condition, stepHead});
+    else
+        asIf(run[3])->setFormat("for (; %@; %@) {", {condition, stepHead});
+    setTemplate(run[4], "}");
+    if (init)
+        removeStatement(init);
+    for (const auto &object : {run[0], run[1], step, run[2], run[5]})
+        removeStatement(object);
+    commonEnding(run);
     return 1;
 }
 
@@ -466,7 +513,7 @@ int ActionScript::loopRules(const std::vector<ScriptObjectPtr> &run) {
                 commonEnding(run);
                 return 1;
             }
-            auto &list = statements();
+            const auto &list = statements();
             auto positionOf = [&](const ScriptObjectPtr &object) -> std::ptrdiff_t {
                 auto found = std::find(list.begin(), list.end(), object);
                 return found == list.end() ? -1 : found - list.begin();
@@ -544,7 +591,7 @@ int ActionScript::loopRules(const std::vector<ScriptObjectPtr> &run) {
 
 // MARK: Block ends
 
-void ActionScript::endBlock(const Record &record, ActionRecord *opener) {
+void ActionScript::endBlock(ActionRecord *opener) {
     auto open = std::find(_open.begin(), _open.end(), opener);
     if (open == _open.end())
         return;
@@ -552,13 +599,13 @@ void ActionScript::endBlock(const Record &record, ActionRecord *opener) {
     if (!isBody) {
         // A with or frame-loaded body; anything opened inside it and still open closes with it.
         while (!_open.empty() && _open.back() != opener)
-            closeBlock(record);
+            closeBlock();
         _open.pop_back();
         add(closingBrace());
         return;
     }
     while (!_open.empty() && _open.back() != opener)
-        closeBlock(record);
+        closeBlock();
     auto *tryRecord = dynamic_cast<ActionTry *>(opener);
     if (tryRecord && tryRecord->block() == 0) {
         tryRecord->setBlock(tryRecord->flags() & 2 ? 1 : 2);
@@ -571,11 +618,11 @@ void ActionScript::endBlock(const Record &record, ActionRecord *opener) {
         tryRecord->setBlock(2);
         return;
     }
-    closeBlock(record);
+    closeBlock();
 }
 
-// Closes the innermost open header or body at record `at`.
-void ActionScript::closeBlock(const Record &at) {
+// Closes the innermost open header or body.
+void ActionScript::closeBlock() {
     if (_open.empty())
         return;
     ActionRecord *opener = _open.back();
@@ -596,13 +643,10 @@ void ActionScript::closeBlock(const Record &at) {
     else
         add(closingBrace());
     _blocks.pop_back();
+    // Only an anonymous function leaves a value on the machine's stack; a named one defines and pushes nothing.
     if (isFunction) {
-        const int c0 = at ? at->code() : -1;
-        const int c1 = at ? codeWithOffset(1, at->position()) : -1;
         const auto name = opener->objectAtIndex(0);
-        const bool anonymous = name && name->stringValue().empty();
-        const auto isStore = [](int code) { return code == 0x4F || code == 0x1D || code == 0x3C; };
-        if ((anonymous && (block->count() == 1 || isStore(c0) || (c0 == 0x87 && isStore(c1)))) || c1 == 0x3D) {
+        if (name && name->stringValue().empty()) {
             push(block);
             return;
         }
@@ -614,7 +658,7 @@ void ActionScript::closeBlock(const Record &at) {
 // Nothing stays open at the end of an action list, so no statement is hidden in an unclosed body.
 void ActionScript::closeEverything() {
     while (!_open.empty())
-        closeBlock(nullptr);
+        closeBlock();
     while (SETTARGET > 0)
         closeTellTarget();
 }

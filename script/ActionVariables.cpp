@@ -52,7 +52,7 @@ bool ActionScript::compoundAssignment(const Record &record, const ScriptObjectPt
 }
 
 void ActionScript::actionPop(const Record &record) {
-    if (_stack.empty())
+    if (operandCount() == 0)
         return;
     if (PUSHDUPLICATE > 0) {
         pop();
@@ -90,9 +90,8 @@ void ActionScript::actionSetVariable(const Record &record) {
         push(record);
         return;
     }
-    const int previous = codeAfter(-1);
-    if (previous == 0x50 || previous == 0x51) {
-        record->setFormat("%@;", {value});
+    if (auto *step = stepOperator(value, name->stringValue())) {
+        record->setFormat(std::string("%@") + step + ";", {name});
         add(record);
         return;
     }
@@ -186,7 +185,7 @@ void ActionScript::actionStoreRegister(const Record &record) {
     const int number = record->data().readUI8();
     auto value = pop();
     push(value);
-    const std::string name = "v" + std::to_string(number);
+    const std::string name = registerName(number);
     const std::string valueText = value->stringValue();
     if (valueText == name)
         return;
@@ -199,16 +198,8 @@ void ActionScript::actionStoreRegister(const Record &record) {
         setRegisterAtIndex(number, value);
         return;
     }
-    const int previous = codeAfter(-1);
-    if (previous == 0x51 && valueText == "v10--") {
-        record->setFormat("%@", {value});
-        pop();
-        push(record);
-        push(record);
-        return;
-    }
-    if (previous == 0x50 || previous == 0x51) {
-        record->setFormat("%@;", {value});
+    if (auto *step = stepOperator(value, name)) {
+        record->setFormat(std::string("%@") + step + ";", {text(name)});
         add(record);
         return;
     }
@@ -233,7 +224,7 @@ void ActionScript::actionStoreRegister(const Record &record) {
         setRegisterAtIndex(number, text(valueText));
         return;
     }
-    if (pushed && pushed->type() == PushObject::Register && _stack.size() > 1) {
+    if (pushed && pushed->type() == PushObject::Register && operandCount() > 1) {
         auto *inner = dynamic_cast<PushObject *>(pushed->objectValue().get());
         if (inner && inner->type() == PushObject::UnnamedRegister) {
             auto top = pop();

@@ -13,15 +13,22 @@ std::string layout(bool negative, const std::string &digits, int exponent) {
     const int n = exponent;
     std::string out = negative ? "-" : "";
     if (k <= n && n <= 21) {
-        out += digits + std::string(n - k, '0');
+        out += digits;
+        out.append(static_cast<size_t>(n - k), '0');
     } else if (0 < n && n <= 21) {
-        out += digits.substr(0, n) + "." + digits.substr(n);
+        out.append(digits, 0, static_cast<size_t>(n));
+        out += '.';
+        out.append(digits, static_cast<size_t>(n));
     } else if (-6 < n && n <= 0) {
-        out += "0." + std::string(-n, '0') + digits;
+        out += "0.";
+        out.append(static_cast<size_t>(-n), '0');
+        out += digits;
     } else {
         out += digits.substr(0, 1);
-        if (k > 1)
-            out += "." + digits.substr(1);
+        if (k > 1) {
+            out += '.';
+            out.append(digits, 1);
+        }
         const int e = n - 1;
         out += e < 0 ? "e-" : "e+";
         out += std::to_string(std::abs(e));

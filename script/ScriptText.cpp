@@ -10,3 +10,9 @@ bool isIdentifier(const std::string &name) {
             return false;
     return true;
 }
+
+std::string registerName(int number) {
+    std::string name = "v";
+    name += std::to_string(number);
+    return name;
+}

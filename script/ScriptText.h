@@ -8,3 +8,5 @@ bool isIdentifier(const std::string &name);
 inline bool isQuotedLiteral(const std::string &text) {
     return text.size() >= 2 && text.front() == '"' && text.back() == '"';
 }
+// The name a register without a name of its own prints as: "v" and its number.
+std::string registerName(int number);

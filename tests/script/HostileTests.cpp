@@ -51,6 +51,21 @@ TEST(HostileActions, DeepNestingAndHugeCountsStayBounded) {
     }
 }
 
+TEST(HostileActions, UnresolvedJumpsLeaveTheRestOfTheScript) {
+    // Thousands of forward jumps that no rule resolves, each met again by every later arrival.
+    std::string program;
+    for (int i = 0; i < 3000; ++i)
+        program.append("push 1 2; jump e").append(std::to_string(i % 7)).append("; ");
+    for (int i = 0; i < 7; ++i)
+        program.append("e").append(std::to_string(i)).append(":; push 1; ");
+    program += "stop; end";
+    SWFData data(assemble(program));
+    ActionScript script(6);
+    script.parse(data);
+    ASSERT_FALSE(script.scriptArray().empty());
+    EXPECT_EQ(script.scriptArray().back(), "stop();");
+}
+
 // Parses the bytes as frame actions: nothing may leave, damaged bytes end up as a comment in the listing.
 void parseHostile(const Bytes &bytes, int version) {
     SWFData data(bytes);

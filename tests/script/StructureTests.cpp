@@ -48,6 +48,13 @@ TEST(Structure, Conditionals) {
          {"if (a) {", "   if (b) {", "      stop();", "   }", "}"}},
         {6, R"(push "a"; getVariable; dup; if e; pop; push "b"; getVariable; e:; trace)", {"trace(a || b);"}},
         {6, R"(push "a"; getVariable; dup; not; if e; pop; push "b"; getVariable; e:; trace)", {"trace(a && b);"}},
+        {6,
+         R"(push "a"; getVariable; dup; if e; pop; push "b"; getVariable; dup; not; if e; pop; push "c";
+              getVariable; e:; trace)",
+         {"trace(a || (b && c));"}},
+        // A jump over a pushed value disappears; over a pushed undefined the value goes too.
+        {6, "jump e; push 1; e:; trace", {"trace(1);"}},
+        {6, "jump e; push undefined; e:; trace", {"trace(EMPTY);"}},
         // A strict equality under a Not is a plain if, not a switch.
         {6,
          R"(push "a"; getVariable; push "b"; getVariable; strictEquals; not; if e; stop; e:; end)",
@@ -103,6 +110,15 @@ TEST(Structure, FunctionsWithAndTry) {
          {"function f(a, b) {", "   return a;", "}"}},
         {6, R"(defineFunction "f" e; e:; end)", {"function f() {}"}},
         {6, R"(push "g"; defineFunction "" e; e:; setVariable; end)", {"g = function () {};"}},
+        // An anonymous function is a value wherever it goes; a named one only defines.
+        {6,
+         R"(push "valueOf"; defineFunction "" e; push 1; return; e:; push 1; initObject; trace)",
+         {"trace({valueOf: function () {", "   return 1;", "}});"}},
+        {6, R"(defineFunction "f" e; e:; push 0 "f"; callFunction; pop)", {"function f() {}", "f();"}},
+        // A body never takes the values that the code around it pushed.
+        {6,
+         R"(push "o"; getVariable; push "m"; defineFunction "" e; trace; dup; pop; e:; setMember)",
+         {"o.m = function () {", "   trace(EMPTY);", "};", ""}},
         {6,
          R"(defineFunction2 "f" 3 1 2:"x" e; push r1 r2 r3; trace; trace; trace; e:; push r1; trace; end)",
          {"function f(x) {", "   trace(v3);", "   trace(x);", "   trace(this);", "}", "trace(v1);"}},
@@ -133,6 +149,9 @@ TEST(Structure, NothingStaysOpen) {
     expectListings({
         // A body whose size reaches past the list, and a frame-loaded test past the end, close at the end.
         {6, "bytes 0x9B 8 0 0x66 0 1 0 0x61 0 0xFF 0; stop", {"function f(a) {", "   stop();", "}"}},
+        {6,
+         "bytes 0x9B 6 0 0x66 0 0 0 2 0; push 1; trace; stop",
+         {"function f() {", "   trace(1);", "   stop();", "}"}},
         {5, "waitForFrame 1 9; play", {"ifFrameLoaded(2) {", "   play();", "}"}},
         {5, R"(setTarget "mc"; play)", {"tellTarget(\"mc\") {", "   play();", "}"}},
         // Bytes that cannot be read leave what was read and one comment.
@@ -164,6 +183,19 @@ TEST(Structure, ClipEvents) {
     }
     ActionScript none(6);
     EXPECT_FALSE(none.clipEvent(0, 0));
+}
+
+TEST(Structure, ClipRecordsDoNotPairAcrossHandlers) {
+    ActionScript script(6);
+    ASSERT_TRUE(script.clipEvent(0x1, 0));
+    SWFData first(assemble("push 1; jump e; e:; end"));
+    script.parse(first);
+    ASSERT_TRUE(script.clipEvent(0x2, 0));
+    SWFData second(assemble(R"(push "a"; getVariable; not; if x; stop; x:; end)"));
+    script.parse(second);
+    EXPECT_THAT(script.scriptArray(),
+                testing::ElementsAre("onClipEvent (load) {", "   ", "   ", "}", "onClipEvent (enterFrame) {",
+                                     "   if (a) {", "      stop();", "   }", "}"));
 }
 
 } // namespace
