@@ -44,8 +44,8 @@ Bytes inflatedPrefix(ByteView data, size_t n) {
     return out;
 }
 
-// A scan candidate's stage rectangle, frame rate and frame count, read into the fields given.
-struct CandidateHeader {
+// The header's stage rectangle, frame rate and frame count.
+struct HeaderFields {
     Rect stage;
     float rate = 0;
     int count = 0;
@@ -55,6 +55,7 @@ struct CandidateHeader {
         rate = readFrameRate(data);
         count = data.readUI16();
     }
+    // What the embedded-movie scan accepts as a movie's header.
     [[nodiscard]] bool acceptable() const {
         return stage.origin.x == 0 && stage.origin.y == 0 && stage.size.width > 0 &&
                stage.size.width < SWFMovie::MaxScanStageSize && stage.size.height > 0 &&
@@ -73,10 +74,10 @@ SWFMovie::SWFMovie(int type, int version) : SWFTimeline(type, version), _tagPars
 
 SWFMovie::~SWFMovie() = default;
 
-void SWFMovie::readHeaderFields(SWFData &data) {
-    _bounds = data.readRect();
-    _frameRate = readFrameRate(data);
-    setFrameCount(data.readUI16());
+void SWFMovie::setHeaderFields(const Rect &stage, float frameRate, int frameCount) {
+    _bounds = stage;
+    _frameRate = frameRate;
+    setFrameCount(frameCount);
 }
 
 std::optional<SWFData> SWFMovie::parseHeader(SWFData &data) {
@@ -89,7 +90,9 @@ std::optional<SWFData> SWFMovie::parseHeader(SWFData &data) {
         return std::nullopt;
     _shouldCompress = first == 'C';
     SWFData reader = _shouldCompress ? inflatedBody(data, length) : data;
-    readHeaderFields(reader);
+    HeaderFields header;
+    header.read(reader);
+    setHeaderFields(header.stage, header.rate, header.count);
     return reader;
 }
 
@@ -100,7 +103,7 @@ std::optional<SWFData> SWFMovie::examineCandidate(SWFData &data, bool compressed
         return std::nullopt;
     // A candidate that fails from here on raises the minimum to its own version.
     minimumVersion = version;
-    CandidateHeader header;
+    HeaderFields header;
     std::optional<SWFData> reader;
     if (compressed) {
         if (length < 1 || length > kMaxScanCompressedLength)
@@ -127,9 +130,7 @@ std::optional<SWFData> SWFMovie::examineCandidate(SWFData &data, bool compressed
     }
     _shouldCompress = compressed;
     _version = version;
-    _bounds = header.stage;
-    _frameRate = header.rate;
-    setFrameCount(header.count);
+    setHeaderFields(header.stage, header.rate, header.count);
     return reader;
 }
 

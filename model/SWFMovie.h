@@ -98,8 +98,7 @@ public:
     void endSoundStream(SWFTimeline &timeline, const std::shared_ptr<SoundStreamHead> &head);
 
 private:
-    // The movie's header fields after the signature, the version and the length.
-    void readHeaderFields(SWFData &data);
+    void setHeaderFields(const Rect &stage, float frameRate, int frameCount);
     std::optional<SWFData> examineCandidate(SWFData &data, bool compressed, int &minimumVersion);
 
     SWFTagParser _tagParser;

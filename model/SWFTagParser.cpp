@@ -1,6 +1,7 @@
 #include "model/SWFTagParser.h"
 
 #include "model/ControlTags.h"
+#include "model/DefineButton.h"
 #include "model/DefineButtonSound.h"
 #include "model/DefineEditText.h"
 #include "model/DefineFont.h"
@@ -89,6 +90,7 @@ const std::array<TagClass, kTagClassCount> kTagClasses = [] {
     set({4, 26, 70}, make<PlaceObject>, &SWFTagParser::tagPlaceObject);
     set({5, 28}, make<RemoveObject>, &SWFTagParser::tagRemoveObject);
     set({6}, make<SWFImage>, &SWFTagParser::tagDefineBits);
+    set({7, 34}, makeWithTimeline<DefineButton>, &SWFTagParser::tagDefineButton);
     set({8}, make<JPEGTables>, &SWFTagParser::tagJPEGTables);
     set({9}, make<SWFSetBackgroundColor>, &SWFTagParser::tagSetBackgroundColor);
     set({10, 48, 75}, make<DefineFont>, &SWFTagParser::tagLibrary);
@@ -187,6 +189,11 @@ void SWFTagParser::tagDefineBits(const std::shared_ptr<SWFTag> &tag) {
     SWFMovie *movie = mainMovie();
     const JPEGTables *tables = movie ? movie->jpegTables() : nullptr;
     as<SWFImage>(tag)->initBitmapImageRepWithEncodingTable(tables ? tables->encodingTable() : std::nullopt);
+    tagLibrary(tag);
+}
+
+void SWFTagParser::tagDefineButton(const std::shared_ptr<SWFTag> &tag) {
+    as<DefineButton>(tag)->setLayers();
     tagLibrary(tag);
 }
 

@@ -36,6 +36,7 @@ public:
     void tagPlaceObject(const std::shared_ptr<SWFTag> &tag);
     void tagRemoveObject(const std::shared_ptr<SWFTag> &tag);
     void tagDefineBits(const std::shared_ptr<SWFTag> &tag);
+    void tagDefineButton(const std::shared_ptr<SWFTag> &tag);
     void tagJPEGTables(const std::shared_ptr<SWFTag> &tag);
     void tagSetBackgroundColor(const std::shared_ptr<SWFTag> &tag);
     void tagDefineText(const std::shared_ptr<SWFTag> &tag);

@@ -63,19 +63,23 @@ TEST(MovieCorpus, WholeMoviesAgreeWithTheirDecodedForm) {
     EXPECT_GT(movies, 0);
 }
 
-// Codes of every tag before the End tag, each sprite's own tags after it. A sprite that could not be read is a
-// plain tag: its records count as a walk finds them.
-void flatten(const SWFTimeline &timeline, std::vector<int> &out) {
+// Codes of every tag before the End tag, each sprite's own tags after it, as deep as a walk goes (depth counts the
+// sprites around the timeline). A sprite that could not be read is a plain tag: its records count as a walk finds
+// them.
+void flatten(const SWFTimeline &timeline, std::vector<int> &out, int depth = 0) {
     for (const auto &tag : timeline.tags()) {
         if (tag->type() == 0)
             return;
         out.push_back(tag->type());
+        if (depth >= kMaxSpriteDepth)
+            continue;
         if (auto *sprite = dynamic_cast<const DefineSprite *>(tag.get())) {
-            flatten(*sprite, out);
+            flatten(*sprite, out, depth + 1);
         } else if (tag->type() == 39 && tag->data() && tag->data()->length() >= 4) {
             SWFData body = *tag->data();
             body.setPosition(4);
-            walkSWFRecords(body, [&](int code, SWFData &) { out.push_back(code); });
+            walkSWFRecords(
+                body, [&out](int code, SWFData &) { out.push_back(code); }, depth + 1);
         }
     }
 }

@@ -1,6 +1,8 @@
 // Loads each movie named on the command line as the document does and prints one JSON object per file on its
 // own line: the header, the tags in file order (sprites with their own tags), the library, the main timeline's
 // layers and, with --scripts, every action list decompiled; --write OUT or --write-dir DIR also writes it back.
+#include "model/ButtonCondAction.h"
+#include "model/DefineButton.h"
 #include "model/DefineSprite.h"
 #include "model/PlaceObject.h"
 #include "model/SWFDoAction.h"
@@ -36,7 +38,9 @@ std::string className(const SWFTag &tag) {
 json tagList(const SWFTimeline &timeline) {
     json tags = json::array();
     for (const auto &tag : timeline.tags()) {
-        json entry = {{"code", tag->type()}, {"length", tag->dataRepresentation().size()}};
+        // The body as read; sprites keep none and are measured as written.
+        size_t length = tag->data() ? tag->length() : tag->dataRepresentation().size();
+        json entry = {{"code", tag->type()}, {"length", length}};
         if (auto *sprite = dynamic_cast<const DefineSprite *>(tag.get()))
             entry["tags"] = tagList(*sprite);
         tags.push_back(std::move(entry));
@@ -46,7 +50,21 @@ json tagList(const SWFTimeline &timeline) {
 
 json scriptList(const SWFMovie &movie) {
     json scripts = json::array();
+    auto add = [&scripts](const SWFTag &tag, const std::string &where, ActionScript *script) {
+        if (script)
+            scripts.push_back({{"tag", tag.type()}, {"where", where}, {"text", script->script()}});
+    };
     for (const auto &tag : movie.actionTags()) {
+        if (auto *button = dynamic_cast<DefineButton *>(tag.get())) {
+            std::string where = button->name();
+            if (auto *actions = std::get_if<std::shared_ptr<ActionScript>>(&button->actions()))
+                add(*button, where, actions->get());
+            else if (auto *conditions = std::get_if<DefineButton::Conditions>(&button->actions()))
+                for (const auto &condition : *conditions)
+                    add(*button, where + " condition " + std::to_string(condition->conditions()),
+                        condition->actionScript().get());
+            continue;
+        }
         ActionScript *script = nullptr;
         std::string where;
         if (auto *action = dynamic_cast<SWFDoAction *>(tag.get())) {
@@ -60,8 +78,7 @@ json scriptList(const SWFMovie &movie) {
             script = place->clipActions().get();
             where = "depth " + std::to_string(place->depth());
         }
-        if (script)
-            scripts.push_back({{"tag", tag->type()}, {"where", where}, {"text", script->script()}});
+        add(*tag, where, script);
     }
     return scripts;
 }
