@@ -275,9 +275,10 @@ public:
     }
 
 private:
+    // The IDs that an export tag (or a symbol-class tag, of the same layout) names already.
     void gatherExportedIDs(const SWFTimeline &timeline) {
         for (const auto &tag : timeline.tags()) {
-            if (auto *exports = dynamic_cast<const ExportAssets *>(tag.get()); exports && tag->type() == 56)
+            if (auto *exports = dynamic_cast<const ExportAssets *>(tag.get()))
                 for (const auto &[ID, name] : exports->identifiers())
                     _exportedIDs.insert(ID);
             if (auto *sprite = dynamic_cast<const DefineSprite *>(tag.get()))
