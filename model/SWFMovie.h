@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class DefineShape;
 class JPEGTables;
 class SWFEnableDebugger;
 class SWFProtect;
@@ -79,6 +80,18 @@ public:
     void setJPEGTables(std::shared_ptr<JPEGTables> tables);
     [[nodiscard]] SoundStreamHead *soundStreamHead() const { return _soundStreamHead.get(); }
     void setSoundStreamHead(std::shared_ptr<SoundStreamHead> head);
+
+    // The SWF writer. A whole file for the movie (ID 0) or for one sprite, which becomes the main timeline of a
+    // new movie together with every definition that it needs; changes nothing in the movie. Empty when the ID
+    // names no timeline.
+    [[nodiscard]] Bytes dataRepresentationForTimeline(int ID) const;
+    // Appends to the list, each once, the definitions and stream-sound heads that the timeline needs, every
+    // symbol after those that its own timeline shows.
+    void addObjectsOfTimeline(const SWFTimeline &timeline, Tags &list) const;
+    // The movie's own answer: a sprite's tags and the init actions and text settings.
+    [[nodiscard]] Tags spriteTags() const;
+    // A movie of one frame that shows the shape centred on a 550 x 400 pixel stage.
+    [[nodiscard]] static Bytes dataRepresentationForShape(const DefineShape &shape);
 
     // The end of a timeline's stream sound: a head whose sound has playable data goes to key frame 0 of the
     // timeline's sound layers and into the library.

@@ -41,3 +41,7 @@ inline TagRecord splitTagRecord(const Bytes &record) {
     r.body.assign(record.begin() + static_cast<long>(start), record.begin() + static_cast<long>(start + length));
     return r;
 }
+
+inline std::string tagVectorDir(const std::string &kind, const std::string &name) {
+    return std::string(CORPUS_DIR) + "/vectors/tags/" + kind + "/" + name + "/";
+}

@@ -1,6 +1,6 @@
 // Loads each movie named on the command line as the document does and prints one JSON object per file on its
 // own line: the header, the tags in file order (sprites with their own tags), the library, the main timeline's
-// layers and, with --scripts, every action list decompiled.
+// layers and, with --scripts, every action list decompiled; --write OUT or --write-dir DIR also writes it back.
 #include "model/ButtonCondAction.h"
 #include "model/DefineButton.h"
 #include "model/DefineSprite.h"
@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <typeinfo>
 
@@ -82,7 +83,26 @@ json scriptList(const SWFMovie &movie) {
     return scripts;
 }
 
-json dump(const std::filesystem::path &path, bool withScripts) {
+// Where --write or --write-dir puts the movie written back as SWF; none when not asked.
+struct WriteTarget {
+    std::optional<std::filesystem::path> file;
+    std::optional<std::filesystem::path> dir;
+
+    [[nodiscard]] std::optional<std::filesystem::path> pathFor(size_t index) const {
+        if (dir)
+            return *dir / (std::to_string(index) + ".swf");
+        return file;
+    }
+};
+
+bool writeMovie(const SWFMovie &movie, const std::filesystem::path &path) {
+    Bytes bytes = movie.dataRepresentationForTimeline(0);
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+json dump(const std::filesystem::path &path, bool withScripts, const std::optional<std::filesystem::path> &writeTo) {
     json out = {{"file", path.string()}};
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -120,6 +140,12 @@ json dump(const std::filesystem::path &path, bool withScripts) {
     out["layers"] = std::move(layers);
     if (withScripts)
         out["scripts"] = scriptList(movie);
+    if (writeTo) {
+        if (writeMovie(movie, *writeTo))
+            out["written"] = writeTo->string();
+        else
+            out["writeError"] = "cannot write " + writeTo->string();
+    }
     return out;
 }
 
@@ -127,15 +153,21 @@ json dump(const std::filesystem::path &path, bool withScripts) {
 
 int main(int argc, char **argv) {
     bool withScripts = false;
+    WriteTarget writeTarget;
+    size_t fileIndex = 0;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--scripts") {
             withScripts = true;
             continue;
         }
+        if ((arg == "--write" || arg == "--write-dir") && i + 1 < argc) {
+            (arg == "--write" ? writeTarget.file : writeTarget.dir) = argv[++i];
+            continue;
+        }
         json line;
         try {
-            line = dump(arg, withScripts);
+            line = dump(arg, withScripts, writeTarget.pathFor(fileIndex++));
         } catch (const std::exception &e) {
             line = {{"file", arg}, {"ok", false}, {"error", e.what()}};
         }

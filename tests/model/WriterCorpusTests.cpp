@@ -1,0 +1,206 @@
+// The writer over the corpus: whole movies, sprite exports and shape previews read back as they should.
+#include "TestBytes.h"
+#include "model/DefineButton.h"
+#include "model/DefineEditText.h"
+#include "model/DefineShape.h"
+#include "model/DefineSprite.h"
+#include "model/DefineText.h"
+#include "model/PlaceObject.h"
+#include "model/SWFDoAction.h"
+#include "model/SWFDoInitAction.h"
+#include "model/SWFMovie.h"
+#include "script/ActionScript.h"
+#include "support/ParallelSweep.h"
+#include "support/SWFRecordWalker.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <typeinfo>
+
+namespace {
+
+const std::filesystem::path kPlayers = std::filesystem::path(CORPUS_DIR) / "players";
+
+// Every tag in file order, each sprite's own tags after it.
+void flatten(const SWFTimeline &timeline, std::vector<const SWFTag *> &out) {
+    for (const auto &tag : timeline.tags()) {
+        out.push_back(tag.get());
+        if (auto *sprite = dynamic_cast<const DefineSprite *>(tag.get()))
+            flatten(*sprite, out);
+    }
+}
+
+// The tags as the writer gives them back: a protect or debugger tag only once.
+std::vector<const SWFTag *> writtenTags(const SWFMovie &movie) {
+    std::vector<const SWFTag *> all, out;
+    flatten(movie, all);
+    bool protect = false, debugger = false;
+    for (const SWFTag *tag : all) {
+        bool &seen = tag->type() == 24 ? protect : debugger;
+        if (tag->type() == 24 || tag->type() == 58 || tag->type() == 64) {
+            if (seen)
+                continue;
+            seen = true;
+        }
+        out.push_back(tag);
+    }
+    return out;
+}
+
+std::string scriptsOf(const SWFMovie &movie) {
+    std::string out;
+    for (const auto &tag : movie.actionTags()) {
+        ActionScript *script = nullptr;
+        if (auto *action = dynamic_cast<SWFDoAction *>(tag.get()))
+            script = action->actionScript();
+        else if (auto *init = dynamic_cast<SWFDoInitAction *>(tag.get()))
+            script = init->actionScript();
+        else if (auto *place = dynamic_cast<PlaceObject *>(tag.get()))
+            script = place->clipActions().get();
+        if (script)
+            out += script->script() + "\n";
+    }
+    return out;
+}
+
+std::string layersOf(SWFMovie &movie) {
+    std::ostringstream out;
+    for (ZezazLayer *layer : movie.sortedLayers()) {
+        out << layer->depth() << ":";
+        for (const auto &frame : layer->frames())
+            out << " " << frame->number();
+        out << "\n";
+    }
+    return out.str();
+}
+
+std::string libraryOf(const SWFMovie &movie) {
+    std::ostringstream out;
+    for (const auto &[key, object] : movie.library())
+        out << key << " " << typeid(*object).name() << "\n";
+    return out.str();
+}
+
+// What differs between a movie and the movie read back from its written bytes; empty when nothing does.
+std::string compareMovies(SWFMovie &original, SWFMovie &reread) {
+    if (reread.version() != original.version() || reread.size() != original.size() ||
+        reread.frameRate() != original.frameRate() || reread.frameCount() != original.frameCount())
+        return "header values";
+    std::vector<const SWFTag *> before = writtenTags(original), after;
+    flatten(reread, after);
+    if (before.size() != after.size())
+        return "tag count " + std::to_string(before.size()) + " became " + std::to_string(after.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (before[i]->type() != after[i]->type())
+            return "tag " + std::to_string(i) + " code " + std::to_string(before[i]->type()) + " became " +
+                   std::to_string(after[i]->type());
+        if (before[i]->type() != 39 && before[i]->dataRepresentation() != after[i]->dataRepresentation())
+            return "tag " + std::to_string(i) + " of code " + std::to_string(before[i]->type()) + " reads otherwise";
+    }
+    if (libraryOf(reread) != libraryOf(original))
+        return "library";
+    if (layersOf(reread) != layersOf(original))
+        return "layers";
+    if (scriptsOf(reread) != scriptsOf(original))
+        return "scripts";
+    return {};
+}
+
+std::string checkWholeMovie(const std::filesystem::path &path) {
+    SWFMovie original(-1, -1);
+    if (!original.loadData(readFileBytes(path), true))
+        return {};
+    Bytes written = original.dataRepresentationForTimeline(0);
+    SWFMovie reread(-1, -1);
+    if (!reread.loadData(written, true))
+        return "written movie does not load";
+    if (std::string difference = compareMovies(original, reread); !difference.empty())
+        return difference;
+    if (reread.dataRepresentationForTimeline(0) != written)
+        return "writing the re-read movie gives other bytes";
+    return {};
+}
+
+TEST(WriterCorpus, EveryPlayerMovieReadsBackAsWritten) {
+    std::vector<std::filesystem::path> paths = corpusMovies(kPlayers);
+    ASSERT_FALSE(paths.empty());
+    sweepInParallel(paths, checkWholeMovie);
+}
+
+// A character that the export shows but its library lacks, when the movie's own library had it.
+std::string missingCharacter(const SWFMovie &exported, const SWFMovie &source) {
+    auto lacks = [&](int ID) {
+        return ID > 0 && !exported.library().count(ID) && source.library().count(ID) ? std::to_string(ID) : "";
+    };
+    std::vector<const SWFTag *> tags;
+    flatten(exported, tags);
+    for (const auto &[key, object] : exported.library())
+        if (auto *sprite = dynamic_cast<const DefineSprite *>(object.get()))
+            flatten(*sprite, tags);
+    for (const SWFTag *tag : tags)
+        if (auto *place = dynamic_cast<const PlaceObject *>(tag); place && place->placeFlagHasCharacter())
+            if (std::string ID = lacks(place->characterId()); !ID.empty())
+                return "placed character " + ID;
+    for (const auto &[key, object] : exported.library()) {
+        std::vector<int> needed;
+        if (auto *shape = dynamic_cast<const DefineShape *>(object.get()); shape && shape->shape())
+            needed = shape->shape()->referencedIDs();
+        if (auto *text = dynamic_cast<const DefineText *>(object.get()))
+            for (const auto &record : text->textRecords())
+                if (record.styleFlagsHasFont())
+                    needed.push_back(record.fontID());
+        if (auto *edit = dynamic_cast<const DefineEditText *>(object.get()); edit && edit->hasFont())
+            needed.push_back(edit->fontID());
+        if (auto *button = dynamic_cast<const DefineButton *>(object.get()))
+            for (const auto &record : button->buttonRecords())
+                needed.push_back(record->characterId());
+        for (int ID : needed)
+            if (std::string missing = lacks(ID); !missing.empty())
+                return "character " + missing + " used by " + std::to_string(key);
+    }
+    return {};
+}
+
+std::string checkExports(const std::filesystem::path &path) {
+    SWFMovie movie(-1, -1);
+    if (!movie.loadData(readFileBytes(path), true))
+        return {};
+    for (const auto &[key, object] : movie.library()) {
+        if (auto *sprite = dynamic_cast<const DefineSprite *>(object.get())) {
+            SWFMovie exported(-1, -1);
+            if (!exported.loadData(movie.dataRepresentationForTimeline(key), true))
+                return "sprite " + std::to_string(key) + " does not load";
+            if (exported.frameCount() != sprite->frameCount() || exported.size() != movie.size())
+                return "sprite " + std::to_string(key) + " header";
+            std::vector<int> own, written;
+            for (const auto &tag : sprite->spriteTags())
+                own.push_back(tag->type());
+            for (const auto &tag : exported.tags())
+                written.push_back(tag->type());
+            if (written.size() < own.size() || !std::equal(own.rbegin(), own.rend(), written.rbegin()))
+                return "sprite " + std::to_string(key) + " does not end with its own tags";
+            if (std::string missing = missingCharacter(exported, movie); !missing.empty())
+                return "sprite " + std::to_string(key) + ": " + missing;
+        } else if (auto *shape = dynamic_cast<const DefineShape *>(object.get())) {
+            SWFMovie preview(-1, -1);
+            if (!preview.loadData(SWFMovie::dataRepresentationForShape(*shape), true))
+                return "shape " + std::to_string(key) + " does not load";
+            std::vector<int> codes;
+            for (const auto &tag : preview.tags())
+                codes.push_back(tag->type());
+            if (codes != std::vector<int>{9, shape->type(), 26, 1, 0} ||
+                !dynamic_cast<const DefineShape *>(preview.symbolWithID(key)))
+                return "shape " + std::to_string(key) + " preview";
+        }
+    }
+    return {};
+}
+
+TEST(WriterCorpus, SpriteExportsAndShapePreviewsAreCompleteMovies) {
+    std::vector<std::filesystem::path> paths = corpusMovies(kPlayers);
+    ASSERT_FALSE(paths.empty());
+    sweepInParallel(paths, checkExports);
+}
+
+} // namespace
