@@ -1,7 +1,11 @@
+#include "TestBytes.h"
 #include "model/DataExtensions.h"
 #include "model/SWFData.h"
 #include "platform/PlatformException.h"
 #include "script/ActionScript.h"
+#include "support/ActionLists.h"
+#include "support/ParallelSweep.h"
+#include "support/SWFRecordWalker.h"
 
 #include <gtest/gtest.h>
 
@@ -138,3 +142,32 @@ TEST(Corpus, EveryFrameAndInitActionListDecompiles) {
 }
 
 } // namespace
+
+// Clip actions and button actions are reached through the loaded movie, as the viewer reaches them.
+TEST(Corpus, EveryClipAndButtonActionListDecompiles) {
+    std::vector<std::filesystem::path> movies = corpusMovies(std::filesystem::path(CORPUS_DIR) / "players");
+    ASSERT_FALSE(movies.empty());
+    std::atomic<int> lists = 0;
+    sweepInParallel(movies, [&lists](const std::filesystem::path &path) -> std::string {
+        Bytes bytes = readFileBytes(path);
+        SWFMovie movie(-1, -1);
+        movie.loadData(bytes, true);
+        std::string failure;
+        forEachActionList(movie, [&](const SWFTag &tag, const std::string &where, ActionScript &script) {
+            if (!failure.empty() ||
+                !(dynamic_cast<const PlaceObject *>(&tag) || dynamic_cast<const DefineButton *>(&tag)))
+                return;
+            ++lists;
+            try {
+                std::string problem = checkListing(script.scriptArray());
+                if (!problem.empty())
+                    failure = where + ": " + problem;
+            } catch (const std::exception &e) {
+                failure = where + ": " + e.what();
+            }
+        });
+        return failure;
+    });
+    // Finding no list at all would mean the movies did not load.
+    EXPECT_GT(lists.load(), 0);
+}
