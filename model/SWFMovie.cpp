@@ -221,13 +221,7 @@ void SWFMovie::end() {
 }
 
 SWFMovie *SWFMovie::movieOf(SWFTimeline *timeline) {
-    for (int steps = 0; timeline && steps <= SWFTagParser::MaxSpriteDepth + 1; ++steps) {
-        SWFTimeline *parent = timeline->parentTimeline();
-        if (parent == timeline)
-            return dynamic_cast<SWFMovie *>(timeline);
-        timeline = parent;
-    }
-    return nullptr;
+    return timeline ? dynamic_cast<SWFMovie *>(timeline->mainMovie()) : nullptr;
 }
 
 void SWFMovie::addSymbol(const std::shared_ptr<SWFTag> &object) {

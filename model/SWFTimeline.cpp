@@ -68,6 +68,19 @@ SWFTimeline::SWFTimeline(int type, int version) : SWFSymbol(type, version) {}
 
 SWFTimeline::~SWFTimeline() = default;
 
+SWFTimeline *SWFTimeline::mainMovie() const {
+    // Up the chain of defining timelines to the one that is its own parent; sprites nested in sprites
+    // (damaged movies) sit more than two levels below it. The walk is bounded so a broken chain ends.
+    const SWFTimeline *timeline = this;
+    for (int steps = 0; timeline && steps < 64; ++steps) {
+        SWFTimeline *parent = timeline->_parentTimeline;
+        if (parent == timeline)
+            return parent;
+        timeline = parent;
+    }
+    return nullptr;
+}
+
 UndoManager *SWFTimeline::undoManager() const {
     if (_undoManager)
         return _undoManager;

@@ -40,9 +40,7 @@ public:
     [[nodiscard]] SWFTimeline *parentTimeline() const { return _parentTimeline; }
     void setParentTimeline(SWFTimeline *parent) { _parentTimeline = parent; }
     // The movie, for every timeline one or two levels below it (the movie is its own parent).
-    [[nodiscard]] SWFTimeline *mainMovie() const {
-        return _parentTimeline ? _parentTimeline->parentTimeline() : nullptr;
-    }
+    [[nodiscard]] SWFTimeline *mainMovie() const;
     // The library definition under a character ID; the movie answers from its library, other timelines none.
     [[nodiscard]] virtual SWFTag *symbolWithID(int) const { return nullptr; }
 

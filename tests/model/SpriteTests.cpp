@@ -54,7 +54,11 @@ TEST(Sprite, NestingIsReadToABoundedDepth) {
     auto movie = load({record, kEnd});
     for (int id = 1; id <= levels; ++id) {
         bool read = id <= SWFTagParser::MaxSpriteDepth;
-        EXPECT_EQ(dynamic_cast<DefineSprite *>(movie->symbolWithID(id)) != nullptr, read) << id;
+        auto *sprite = dynamic_cast<DefineSprite *>(movie->symbolWithID(id));
+        EXPECT_EQ(sprite != nullptr, read) << id;
+        if (sprite) {
+            EXPECT_EQ(sprite->mainMovie(), movie.get()) << "every level finds the movie, " << id;
+        }
     }
     auto *deepest = dynamic_cast<DefineSprite *>(movie->symbolWithID(SWFTagParser::MaxSpriteDepth));
     ASSERT_NE(deepest, nullptr);
