@@ -1,6 +1,7 @@
 # The test and measurement tools that sit beside the tests: moviedump and the fuzz target.
 add_executable(moviedump ${CMAKE_CURRENT_SOURCE_DIR}/tools/moviedump.cpp)
 target_link_libraries(moviedump PRIVATE model nlohmann_json::nlohmann_json)
+target_include_directories(moviedump PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 
 if(VORNEL_FUZZ)
     add_executable(load_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/load_fuzzer.cpp)

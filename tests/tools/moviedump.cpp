@@ -9,6 +9,7 @@
 #include "model/SWFDoInitAction.h"
 #include "model/SWFMovie.h"
 #include "script/ActionScript.h"
+#include "support/ActionLists.h"
 
 #include <nlohmann/json.hpp>
 
@@ -50,36 +51,9 @@ json tagList(const SWFTimeline &timeline) {
 
 json scriptList(const SWFMovie &movie) {
     json scripts = json::array();
-    auto add = [&scripts](const SWFTag &tag, const std::string &where, ActionScript *script) {
-        if (script)
-            scripts.push_back({{"tag", tag.type()}, {"where", where}, {"text", script->script()}});
-    };
-    for (const auto &tag : movie.actionTags()) {
-        if (auto *button = dynamic_cast<DefineButton *>(tag.get())) {
-            std::string where = button->name();
-            if (auto *actions = std::get_if<std::shared_ptr<ActionScript>>(&button->actions()))
-                add(*button, where, actions->get());
-            else if (auto *conditions = std::get_if<DefineButton::Conditions>(&button->actions()))
-                for (const auto &condition : *conditions)
-                    add(*button, where + " condition " + std::to_string(condition->conditions()),
-                        condition->actionScript().get());
-            continue;
-        }
-        ActionScript *script = nullptr;
-        std::string where;
-        if (auto *action = dynamic_cast<SWFDoAction *>(tag.get())) {
-            script = action->actionScript();
-            where = (action->timeline() ? action->timeline()->name() : "?") + " frame " +
-                    std::to_string(action->position());
-        } else if (auto *init = dynamic_cast<SWFDoInitAction *>(tag.get())) {
-            script = init->actionScript();
-            where = "Symbol " + std::to_string(init->objectID()) + " init";
-        } else if (auto *place = dynamic_cast<PlaceObject *>(tag.get())) {
-            script = place->clipActions().get();
-            where = "depth " + std::to_string(place->depth());
-        }
-        add(*tag, where, script);
-    }
+    forEachActionList(movie, [&scripts](const SWFTag &tag, const std::string &where, ActionScript &script) {
+        scripts.push_back({{"tag", tag.type()}, {"where", where}, {"text", script.script()}});
+    });
     return scripts;
 }
 
