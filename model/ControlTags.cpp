@@ -10,7 +10,9 @@ SWFSetBackgroundColor::SWFSetBackgroundColor(int type, int version, SWFData &dat
     _color = data.readColorWithAlpha(false);
 }
 
-std::unique_ptr<SWFTag> SWFSetBackgroundColor::copy() const { return emptyCopy(*this); }
+std::unique_ptr<SWFTag> SWFSetBackgroundColor::copy() const {
+    return emptyCopy(*this);
+}
 
 Bytes SWFSetBackgroundColor::dataRepresentation() const {
     SWFMutableData out;
@@ -28,7 +30,9 @@ FrameLabel::FrameLabel(int type, int version, SWFData &data) : SWFTag(type, vers
         _namedAnchorFlag = data.readUI8();
 }
 
-std::unique_ptr<SWFTag> FrameLabel::copy() const { return emptyCopy(*this); }
+std::unique_ptr<SWFTag> FrameLabel::copy() const {
+    return emptyCopy(*this);
+}
 
 Bytes FrameLabel::dataRepresentation() const {
     SWFMutableData out;
@@ -43,9 +47,13 @@ SWFProtect::SWFProtect(int type, int version, SWFData &data) : SWFTag(type, vers
         _password = data.readString();
 }
 
-std::unique_ptr<SWFTag> SWFProtect::copy() const { return emptyCopy(*this); }
+std::unique_ptr<SWFTag> SWFProtect::copy() const {
+    return emptyCopy(*this);
+}
 
-Bytes SWFProtect::dataRepresentation() const { return _data ? _data->copyBytes() : Bytes{0}; }
+Bytes SWFProtect::dataRepresentation() const {
+    return _data ? _data->copyBytes() : Bytes{0};
+}
 
 SWFEnableDebugger::SWFEnableDebugger(int type, int version, SWFData &data) : SWFTag(type, version, data) {
     if (type == 58) {
@@ -57,7 +65,9 @@ SWFEnableDebugger::SWFEnableDebugger(int type, int version, SWFData &data) : SWF
     }
 }
 
-std::unique_ptr<SWFTag> SWFEnableDebugger::copy() const { return emptyCopy(*this); }
+std::unique_ptr<SWFTag> SWFEnableDebugger::copy() const {
+    return emptyCopy(*this);
+}
 
 Bytes SWFEnableDebugger::dataRepresentation() const {
     if (_data)
@@ -73,7 +83,9 @@ SWFScriptLimits::SWFScriptLimits(int type, int version, SWFData &data) : SWFTag(
     _scriptTimeoutSeconds = data.readUI16();
 }
 
-std::unique_ptr<SWFTag> SWFScriptLimits::copy() const { return emptyCopy(*this); }
+std::unique_ptr<SWFTag> SWFScriptLimits::copy() const {
+    return emptyCopy(*this);
+}
 
 Bytes SWFScriptLimits::dataRepresentation() const {
     SWFMutableData out;
@@ -90,7 +102,9 @@ SWFSetTabIndex::SWFSetTabIndex(int type, int version, SWFData &data) : SWFTag(ty
     _tabIndex = data.readUI16();
 }
 
-std::unique_ptr<SWFTag> SWFSetTabIndex::copy() const { return emptyCopy(*this); }
+std::unique_ptr<SWFTag> SWFSetTabIndex::copy() const {
+    return emptyCopy(*this);
+}
 
 Bytes SWFSetTabIndex::dataRepresentation() const {
     SWFMutableData out;

@@ -80,9 +80,13 @@ SWFTag::SWFTag(int type, int version) : _type(type), _version(version) {}
 
 SWFTag::SWFTag(int type, int version, SWFData &data) : _type(type), _version(version), _data(data) {}
 
-std::unique_ptr<SWFTag> SWFTag::copy() const { return std::make_unique<SWFTag>(_type, _version); }
+std::unique_ptr<SWFTag> SWFTag::copy() const {
+    return std::make_unique<SWFTag>(_type, _version);
+}
 
-Bytes SWFTag::dataRepresentation() const { return _data ? _data->copyBytes() : Bytes(); }
+Bytes SWFTag::dataRepresentation() const {
+    return _data ? _data->copyBytes() : Bytes();
+}
 
 void appendTagRecord(SWFMutableData &out, int type, ByteView body) {
     size_t length = body.size();

@@ -19,13 +19,21 @@ AffineTransformStruct compose(const AffineTransformStruct &a, const AffineTransf
 
 } // namespace
 
-void AffineTransform::appendTransform(const AffineTransform &other) { _s = compose(_s, other._s); }
+void AffineTransform::appendTransform(const AffineTransform &other) {
+    _s = compose(_s, other._s);
+}
 
-void AffineTransform::prependTransform(const AffineTransform &other) { _s = compose(other._s, _s); }
+void AffineTransform::prependTransform(const AffineTransform &other) {
+    _s = compose(other._s, _s);
+}
 
-void AffineTransform::translateBy(float dx, float dy) { prependTransform(AffineTransform(1, 0, 0, 1, dx, dy)); }
+void AffineTransform::translateBy(float dx, float dy) {
+    prependTransform(AffineTransform(1, 0, 0, 1, dx, dy));
+}
 
-void AffineTransform::scaleBy(float sx, float sy) { prependTransform(AffineTransform(sx, 0, 0, sy, 0, 0)); }
+void AffineTransform::scaleBy(float sx, float sy) {
+    prependTransform(AffineTransform(sx, 0, 0, sy, 0, 0));
+}
 
 void AffineTransform::rotateByDegrees(float degrees) {
     double r = degrees * std::numbers::pi / 180.0;
@@ -70,7 +78,9 @@ bool AffineTransform::isIdentity() const {
     return _s.m11 == 1 && _s.m12 == 0 && _s.m21 == 0 && _s.m22 == 1 && _s.tX == 0 && _s.tY == 0;
 }
 
-bool AffineTransform::isTransformation() const { return !(_s.m11 == 1 && _s.m12 == 0 && _s.m21 == 0 && _s.m22 == 1); }
+bool AffineTransform::isTransformation() const {
+    return !(_s.m11 == 1 && _s.m12 == 0 && _s.m21 == 0 && _s.m22 == 1);
+}
 
 float AffineTransform::getDeterminant() const {
     float a = _s.m11 * _s.m22;
@@ -80,6 +90,5 @@ float AffineTransform::getDeterminant() const {
 
 std::ostream &operator<<(std::ostream &os, const AffineTransform &t) {
     const auto &s = t.transformStruct();
-    return os << "[" << s.m11 << ", " << s.m12 << ", " << s.m21 << ", " << s.m22 << ", " << s.tX << ", " << s.tY
-              << "]";
+    return os << "[" << s.m11 << ", " << s.m12 << ", " << s.m21 << ", " << s.m22 << ", " << s.tX << ", " << s.tY << "]";
 }

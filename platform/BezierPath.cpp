@@ -20,14 +20,28 @@ bool operator==(const BezierPath::Element &a, const BezierPath::Element &b) {
 
 BezierPath::BezierPath() : _windingRule(gWindingRule), _lineCap(gLineCap), _lineJoin(gLineJoin) {}
 
-void BezierPath::setDefaultWindingRule(WindingRule rule) { gWindingRule = rule; }
-void BezierPath::setDefaultLineCapStyle(LineCapStyle style) { gLineCap = style; }
-void BezierPath::setDefaultLineJoinStyle(LineJoinStyle style) { gLineJoin = style; }
-WindingRule BezierPath::defaultWindingRule() { return gWindingRule; }
-LineCapStyle BezierPath::defaultLineCapStyle() { return gLineCap; }
-LineJoinStyle BezierPath::defaultLineJoinStyle() { return gLineJoin; }
+void BezierPath::setDefaultWindingRule(WindingRule rule) {
+    gWindingRule = rule;
+}
+void BezierPath::setDefaultLineCapStyle(LineCapStyle style) {
+    gLineCap = style;
+}
+void BezierPath::setDefaultLineJoinStyle(LineJoinStyle style) {
+    gLineJoin = style;
+}
+WindingRule BezierPath::defaultWindingRule() {
+    return gWindingRule;
+}
+LineCapStyle BezierPath::defaultLineCapStyle() {
+    return gLineCap;
+}
+LineJoinStyle BezierPath::defaultLineJoinStyle() {
+    return gLineJoin;
+}
 
-void BezierPath::moveToPoint(Point p) { _elements.push_back({ElementType::MoveTo, {p, {}, {}}}); }
+void BezierPath::moveToPoint(Point p) {
+    _elements.push_back({ElementType::MoveTo, {p, {}, {}}});
+}
 
 void BezierPath::startSubpathIfNeeded(Point p) {
     // A drawing element always follows a move-to of its own subpath.
@@ -52,7 +66,9 @@ void BezierPath::closePath() {
         _elements.push_back({ElementType::ClosePath, {}});
 }
 
-void BezierPath::removeAllPoints() { _elements.clear(); }
+void BezierPath::removeAllPoints() {
+    _elements.clear();
+}
 
 void BezierPath::appendBezierPath(const BezierPath &other) {
     _elements.insert(_elements.end(), other._elements.begin(), other._elements.end());
@@ -79,7 +95,9 @@ Point BezierPath::currentPoint() const {
     return {};
 }
 
-Point BezierPath::firstPoint() const { return _elements.empty() ? Point{} : _elements.front().points[0]; }
+Point BezierPath::firstPoint() const {
+    return _elements.empty() ? Point{} : _elements.front().points[0];
+}
 
 Rect BezierPath::controlPointBounds() const {
     bool any = false;

@@ -35,7 +35,9 @@ struct Rect {
     }
     [[nodiscard]] Rect unionWith(const Rect &other) const;
     [[nodiscard]] Rect intersection(const Rect &other) const;
-    [[nodiscard]] Rect insetBy(float dx, float dy) const { return {minX() + dx, minY() + dy, size.width - 2 * dx, size.height - 2 * dy}; }
+    [[nodiscard]] Rect insetBy(float dx, float dy) const {
+        return {minX() + dx, minY() + dy, size.width - 2 * dx, size.height - 2 * dy};
+    }
 
     friend bool operator==(const Rect &, const Rect &) = default;
 };

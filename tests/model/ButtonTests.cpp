@@ -6,8 +6,8 @@
 #include "platform/PlatformException.h"
 #include "script/ActionScript.h"
 
-#include "TagVector.h"
 #include "../TestBytes.h"
+#include "TagVector.h"
 
 #include <gtest/gtest.h>
 
