@@ -1,4 +1,4 @@
-#include "BitmapMovieRecords.h"
+#include "support/TagVectors.h"
 #include "model/DefineFontAlignZones.h"
 #include "model/ExportAssets.h"
 #include "model/FileAttributes.h"
@@ -14,8 +14,8 @@
 
 namespace {
 
-using movierecords::vectorCases;
-using movierecords::vectorValue;
+using tagvectors::vectorCases;
+using tagvectors::vectorValue;
 
 Bytes bytesOf(std::string_view text) {
     return Bytes(text.begin(), text.end());

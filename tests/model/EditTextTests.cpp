@@ -1,4 +1,5 @@
-#include "BitmapMovieRecords.h"
+#include "support/SWFRecordWalker.h"
+#include "support/TagVectors.h"
 
 #include "model/DefineEditText.h"
 #include "platform/PlatformException.h"
@@ -140,13 +141,13 @@ TEST(EditText, ParseHTMLKeepsTheTextOutsideTags) {
 
 TEST(EditTextCorpus, DynamicTextVectorsMatchTheirValuesAndOutput) {
     const std::string alignNames[] = {"Left", "Right", "Center", "Justify"};
-    for (const auto &dir : movierecords::vectorCases("define-dynamic-text")) {
+    for (const auto &dir : tagvectors::vectorCases("define-dynamic-text")) {
         SCOPED_TRACE(dir.filename().string());
-        nlohmann::json value = movierecords::vectorValue(dir);
-        SWFRecord record = movierecords::vectorRecord(dir);
+        nlohmann::json value = tagvectors::vectorValue(dir);
+        SWFRecord record = tagvectors::vectorRecord(dir);
         DefineEditText field(record.code, 10, record.body);
         EXPECT_EQ(field.ID(), value["id"]);
-        EXPECT_EQ(field.bounds(), movierecords::vectorBounds(value["bounds"]));
+        EXPECT_EQ(field.bounds(), tagvectors::vectorBounds(value["bounds"]));
         EXPECT_EQ(field.wordWrap(), value["word_wrap"]);
         EXPECT_EQ(field.multiline(), value["multiline"]);
         EXPECT_EQ(field.password(), value["password"]);

@@ -1,7 +1,7 @@
 // Record vectors of the corpus: each input.bytes is read through SWFData and compared with value.json mapped to
 // our fields; the value is then written back and compared with output.bytes (or input.bytes where the vector
 // has no canonical form of its own).
-#include "BitmapMovieRecords.h"
+#include "support/TagVectors.h"
 #include "TestBytes.h"
 #include "model/SWFData.h"
 #include "model/SWFMutableData.h"
@@ -135,7 +135,7 @@ TEST(RecordVectors, ReadAsTheReferenceAndWriteBack) {
             Bytes input = readFileBytes(vector.path() / "input.bytes");
             SWFData d(input);
             SWFMutableData out;
-            bool written = codec->second(d, movierecords::vectorValue(vector.path()), out);
+            bool written = codec->second(d, tagvectors::vectorValue(vector.path()), out);
             EXPECT_EQ(d.position(), d.length());
             if (!written)
                 continue;

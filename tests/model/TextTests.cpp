@@ -1,4 +1,5 @@
-#include "BitmapMovieRecords.h"
+#include "support/SWFRecordWalker.h"
+#include "support/TagVectors.h"
 #include "ShapeTestSupport.h"
 
 #include "model/DefineFont.h"
@@ -131,13 +132,13 @@ TEST(Text, DamagedBodiesRaise) {
 }
 
 TEST(TextCorpus, TextVectorsMatchTheirValues) {
-    for (const auto &dir : movierecords::vectorCases("define-text")) {
+    for (const auto &dir : tagvectors::vectorCases("define-text")) {
         SCOPED_TRACE(dir.filename().string());
-        nlohmann::json value = movierecords::vectorValue(dir);
-        SWFRecord record = movierecords::vectorRecord(dir);
+        nlohmann::json value = tagvectors::vectorValue(dir);
+        SWFRecord record = tagvectors::vectorRecord(dir);
         DefineText text(record.code, 10, record.body);
         EXPECT_EQ(text.ID(), value["id"]);
-        EXPECT_EQ(text.bounds(), movierecords::vectorBounds(value["bounds"]));
+        EXPECT_EQ(text.bounds(), tagvectors::vectorBounds(value["bounds"]));
         const auto &m = value["matrix"];
         EXPECT_EQ(text.transform().transformStruct().m11, m["scale_x"].get<int>() / 65536.0f);
         EXPECT_EQ(text.transform().transformStruct().m22, m["scale_y"].get<int>() / 65536.0f);
