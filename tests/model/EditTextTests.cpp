@@ -160,10 +160,7 @@ TEST(EditTextCorpus, DynamicTextVectorsMatchTheirValuesAndOutput) {
         EXPECT_EQ(field.fontID(), value.value("font_id", 0));
         EXPECT_EQ(field.fontHeight(), value.value("font_size", 0));
         if (value.contains("color")) {
-            const auto &c = value["color"];
-            EXPECT_EQ(field.textColor(),
-                      Color::colorWithDeviceRed(c["r"].get<int>() / 255.0f, c["g"].get<int>() / 255.0f,
-                                                c["b"].get<int>() / 255.0f, c["a"].get<int>() / 255.0f));
+            EXPECT_EQ(field.textColor(), tagvectors::vectorColor(value["color"]));
         }
         EXPECT_EQ(alignNames[field.align() & 3], value["align"]);
         EXPECT_EQ(field.leftMargin(), value["margin_left"]);

@@ -153,11 +153,8 @@ TEST(TextCorpus, TextVectorsMatchTheirValues) {
             EXPECT_EQ(r.xOffset(), v.value("offset_x", 0));
             EXPECT_EQ(r.yOffset(), v.value("offset_y", 0));
             if (v.contains("color")) {
-                const auto &c = v["color"];
                 ASSERT_TRUE(r.textColor());
-                EXPECT_EQ(*r.textColor(),
-                          Color::colorWithDeviceRed(c["r"].get<int>() / 255.0f, c["g"].get<int>() / 255.0f,
-                                                    c["b"].get<int>() / 255.0f, c["a"].get<int>() / 255.0f));
+                EXPECT_EQ(*r.textColor(), tagvectors::vectorColor(v["color"]));
             }
             ASSERT_EQ(r.glyphEntries().size(), v["entries"].size());
             for (size_t g = 0; g < r.glyphEntries().size(); ++g) {

@@ -4,6 +4,7 @@
 // record as stored, the reference decoding as JSON and, where another writer encodes it differently, its output.
 
 #include "TestBytes.h"
+#include "platform/Color.h"
 #include "platform/Geometry.h"
 
 #include <algorithm>
@@ -36,10 +37,18 @@ inline nlohmann::json vectorValue(const std::filesystem::path &dir) {
     return nlohmann::json::parse(readFileText(dir / "value.json"));
 }
 
-// A vector's rectangle of twips edges in pixels, as the reader gives it.
+// A vector's rectangle of twips edges in pixels, as the reader gives it: each edge in pixels, then the size
+// between them.
 inline Rect vectorBounds(const nlohmann::json &b) {
-    int xMin = b["x_min"], xMax = b["x_max"], yMin = b["y_min"], yMax = b["y_max"];
-    return {xMin / 20.0f, yMin / 20.0f, (xMax - xMin) / 20.0f, (yMax - yMin) / 20.0f};
+    float xMin = b["x_min"].get<int>() / 20.0f, xMax = b["x_max"].get<int>() / 20.0f;
+    float yMin = b["y_min"].get<int>() / 20.0f, yMax = b["y_max"].get<int>() / 20.0f;
+    return {xMin, yMin, xMax - xMin, yMax - yMin};
+}
+
+// A vector's colour of 8-bit channels.
+inline Color vectorColor(const nlohmann::json &c) {
+    return Color::colorWithDeviceRed(c["r"].get<int>() / 255.0f, c["g"].get<int>() / 255.0f,
+                                     c["b"].get<int>() / 255.0f, c["a"].get<int>() / 255.0f);
 }
 
 // One case whole: the record file as stored, its code and body, and the reference decoding.
