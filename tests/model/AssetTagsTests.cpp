@@ -1,9 +1,9 @@
-#include "support/TagVectors.h"
 #include "model/DefineFontAlignZones.h"
 #include "model/ExportAssets.h"
 #include "model/FileAttributes.h"
 #include "model/ImportAssets.h"
 #include "platform/PlatformException.h"
+#include "support/TagVectors.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

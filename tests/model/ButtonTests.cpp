@@ -6,8 +6,8 @@
 #include "platform/PlatformException.h"
 #include "script/ActionScript.h"
 
-#include "support/TagVectors.h"
 #include "TestBytes.h"
+#include "support/TagVectors.h"
 
 #include <gtest/gtest.h>
 
@@ -57,8 +57,7 @@ TEST(ButtonRecord, ReadsItsLayoutAndWritesItBack) {
         SWFData data(input);
         ButtonRecord record(data, c.code);
         EXPECT_EQ(data.position(), bytes.size()) << c.bytes;
-        EXPECT_EQ(toHex(record.dataRepresentation(c.code)), toHex(*c.written ? fromHex(c.written) : bytes))
-            << c.bytes;
+        EXPECT_EQ(toHex(record.dataRepresentation(c.code)), toHex(*c.written ? fromHex(c.written) : bytes)) << c.bytes;
     }
 }
 

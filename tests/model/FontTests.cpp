@@ -1,5 +1,5 @@
-#include "support/TagVectors.h"
 #include "ShapeTestSupport.h"
+#include "support/TagVectors.h"
 
 #include "model/DefineFont.h"
 #include "model/DefineFontInfo.h"

@@ -1,10 +1,10 @@
 // Record vectors of the corpus: each input.bytes is read through SWFData and compared with value.json mapped to
 // our fields; the value is then written back and compared with output.bytes (or input.bytes where the vector
 // has no canonical form of its own).
-#include "support/TagVectors.h"
 #include "TestBytes.h"
 #include "model/SWFData.h"
 #include "model/SWFMutableData.h"
+#include "support/TagVectors.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,6 +1,6 @@
-#include "support/TagVectors.h"
 #include "model/DefineMorphShape.h"
 #include "model/DefineShape.h"
+#include "support/TagVectors.h"
 
 #include <cmath>
 #include <filesystem>

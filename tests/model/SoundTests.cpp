@@ -206,8 +206,8 @@ TEST(ZezazSound, AiffHeader) {
     Bytes aiff = ZezazSound::AIFFData(1, 16, 22050, Bytes(200, 0));
     ASSERT_EQ(aiff.size(), 254u);
     EXPECT_EQ(toHex(ByteView(aiff).first(46)), toHex(fromHex("464f524d 000000f6 41494646 434f4d4d 00000012 "
-                                                                      "0001 00000064 0010 400dac44000000000000 "
-                                                                      "53534e44 000000d0")));
+                                                             "0001 00000064 0010 400dac44000000000000 "
+                                                             "53534e44 000000d0")));
     Bytes rates;
     for (double rate : {44100.0, 5512.0, 0.0})
         ZezazSound::appendExtended(rate, rates);

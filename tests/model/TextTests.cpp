@@ -1,6 +1,6 @@
+#include "ShapeTestSupport.h"
 #include "support/SWFRecordWalker.h"
 #include "support/TagVectors.h"
-#include "ShapeTestSupport.h"
 
 #include "model/DefineFont.h"
 #include "model/DefineFontInfo.h"

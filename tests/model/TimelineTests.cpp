@@ -300,8 +300,8 @@ TEST(Timeline, RemovalAndItsUndo) {
         "PlacementDidChangeNotification", [&](const Notification &) { ++notes; }, sprite.get());
     auto state = [&] {
         return std::make_tuple(p->characterId(), p->placeFlagMove(), p->placeFlagHasCharacter(), p->bounds(),
-                               toHex(p->dataRepresentation()), next->characterId(),
-                               toHex(next->dataRepresentation()), next->transform().has_value());
+                               toHex(p->dataRepresentation()), next->characterId(), toHex(next->dataRepresentation()),
+                               next->transform().has_value());
     };
     auto before = state();
 
@@ -469,7 +469,7 @@ TEST(ActionTags, ListingsOfFrameInitAndClipActions) {
     // One script object serves every clip-action record; the key code is counted in its record's size; a record
     // of no event the decompiler knows is passed over and the next is read.
     Bytes body = fromHex("82 0100 0700 0000 02000201 00000200 05000000 01 07070700 00000001 02000000 0700 "
-                          "02000000 02000000 0700 00000000");
+                         "02000000 02000000 0700 00000000");
     SWFData data(body);
     PlaceObject clip(26, 6, data);
     EXPECT_EQ(clip.clipActions()->scriptArray(),

@@ -1,9 +1,9 @@
 #include "TestBytes.h"
-#include "support/TagVectors.h"
 #include "platform/Log.h"
 #include "platform/PlatformException.h"
 #include "script/AVM2InstructionSet.h"
 #include "script/DoABC.h"
+#include "support/TagVectors.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -22,15 +22,17 @@ inline std::filesystem::path vectorCase(const std::string &kind, const std::stri
 // The case folders of one kind of tag vector, in name order.
 inline std::vector<std::filesystem::path> vectorCases(const std::string &kind) {
     std::vector<std::filesystem::path> dirs;
-    for (const auto &entry : std::filesystem::directory_iterator(std::filesystem::path(CORPUS_DIR) / "vectors" /
-                                                                 "tags" / kind))
+    for (const auto &entry :
+         std::filesystem::directory_iterator(std::filesystem::path(CORPUS_DIR) / "vectors" / "tags" / kind))
         dirs.push_back(entry.path());
     std::sort(dirs.begin(), dirs.end());
     return dirs;
 }
 
 // The one record of a tag vector's input.
-inline SWFRecord vectorRecord(const std::filesystem::path &dir) { return readTagRecord(dir / "input.bytes"); }
+inline SWFRecord vectorRecord(const std::filesystem::path &dir) {
+    return readTagRecord(dir / "input.bytes");
+}
 
 // The value of a vector's case folder, tag or record alike.
 inline nlohmann::json vectorValue(const std::filesystem::path &dir) {
@@ -47,8 +49,8 @@ inline Rect vectorBounds(const nlohmann::json &b) {
 
 // A vector's colour of 8-bit channels.
 inline Color vectorColor(const nlohmann::json &c) {
-    return Color::colorWithDeviceRed(c["r"].get<int>() / 255.0f, c["g"].get<int>() / 255.0f,
-                                     c["b"].get<int>() / 255.0f, c["a"].get<int>() / 255.0f);
+    return Color::colorWithDeviceRed(c["r"].get<int>() / 255.0f, c["g"].get<int>() / 255.0f, c["b"].get<int>() / 255.0f,
+                                     c["a"].get<int>() / 255.0f);
 }
 
 // One case whole: the record file as stored, its code and body, and the reference decoding.
