@@ -1,9 +1,9 @@
-#include "BitmapMovieRecords.h"
 #include "model/DefineFontAlignZones.h"
 #include "model/ExportAssets.h"
 #include "model/FileAttributes.h"
 #include "model/ImportAssets.h"
 #include "platform/PlatformException.h"
+#include "support/TagVectors.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -14,8 +14,9 @@
 
 namespace {
 
-using movierecords::vectorCases;
-using movierecords::vectorValue;
+using tagvectors::vectorCases;
+using tagvectors::vectorRecord;
+using tagvectors::vectorValue;
 
 Bytes bytesOf(std::string_view text) {
     return Bytes(text.begin(), text.end());
@@ -133,7 +134,7 @@ TEST(AssetTags, CorpusVectors) {
     for (const char *kind : {"export-assets", "symbol-class"}) {
         for (const auto &dir : vectorCases(kind)) {
             SCOPED_TRACE(dir.string());
-            auto [code, body] = readTagRecord(dir / "input.bytes");
+            auto [code, body] = vectorRecord(dir);
             ExportAssets tag(code, 10, body, nullptr);
             auto value = vectorValue(dir);
             const auto &entries = value.contains("assets") ? value["assets"] : value["symbols"];
@@ -151,7 +152,7 @@ TEST(AssetTags, CorpusVectors) {
     }
     for (const auto &dir : vectorCases("define-font-align-zones")) {
         SCOPED_TRACE(dir.string());
-        auto [code, body] = readTagRecord(dir / "input.bytes");
+        auto [code, body] = vectorRecord(dir);
         ASSERT_EQ(code, 73);
         DefineFontAlignZones tag(code, 8, body);
         EXPECT_EQ(tag.fontID(), vectorValue(dir)["font_id"].get<int>());

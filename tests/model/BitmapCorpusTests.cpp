@@ -1,4 +1,5 @@
-#include "BitmapMovieRecords.h"
+#include "support/SWFRecordWalker.h"
+#include "support/TagVectors.h"
 
 #include "model/JPEGTables.h"
 #include "model/SWFImage.h"
@@ -6,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-using namespace movierecords;
+using namespace tagvectors;
 
 TEST(BitmapCorpus, LosslessVectorsMatchTheirValues) {
     for (const auto &dir : vectorCases("define-bitmap")) {

@@ -2,7 +2,7 @@
 
 // Small images the bitmap tests encode themselves, and the body builders of the bitmap tags.
 
-#include "../TestBytes.h"
+#include "TestBytes.h"
 #include "model/DataExtensions.h"
 #include "model/SWFMutableData.h"
 #include "platform/Bytes.h"

@@ -6,8 +6,8 @@
 #include "platform/PlatformException.h"
 #include "script/ActionScript.h"
 
-#include "../TestBytes.h"
-#include "TagVector.h"
+#include "TestBytes.h"
+#include "support/TagVectors.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ std::unique_ptr<DefineButton> parse(int code, const Bytes &body, SWFTimeline *pa
 }
 
 std::unique_ptr<DefineButton> parse(int code, const char *hex) {
-    return parse(code, hexBytes(hex));
+    return parse(code, fromHex(hex));
 }
 
 const DefineButton::Conditions &conditionsOf(const DefineButton &button) {
@@ -52,18 +52,17 @@ struct RecordCase {
 
 TEST(ButtonRecord, ReadsItsLayoutAndWritesItBack) {
     for (const auto &c : kRecords) {
-        Bytes bytes = hexBytes(c.bytes);
+        Bytes bytes = fromHex(c.bytes);
         Bytes input = concat({bytes, {0xEE}});
         SWFData data(input);
         ButtonRecord record(data, c.code);
         EXPECT_EQ(data.position(), bytes.size()) << c.bytes;
-        EXPECT_EQ(hexString(record.dataRepresentation(c.code)), hexString(*c.written ? hexBytes(c.written) : bytes))
-            << c.bytes;
+        EXPECT_EQ(toHex(record.dataRepresentation(c.code)), toHex(*c.written ? fromHex(c.written) : bytes)) << c.bytes;
     }
 }
 
 TEST(ButtonRecord, Fields) {
-    SWFData data(hexBytes("3b 0700 0300 00 8c a000 01 01 00008000 00008000 28 0c"));
+    SWFData data(fromHex("3b 0700 0300 00 8c a000 01 01 00008000 00008000 28 0c"));
     ButtonRecord record(data, 34);
     EXPECT_TRUE(record.buttonHasBlendMode());
     EXPECT_TRUE(record.buttonHasFilterList());
@@ -81,7 +80,7 @@ TEST(ButtonRecord, Fields) {
     EXPECT_EQ(record.filterList()->numberOfFilters(), 1u);
     EXPECT_EQ(record.blendMode(), 12);
 
-    SWFData first(hexBytes("01 0500 0100 00"));
+    SWFData first(fromHex("01 0500 0100 00"));
     EXPECT_FALSE(ButtonRecord(first, 7).colorTransform().has_value());
 }
 
@@ -118,12 +117,12 @@ struct BodyCase {
 
 TEST(DefineButton, BodiesRoundTrip) {
     for (const auto &c : kBodies) {
-        Bytes body = hexBytes(c.body);
+        Bytes body = fromHex(c.body);
         auto button = parse(c.code, body);
-        std::string expected = hexString(*c.written ? hexBytes(c.written) : body);
+        std::string expected = toHex(*c.written ? fromHex(c.written) : body);
         Bytes written = button->dataRepresentation();
-        EXPECT_EQ(hexString(written), expected) << c.body;
-        EXPECT_EQ(hexString(parse(c.code, written)->dataRepresentation()), expected) << c.body;
+        EXPECT_EQ(toHex(written), expected) << c.body;
+        EXPECT_EQ(toHex(parse(c.code, written)->dataRepresentation()), expected) << c.body;
     }
 }
 
@@ -190,14 +189,14 @@ TEST(DefineButton, WrittenOffsetsLeadToTheConditions) {
             continue;
         }
         // Give the button its conditions by reading a body that carries them, then write it again.
-        std::string body = hexString(written);
+        std::string body = toHex(written);
         for (size_t i = 0; i < std::size(kConditions); ++i) {
             // A size of 1 only says that more follow; the writer puts in the true one.
             Bytes condition = {1, 0, static_cast<uint8_t>(kConditions[i]), static_cast<uint8_t>(kConditions[i] >> 8)};
-            Bytes actions = i % 2 ? hexBytes("96 0600 00 41424300 17 00") : hexBytes("06 00"); // push "ABC", pop
-            body += hexString(concat({condition, actions}));
+            Bytes actions = i % 2 ? fromHex("96 0600 00 41424300 17 00") : fromHex("06 00"); // push "ABC", pop
+            body += toHex(concat({condition, actions}));
         }
-        auto withConditions = parse(34, hexBytes(body));
+        auto withConditions = parse(34, fromHex(body));
         Bytes again = withConditions->dataRepresentation();
         auto reread = parse(34, again);
         // ActionOffset counts from its own field, after ButtonId and the flag byte.
@@ -220,7 +219,7 @@ TEST(DefineButton, WrittenOffsetsLeadToTheConditions) {
                 EXPECT_EQ(conditions[i]->condActionSize(), 0u);
         }
         EXPECT_EQ(data.remaining(), 0u);
-        EXPECT_EQ(hexString(reread->dataRepresentation()), hexString(again));
+        EXPECT_EQ(toHex(reread->dataRepresentation()), toHex(again));
     }
 }
 
@@ -328,7 +327,7 @@ TEST(DefineButton, StatePlacementsCarryTheRecord) {
 TEST(DefineButton, TimelineAnswers) {
     SWFTimeline movie(-1, 6);
     movie.setParentTimeline(&movie);
-    auto button = parse(7, hexBytes("0300 01050001000000 0600"), &movie);
+    auto button = parse(7, fromHex("0300 01050001000000 0600"), &movie);
     EXPECT_EQ(button->parentTimeline(), &movie);
     // The drawn bounds are stored, not computed from what the states place.
     EXPECT_EQ(button->bounds(), Rect());
@@ -336,19 +335,19 @@ TEST(DefineButton, TimelineAnswers) {
     EXPECT_EQ(button->bounds(), Rect(1, 2, 3, 4));
 
     // Buttons with actions are action tags of their timeline; those without are not.
-    std::shared_ptr<SWFTag> withActions = parse(7, hexBytes("0300 01050001000000 0600"), &movie);
+    std::shared_ptr<SWFTag> withActions = parse(7, fromHex("0300 01050001000000 0600"), &movie);
     movie.addTag(withActions);
-    movie.addTag(parse(7, hexBytes("0300 01050001000000"), &movie));
-    movie.addTag(parse(34, hexBytes("0400 00 0000 0105000100 0004 00"), &movie));
-    std::shared_ptr<SWFTag> withConditions = parse(34, hexBytes("0400 00 0a00 0105000100 0004 00 0000 0800 0600"));
+    movie.addTag(parse(7, fromHex("0300 01050001000000"), &movie));
+    movie.addTag(parse(34, fromHex("0400 00 0000 0105000100 0004 00"), &movie));
+    std::shared_ptr<SWFTag> withConditions = parse(34, fromHex("0400 00 0a00 0105000100 0004 00 0000 0800 0600"));
     movie.addTag(withConditions);
     EXPECT_EQ(movie.actionTags(), (SWFTimeline::Tags{withActions, withConditions}));
 }
 
 TEST(DefineButton, CorpusVectors) {
     for (const char *name : {"button1-state-up-reduced-height-action-play", "button2-state-up-reduced-height"}) {
-        TagVector v = loadTagVector("define-button", name);
-        auto button = parse(v.record.code, v.record.body);
+        tagvectors::TagVector v = tagvectors::loadTagVector("define-button", name);
+        auto button = parse(v.record.code, v.record.body.copyBytes());
         const auto &value = v.value;
         EXPECT_EQ(button->ID(), value["id"].get<int>()) << name;
         EXPECT_EQ(button->trackAsMenu(), value["track_as_menu"].get<bool>()) << name;
@@ -382,14 +381,14 @@ TEST(DefineButton, CorpusVectors) {
         }
         if (v.record.code == 7) {
             ASSERT_NE(scriptOf(*button), nullptr);
-            EXPECT_EQ(hexString(scriptOf(*button)->dataRepresentation()),
-                      hexString(hexBytes(value["actions"][0]["actions"].get<std::string>())));
+            EXPECT_EQ(toHex(scriptOf(*button)->dataRepresentation()),
+                      toHex(fromHex(value["actions"][0]["actions"].get<std::string>())));
         } else {
             EXPECT_TRUE(value["actions"].empty());
             EXPECT_TRUE(conditionsOf(*button).empty());
         }
         // Written back as read: the reference writer differs only in giving an empty colour transform no bit
         // of value size, where ours gives one.
-        EXPECT_EQ(hexString(button->dataRepresentation()), hexString(v.record.body)) << name;
+        EXPECT_EQ(toHex(button->dataRepresentation()), toHex(v.record.body.view())) << name;
     }
 }

@@ -1,4 +1,5 @@
-#include "BitmapMovieRecords.h"
+#include "support/SWFRecordWalker.h"
+#include "support/TagVectors.h"
 
 #include "model/DefineEditText.h"
 #include "platform/PlatformException.h"
@@ -140,13 +141,13 @@ TEST(EditText, ParseHTMLKeepsTheTextOutsideTags) {
 
 TEST(EditTextCorpus, DynamicTextVectorsMatchTheirValuesAndOutput) {
     const std::string alignNames[] = {"Left", "Right", "Center", "Justify"};
-    for (const auto &dir : movierecords::vectorCases("define-dynamic-text")) {
+    for (const auto &dir : tagvectors::vectorCases("define-dynamic-text")) {
         SCOPED_TRACE(dir.filename().string());
-        nlohmann::json value = movierecords::vectorValue(dir);
-        SWFRecord record = movierecords::vectorRecord(dir);
+        nlohmann::json value = tagvectors::vectorValue(dir);
+        SWFRecord record = tagvectors::vectorRecord(dir);
         DefineEditText field(record.code, 10, record.body);
         EXPECT_EQ(field.ID(), value["id"]);
-        EXPECT_EQ(field.bounds(), movierecords::vectorBounds(value["bounds"]));
+        EXPECT_EQ(field.bounds(), tagvectors::vectorBounds(value["bounds"]));
         EXPECT_EQ(field.wordWrap(), value["word_wrap"]);
         EXPECT_EQ(field.multiline(), value["multiline"]);
         EXPECT_EQ(field.password(), value["password"]);
@@ -159,10 +160,7 @@ TEST(EditTextCorpus, DynamicTextVectorsMatchTheirValuesAndOutput) {
         EXPECT_EQ(field.fontID(), value.value("font_id", 0));
         EXPECT_EQ(field.fontHeight(), value.value("font_size", 0));
         if (value.contains("color")) {
-            const auto &c = value["color"];
-            EXPECT_EQ(field.textColor(),
-                      Color::colorWithDeviceRed(c["r"].get<int>() / 255.0f, c["g"].get<int>() / 255.0f,
-                                                c["b"].get<int>() / 255.0f, c["a"].get<int>() / 255.0f));
+            EXPECT_EQ(field.textColor(), tagvectors::vectorColor(value["color"]));
         }
         EXPECT_EQ(alignNames[field.align() & 3], value["align"]);
         EXPECT_EQ(field.leftMargin(), value["margin_left"]);

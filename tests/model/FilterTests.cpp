@@ -20,7 +20,7 @@ constexpr const char *kConvolutionNoMatrix = "05 00 03 0000803f 00000000 ff0000f
 Bytes list(std::initializer_list<const char *> filters) {
     Bytes out{static_cast<uint8_t>(filters.size())};
     for (const char *f : filters) {
-        Bytes b = hexBytes(f);
+        Bytes b = fromHex(f);
         out.insert(out.end(), b.begin(), b.end());
     }
     return out;
@@ -44,10 +44,10 @@ TEST(FilterList, EveryFilterKindRoundTrips) {
         FilterList filters = readList(bytes, &end);
         EXPECT_EQ(end, bytes.size()) << f;
         ASSERT_EQ(filters.numberOfFilters(), 1u) << f;
-        EXPECT_EQ(hexString(filters.dataRepresentation()), hexString(bytes));
+        EXPECT_EQ(toHex(filters.dataRepresentation()), toHex(bytes));
     }
     Bytes all = list({kBlur, kGlow, kDropShadow, kBevel, kGradientGlowEmpty, kGradientBevel, kConvolution});
-    EXPECT_EQ(hexString(readList(all).dataRepresentation()), hexString(all));
+    EXPECT_EQ(toHex(readList(all).dataRepresentation()), toHex(all));
 }
 
 TEST(FilterList, FieldsLandInTheirClasses) {
@@ -92,29 +92,29 @@ TEST(FilterList, FieldsLandInTheirClasses) {
 }
 
 TEST(FilterList, UnknownIdCountsAndIsSkipped) {
-    Bytes bytes = hexBytes(std::string("03 ") + kBlur + " 09 " + kGlow);
+    Bytes bytes = fromHex(std::string("03 ") + kBlur + " 09 " + kGlow);
     FilterList filters = readList(bytes);
     ASSERT_EQ(filters.numberOfFilters(), 2u);
-    EXPECT_EQ(hexString(filters.dataRepresentation()), hexString(list({kBlur, kGlow})));
+    EXPECT_EQ(toHex(filters.dataRepresentation()), toHex(list({kBlur, kGlow})));
 }
 
 TEST(FilterList, FixedValuesKeepFourDecimals) {
     // A fraction of 1/65536 reads as 0 and so writes back as 0.
-    FilterList filters = readList(hexBytes("01 01 01000000 00000100 08"));
+    FilterList filters = readList(fromHex("01 01 01000000 00000100 08"));
     EXPECT_EQ(dynamic_cast<BlurFilter &>(*(*filters.filters())[0]).blurX(), 0.0f);
-    EXPECT_EQ(hexString(filters.dataRepresentation()), "01 01 00 00 00 00 00 00 01 00 08");
+    EXPECT_EQ(toHex(filters.dataRepresentation()), "01 01 00 00 00 00 00 00 01 00 08");
 }
 
 TEST(FilterList, EmptyAndRemovedLists) {
-    FilterList empty = readList(hexBytes("00"));
+    FilterList empty = readList(fromHex("00"));
     ASSERT_NE(empty.filters(), nullptr);
-    EXPECT_EQ(hexString(empty.dataRepresentation()), "00");
+    EXPECT_EQ(toHex(empty.dataRepresentation()), "00");
 
     FilterList filters = readList(list({kBlur}));
     filters.removeFilterAtIndex(0);
     EXPECT_EQ(filters.filters(), nullptr);
     EXPECT_EQ(filters.numberOfFilters(), 0u);
-    EXPECT_EQ(hexString(filters.dataRepresentation()), "00");
+    EXPECT_EQ(toHex(filters.dataRepresentation()), "00");
     filters.addFilter(std::make_unique<BlurFilter>(1));
     EXPECT_EQ(filters.numberOfFilters(), 1u);
 }
@@ -126,5 +126,5 @@ TEST(FilterList, TruncatedBodiesRaise) {
         EXPECT_THROW(readList(bytes), RangeException) << f;
     }
     // A matrix size far beyond the bytes that remain is refused before anything is allocated.
-    EXPECT_THROW(readList(hexBytes("01 05 ff ff 00000000 00000000")), RangeException);
+    EXPECT_THROW(readList(fromHex("01 05 ff ff 00000000 00000000")), RangeException);
 }

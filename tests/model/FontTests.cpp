@@ -1,9 +1,10 @@
-#include "BitmapMovieRecords.h"
 #include "ShapeTestSupport.h"
+#include "support/TagVectors.h"
 
 #include "model/DefineFont.h"
 #include "model/DefineFontInfo.h"
 #include "model/KerningRecord.h"
+#include "platform/PlatformException.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -338,9 +339,9 @@ TEST(FontKerning, WritesWhatItReads) {
 
 namespace {
 
-using movierecords::vectorCases;
-using movierecords::vectorRecord;
-using movierecords::vectorValue;
+using tagvectors::vectorCases;
+using tagvectors::vectorRecord;
+using tagvectors::vectorValue;
 
 // The reference lists zero-length straight edges, which the shape reader drops.
 size_t nonZeroRecords(const nlohmann::json &records) {

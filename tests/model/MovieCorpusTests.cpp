@@ -1,18 +1,16 @@
 #include "TestBytes.h"
 #include "model/DefineSprite.h"
 #include "model/SWFMovie.h"
+#include "support/ParallelSweep.h"
 #include "support/SWFRecordWalker.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <atomic>
 #include <fstream>
 #include <map>
-#include <mutex>
 #include <set>
-#include <thread>
 
 namespace {
 
@@ -110,27 +108,7 @@ std::string checkMovie(const std::filesystem::path &path) {
 TEST(MovieCorpus, EveryPlayerMovieLoadsWithOneTagPerRecord) {
     std::vector<std::filesystem::path> paths = corpusMovies(kCorpus / "players");
     ASSERT_FALSE(paths.empty());
-    std::atomic<size_t> next = 0;
-    std::mutex lock;
-    std::vector<std::string> failures;
-    auto work = [&] {
-        for (size_t i; (i = next++) < paths.size();) {
-            std::string failure = checkMovie(paths[i]);
-            if (!failure.empty()) {
-                std::lock_guard<std::mutex> guard(lock);
-                failures.push_back(paths[i].string() + ": " + failure);
-            }
-        }
-    };
-    std::vector<std::thread> threads;
-    unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-    for (unsigned t = 0; t < count; ++t)
-        threads.emplace_back(work);
-    for (auto &t : threads)
-        t.join();
-    std::sort(failures.begin(), failures.end());
-    for (const auto &f : failures)
-        ADD_FAILURE() << f;
+    sweepInParallel(paths, checkMovie);
 }
 
 } // namespace

@@ -3,9 +3,13 @@
 // Small movies built from records for the movie, tag parser and sprite tests.
 
 #include "TestBytes.h"
+#include "model/SWFMovie.h"
 #include "model/SWFMutableData.h"
 #include "model/SWFTag.h"
 
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +17,11 @@ struct TestRecord {
     int code;
     Bytes body;
 };
+
+// PlaceObject2 of character 1 at depth 1, the end of a frame and the end of the records.
+inline const TestRecord kPlace = {26, fromHex("02 01 00 01 00")};
+inline const TestRecord kShowFrame = {1, {}};
+inline const TestRecord kEnd = {0, {}};
 
 inline Bytes recordBytes(const std::vector<TestRecord> &records) {
     SWFMutableData out;
@@ -54,4 +63,15 @@ inline Bytes spriteBody(int id, int frameCount, const std::vector<TestRecord> &r
 // A sprite with no frames of its own, for definitions the tests only need to find in the library.
 inline TestRecord emptySprite(int id) {
     return {39, spriteBody(id, 1, {{0, {}}})};
+}
+
+// A movie loaded from a file that must load.
+inline std::unique_ptr<SWFMovie> loadMovie(const Bytes &file) {
+    auto movie = std::make_unique<SWFMovie>(-1, -1);
+    EXPECT_TRUE(movie->loadData(file, true));
+    return movie;
+}
+
+inline std::unique_ptr<SWFMovie> loadMovie(const std::vector<TestRecord> &records, int version = 6) {
+    return loadMovie(fwsMovie(records, version));
 }

@@ -3,7 +3,7 @@
 #include "platform/PlatformException.h"
 #include "script/ActionScript.h"
 
-#include "TagVector.h"
+#include "support/TagVectors.h"
 
 #include <gtest/gtest.h>
 
@@ -40,15 +40,15 @@ struct BodyCase {
 
 TEST(PlaceObject, BodiesRoundTrip) {
     for (const auto &c : kBodies) {
-        Bytes body = hexBytes(c.body);
+        Bytes body = fromHex(c.body);
         auto place = parse(c.code, c.version, body);
-        std::string expected = hexString(*c.written ? hexBytes(c.written) : body);
-        EXPECT_EQ(hexString(place->dataRepresentation()), expected) << c.code << " " << c.body;
+        std::string expected = toHex(*c.written ? fromHex(c.written) : body);
+        EXPECT_EQ(toHex(place->dataRepresentation()), expected) << c.code << " " << c.body;
     }
 }
 
 TEST(PlaceObject, FieldsReadFromBodies) {
-    auto place = parse(26, 6, hexBytes("06 0100 0500 00"));
+    auto place = parse(26, 6, fromHex("06 0100 0500 00"));
     EXPECT_TRUE(place->placeFlagHasCharacter());
     EXPECT_TRUE(place->placeFlagHasMatrix());
     EXPECT_FALSE(place->placeFlagMove());
@@ -56,39 +56,39 @@ TEST(PlaceObject, FieldsReadFromBodies) {
     EXPECT_EQ(place->depth(), 1);
     EXPECT_EQ(place->minimumFileFormat(), 3);
 
-    auto move = parse(26, 6, hexBytes("01 0200"));
+    auto move = parse(26, 6, fromHex("01 0200"));
     EXPECT_TRUE(move->placeFlagMove());
     EXPECT_FALSE(move->placeFlagHasCharacter());
     EXPECT_EQ(move->characterId(), -1);
     EXPECT_EQ(move->depth(), 2);
     EXPECT_FALSE(move->transform().has_value());
 
-    auto v1 = parse(4, 6, hexBytes("0500 0100 00 6500804000"));
+    auto v1 = parse(4, 6, fromHex("0500 0100 00 6500804000"));
     ASSERT_TRUE(v1->colorTransform().has_value());
     EXPECT_EQ(v1->colorTransform()->rMult(), 0.5f);
     EXPECT_EQ(v1->colorTransform()->bMult(), 0.5f);
     EXPECT_EQ(v1->colorTransform()->aMult(), 1.0f);
-    EXPECT_FALSE(parse(4, 6, hexBytes("0500 0100 00"))->colorTransform().has_value());
+    EXPECT_FALSE(parse(4, 6, fromHex("0500 0100 00"))->colorTransform().has_value());
 
-    auto v3 = parse(70, 8, hexBytes("02 6e 0100 466f6f00 0700 03 01 01 ff0000ff"));
+    auto v3 = parse(70, 8, fromHex("02 6e 0100 466f6f00 0700 03 01 01 ff0000ff"));
     EXPECT_EQ(v3->className(), "Foo");
     EXPECT_EQ(v3->characterId(), 7);
     EXPECT_EQ(v3->blendMode(), 3);
     EXPECT_EQ(v3->bitmapCache(), 1);
     EXPECT_EQ(v3->visible(), 1);
     EXPECT_EQ(v3->backgroundColor(), Color::colorWithDeviceRed(1, 0, 0, 1));
-    EXPECT_FALSE(parse(70, 8, hexBytes("00 04 0100"))->bitmapCache().has_value());
+    EXPECT_FALSE(parse(70, 8, fromHex("00 04 0100"))->bitmapCache().has_value());
 
-    EXPECT_EQ(parse(26, 6, hexBytes("22 0100 0700 c3a900"))->instanceName(), "\u00e9");
-    EXPECT_FALSE(parse(26, 5, hexBytes("22 0100 0700 c3a900"))->instanceName().has_value());
-    auto v5 = parse(26, 6, hexBytes("82 0100 0700 0000 00000200 00000200 05000000 0d 96000000 00000000"));
+    EXPECT_EQ(parse(26, 6, fromHex("22 0100 0700 c3a900"))->instanceName(), "\u00e9");
+    EXPECT_FALSE(parse(26, 5, fromHex("22 0100 0700 c3a900"))->instanceName().has_value());
+    auto v5 = parse(26, 6, fromHex("82 0100 0700 0000 00000200 00000200 05000000 0d 96000000 00000000"));
     EXPECT_EQ(v5->allEventFlags(), 0x20000u);
     EXPECT_NE(v5->clipActions(), nullptr);
 }
 
 TEST(PlaceObject, EveryCutBodyReadsOrRaises) {
     for (const auto &c : kBodies) {
-        Bytes body = hexBytes(c.body);
+        Bytes body = fromHex(c.body);
         for (size_t n = 0; n < body.size(); n++) {
             Bytes cut(body.begin(), body.begin() + static_cast<long>(n));
             try {
@@ -113,7 +113,7 @@ TEST(PlaceObject, DamagedBodiesRaise) {
         {4, 6, "0500"},
     };
     for (const auto &c : cases)
-        EXPECT_THROW(parse(c.code, c.version, hexBytes(c.body)), RangeException) << c.body;
+        EXPECT_THROW(parse(c.code, c.version, fromHex(c.body)), RangeException) << c.body;
 }
 
 TEST(PlaceObject, KindsAndPlacementsMadeInCode) {
@@ -142,12 +142,12 @@ TEST(RemoveObject, BodiesRoundTripAndNameNoCharacter) {
         const char *body;
     } cases[] = {{5, "0700 0300"}, {28, "0300"}};
     for (const auto &c : cases) {
-        Bytes body = hexBytes(c.body);
+        Bytes body = fromHex(c.body);
         SWFData data(body);
         RemoveObject r(c.code, 6, data);
         EXPECT_EQ(r.depth(), 3);
         EXPECT_EQ(r.characterId(), -1);
-        EXPECT_EQ(hexString(r.dataRepresentation()), hexString(body));
+        EXPECT_EQ(toHex(r.dataRepresentation()), toHex(body));
     }
     EXPECT_EQ(RemoveObject::emptyRemoval()->type(), 28);
     EXPECT_EQ(RemoveObject::emptyRemoval()->characterId(), -1);
@@ -155,8 +155,8 @@ TEST(RemoveObject, BodiesRoundTripAndNameNoCharacter) {
 
 TEST(PlaceObject, CorpusVectors) {
     for (const char *name : {"po1-with-color-transform", "po2-place-id-1", "po2-swf5", "po3-update-depth-1"}) {
-        auto [input, record, value] = loadTagVector("place-object", name);
-        auto place = parse(record.code, name == std::string("po2-swf5") ? 5 : 8, record.body);
+        auto [input, record, value] = tagvectors::loadTagVector("place-object", name);
+        auto place = parse(record.code, name == std::string("po2-swf5") ? 5 : 8, record.body.copyBytes());
 
         EXPECT_EQ(place->depth(), value["depth"]) << name;
         EXPECT_EQ(place->characterId(), value.value("character_id", -1)) << name;
@@ -194,6 +194,6 @@ TEST(PlaceObject, CorpusVectors) {
         place->appendToData(out);
         // The vectors' output.bytes are another writer's canonical form (smallest bit counts, version 1 where it
         // fits); ours writes back what it read.
-        EXPECT_EQ(hexString(out.data()), hexString(input)) << name;
+        EXPECT_EQ(toHex(out.data()), toHex(input)) << name;
     }
 }

@@ -1,10 +1,10 @@
 // Record vectors of the corpus: each input.bytes is read through SWFData and compared with value.json mapped to
 // our fields; the value is then written back and compared with output.bytes (or input.bytes where the vector
 // has no canonical form of its own).
-#include "BitmapMovieRecords.h"
 #include "TestBytes.h"
 #include "model/SWFData.h"
 #include "model/SWFMutableData.h"
+#include "support/TagVectors.h"
 
 #include <filesystem>
 #include <fstream>
@@ -31,12 +31,6 @@ const std::map<std::string, const char *> kOurOutput = {
     {"rect/overlong-0-0-0-0-2", "08 00"},
 };
 
-Rect rectFromTwips(const json &v) {
-    float xmin = v["x_min"].get<int>() / 20.0f, xmax = v["x_max"].get<int>() / 20.0f;
-    float ymin = v["y_min"].get<int>() / 20.0f, ymax = v["y_max"].get<int>() / 20.0f;
-    return Rect(xmin, ymin, xmax - xmin, ymax - ymin);
-}
-
 // Reads the record, checks it against the value, and writes it back; false when the record has no writer.
 using Codec = std::function<bool(SWFData &, const json &, SWFMutableData &)>;
 
@@ -44,7 +38,7 @@ const std::map<std::string, Codec> kCodecs = {
     {"rect",
      [](SWFData &d, const json &v, SWFMutableData &out) -> bool {
          Rect r = d.readRect();
-         EXPECT_EQ(r, rectFromTwips(v));
+         EXPECT_EQ(r, tagvectors::vectorBounds(v));
          out.writeRect(r);
          return true;
      }},
@@ -86,7 +80,7 @@ const std::map<std::string, Codec> kCodecs = {
          Rect frame = d.readRect();
          float rate = d.float16();
          int frames = d.readUI16();
-         EXPECT_EQ(frame, rectFromTwips(v["frame_size"]));
+         EXPECT_EQ(frame, tagvectors::vectorBounds(v["frame_size"]));
          EXPECT_EQ(rate, v["frame_rate"].get<int>() / 256.0f);
          EXPECT_EQ(frames, v["frame_count"].get<int>());
          out.writeRect(frame);
@@ -135,7 +129,7 @@ TEST(RecordVectors, ReadAsTheReferenceAndWriteBack) {
             Bytes input = readFileBytes(vector.path() / "input.bytes");
             SWFData d(input);
             SWFMutableData out;
-            bool written = codec->second(d, movierecords::vectorValue(vector.path()), out);
+            bool written = codec->second(d, tagvectors::vectorValue(vector.path()), out);
             EXPECT_EQ(d.position(), d.length());
             if (!written)
                 continue;

@@ -1,6 +1,7 @@
 #include "ShapeInvariant.h"
 #include "ShapeTestSupport.h"
 #include "support/SWFRecordWalker.h"
+#include "support/TagVectors.h"
 
 #include "model/DefineMorphShape.h"
 #include "model/DefineShape.h"
@@ -117,9 +118,8 @@ TEST(ShapeCorpus, GeneratedShapesKeepTheirEdgesAndCloseTheirContours) {
 TEST(ShapeCorpus, CutAndDamagedDefinitionsFailCleanly) {
     // Every cut of each reference body and a byte flipped at every place: each reads or raises, nothing else.
     for (const char *kind : {"define-shape", "define-morph-shape"}) {
-        for (const auto &entry :
-             std::filesystem::directory_iterator(std::filesystem::path(CORPUS_DIR "/vectors/tags") / kind)) {
-            SWFRecord record = readTagRecord(entry.path() / "input.bytes");
+        for (const auto &dir : tagvectors::vectorCases(kind)) {
+            SWFRecord record = tagvectors::vectorRecord(dir);
             int code = record.code;
             Bytes body = record.body.copyBytes();
             auto parse = [&](const Bytes &bytes) {

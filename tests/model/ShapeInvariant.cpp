@@ -53,23 +53,19 @@ std::string checkBuiltShape(const ZezazShape &shape, bool requireClosedContours)
     int64_t y = 0;
     int fillBase = 0;
     int lineBase = 0;
-    int fillCount = shape.fillStyles() ? 0 : -1;
-    int lineCount = shape.lineStyles() ? 0 : -1;
-    // The header's styles come first in the shape's lists; the groups of new-styles records follow.
-    if (fillCount >= 0) {
-        size_t groupStyles = 0;
+    // The header's styles come first in the shape's lists; the groups of new-styles records follow. A shape
+    // without a list counts -1 of it.
+    auto headerStyles = [&](const auto &list, auto groupStyles) {
+        if (!list)
+            return -1;
+        size_t inGroups = 0;
         for (const auto &r : shape.shapeRecords())
             if (auto *c = dynamic_cast<StyleChangeRecord *>(r.get()); c && c->stateNewStyles())
-                groupStyles += c->fillStyles().size();
-        fillCount = static_cast<int>(shape.fillStyles()->size() - groupStyles);
-    }
-    if (lineCount >= 0) {
-        size_t groupStyles = 0;
-        for (const auto &r : shape.shapeRecords())
-            if (auto *c = dynamic_cast<StyleChangeRecord *>(r.get()); c && c->stateNewStyles())
-                groupStyles += c->lineStyles().size();
-        lineCount = static_cast<int>(shape.lineStyles()->size() - groupStyles);
-    }
+                inGroups += groupStyles(*c);
+        return static_cast<int>(list->size() - inGroups);
+    };
+    int fillCount = headerStyles(shape.fillStyles(), [](StyleChangeRecord &c) { return c.fillStyles().size(); });
+    int lineCount = headerStyles(shape.lineStyles(), [](StyleChangeRecord &c) { return c.lineStyles().size(); });
     auto addEdge = [&](Segment s) {
         for (const ShapeStyle *style : {fill0, fill1, line})
             if (style)

@@ -1,6 +1,6 @@
-#include "BitmapMovieRecords.h"
 #include "model/DefineMorphShape.h"
 #include "model/DefineShape.h"
+#include "support/TagVectors.h"
 
 #include <cmath>
 #include <filesystem>
@@ -168,9 +168,9 @@ std::vector<std::filesystem::path> referenceRecords(const std::filesystem::path 
 } // namespace
 
 TEST(ShapeVectors, DefineShapeAgreesWithTheReference) {
-    for (const auto &dir : movierecords::vectorCases("define-shape")) {
+    for (const auto &dir : tagvectors::vectorCases("define-shape")) {
         SCOPED_TRACE(dir.filename().string());
-        json value = movierecords::vectorValue(dir);
+        json value = tagvectors::vectorValue(dir);
         for (const auto &input : referenceRecords(dir)) {
             SCOPED_TRACE(input.filename().string());
             SWFRecord record = readTagRecord(input);
@@ -192,9 +192,9 @@ TEST(ShapeVectors, DefineShapeAgreesWithTheReference) {
 }
 
 TEST(ShapeVectors, DefineMorphShapeAgreesWithTheReference) {
-    for (const auto &dir : movierecords::vectorCases("define-morph-shape")) {
+    for (const auto &dir : tagvectors::vectorCases("define-morph-shape")) {
         SCOPED_TRACE(dir.filename().string());
-        json value = movierecords::vectorValue(dir);
+        json value = tagvectors::vectorValue(dir);
         for (const auto &input : referenceRecords(dir)) {
             SCOPED_TRACE(input.filename().string());
             SWFRecord record = readTagRecord(input);

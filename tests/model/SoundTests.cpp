@@ -6,7 +6,7 @@
 #include "model/ZezazSound.h"
 #include "platform/PlatformException.h"
 
-#include "TagVector.h"
+#include "support/TagVectors.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -124,7 +124,7 @@ TEST(ZezazSound, AdpcmFirstStepsOfEveryCodeSize) {
     }
     // The published example, and the same cut to four bytes: only the header's sample.
     ZezazSound sound(std::nullopt, 1, 0, 1, 0, 0);
-    SWFData whole(hexBytes("00 00 00 70 00 00")), cut(hexBytes("00 00 00 70"));
+    SWFData whole(fromHex("00 00 00 70 00 00")), cut(fromHex("00 00 00 70"));
     EXPECT_EQ(samplesOf(sound.adpcmDecode(whole, 3)), (std::vector<int16_t>{0, 10, -3}));
     EXPECT_EQ(samplesOf(sound.adpcmDecode(cut, 3)), (std::vector<int16_t>{0}));
 }
@@ -191,43 +191,43 @@ TEST(ZezazSound, UncompressedSamplesInAiff) {
         {0, 1, "3412", 16, {0x1234}},
     };
     for (const auto &c : cases) {
-        auto sound = defineSound(defineSoundBody(c.format, 1, c.size, 0, 3, hexBytes(c.data)));
+        auto sound = defineSound(defineSoundBody(c.format, 1, c.size, 0, 3, fromHex(c.data)));
         ReadBack back = readAIFF(sound->sound()->soundData());
         EXPECT_EQ(back.samples, c.samples) << c.data;
         EXPECT_EQ(back.info.samplerate, 11025);
         EXPECT_EQ(back.info.format & SF_FORMAT_SUBMASK, c.sampleBits == 8 ? SF_FORMAT_PCM_S8 : SF_FORMAT_PCM_16);
     }
     // The 8-bit conversion byte by byte.
-    Bytes aiff = defineSound(defineSoundBody(3, 1, 0, 0, 2, hexBytes("00 ff")))->sound()->soundData();
-    EXPECT_EQ(hexString(ByteView(aiff).subspan(54)), "80 7f");
+    Bytes aiff = defineSound(defineSoundBody(3, 1, 0, 0, 2, fromHex("00 ff")))->sound()->soundData();
+    EXPECT_EQ(toHex(ByteView(aiff).subspan(54)), "80 7f");
 }
 
 TEST(ZezazSound, AiffHeader) {
     Bytes aiff = ZezazSound::AIFFData(1, 16, 22050, Bytes(200, 0));
     ASSERT_EQ(aiff.size(), 254u);
-    EXPECT_EQ(hexString(ByteView(aiff).first(46)), hexString(hexBytes("464f524d 000000f6 41494646 434f4d4d 00000012 "
-                                                                      "0001 00000064 0010 400dac44000000000000 "
-                                                                      "53534e44 000000d0")));
+    EXPECT_EQ(toHex(ByteView(aiff).first(46)), toHex(fromHex("464f524d 000000f6 41494646 434f4d4d 00000012 "
+                                                             "0001 00000064 0010 400dac44000000000000 "
+                                                             "53534e44 000000d0")));
     Bytes rates;
     for (double rate : {44100.0, 5512.0, 0.0})
         ZezazSound::appendExtended(rate, rates);
-    EXPECT_EQ(hexString(rates), hexString(hexBytes("400eac44000000000000 400bac40000000000000 00000000000000000000")));
+    EXPECT_EQ(toHex(rates), toHex(fromHex("400eac44000000000000 400bac40000000000000 00000000000000000000")));
     // Stereo frames count sample pairs.
     Bytes stereo = ZezazSound::AIFFData(2, 16, 44100, Bytes(40, 0));
-    EXPECT_EQ(hexString(ByteView(stereo).subspan(20, 6)), "00 02 00 00 00 0a");
+    EXPECT_EQ(toHex(ByteView(stereo).subspan(20, 6)), "00 02 00 00 00 0a");
 }
 
 TEST(ZezazSound, DamagedDataRaises) {
-    EXPECT_THROW(defineSound(defineSoundBody(2, 0, 0, 0, 0, hexBytes("00"))), RangeException);
-    EXPECT_THROW(defineSound(defineSoundBody(3, 0, 1, 0, 1, hexBytes("00 00 00"))), RangeException);
-    EXPECT_THROW(defineSound(defineSoundBody(1, 0, 1, 1, 5, hexBytes("00 00 00"))), RangeException); // stereo header
-    EXPECT_THROW(defineSound(hexBytes("01 00 3e 10 27")), RangeException);
+    EXPECT_THROW(defineSound(defineSoundBody(2, 0, 0, 0, 0, fromHex("00"))), RangeException);
+    EXPECT_THROW(defineSound(defineSoundBody(3, 0, 1, 0, 1, fromHex("00 00 00"))), RangeException);
+    EXPECT_THROW(defineSound(defineSoundBody(1, 0, 1, 1, 5, fromHex("00 00 00"))), RangeException); // stereo header
+    EXPECT_THROW(defineSound(fromHex("01 00 3e 10 27")), RangeException);
     // Unknown formats pass through unchanged.
-    EXPECT_EQ(hexString(defineSound(defineSoundBody(6, 0, 0, 0, 1, hexBytes("01 02")))->sound()->soundData()), "01 02");
+    EXPECT_EQ(toHex(defineSound(defineSoundBody(6, 0, 0, 0, 1, fromHex("01 02")))->sound()->soundData()), "01 02");
 }
 
 TEST(DefineSound, HeaderFieldsAndCorpusMp3) {
-    auto sound = defineSound(hexBytes("01 00 3e 10 27 00 00 aa bb"));
+    auto sound = defineSound(fromHex("01 00 3e 10 27 00 00 aa bb"));
     EXPECT_EQ(sound->ID(), 1);
     EXPECT_EQ(sound->soundFormat(), 3);
     EXPECT_EQ(sound->soundRate(), 3);
@@ -236,13 +236,13 @@ TEST(DefineSound, HeaderFieldsAndCorpusMp3) {
     EXPECT_EQ(sound->soundType(), 0);
     EXPECT_EQ(sound->soundSampleCount(), 10000);
 
-    auto [input, record, value] = loadTagVector("define-sound", "chime");
+    auto [input, record, value] = tagvectors::loadTagVector("define-sound", "chime");
     SWFData data(record.body);
     DefineSound chime(record.code, 6, data);
     EXPECT_EQ(chime.ID(), value["id"]);
     EXPECT_EQ(chime.soundFormat(), 2);
     EXPECT_EQ(chime.soundSampleCount(), value["sample_count"]);
-    Bytes mp3 = hexBytes(value["data"].get<std::string>());
+    Bytes mp3 = fromHex(value["data"].get<std::string>());
     EXPECT_EQ(chime.sound()->soundData(), Bytes(mp3.begin() + 2, mp3.end()));
     SWFMutableData out;
     chime.appendToData(out);
@@ -251,13 +251,13 @@ TEST(DefineSound, HeaderFieldsAndCorpusMp3) {
 
 TEST(SoundStreamHead, CollectsMp3BlocksOnly) {
     auto head = [](const char *body) {
-        Bytes b = hexBytes(body);
+        Bytes b = fromHex(body);
         SWFData data(b);
         return std::make_unique<SoundStreamHead>(18, 6, data);
     };
     auto block = [](uint16_t count, const char *frames) {
         Bytes b{static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8), 0, 0};
-        Bytes f = hexBytes(frames);
+        Bytes f = fromHex(frames);
         b.insert(b.end(), f.begin(), f.end());
         SWFData data(b);
         return SoundStreamBlock(19, 6, data);
@@ -275,14 +275,14 @@ TEST(SoundStreamHead, CollectsMp3BlocksOnly) {
     mp3->end();
     ASSERT_NE(mp3->sound(), nullptr);
     EXPECT_EQ(mp3->sound()->soundSampleCount(), 2880u);
-    EXPECT_EQ(hexString(mp3->sound()->soundData()), "01 02 03 04 05");
-    EXPECT_EQ(hexString(mp3->dataRepresentation()), "0e 2a 40 02");
+    EXPECT_EQ(toHex(mp3->sound()->soundData()), "01 02 03 04 05");
+    EXPECT_EQ(toHex(mp3->dataRepresentation()), "0e 2a 40 02");
 
     auto adpcm = head("0e 1a 4002");
     adpcm->appendSoundStreamBlock(block(576, "01"));
     EXPECT_EQ(adpcm->sound(), nullptr);
 
-    Bytes shortBlock = hexBytes("01 00 00");
+    Bytes shortBlock = fromHex("01 00 00");
     SWFData data(shortBlock);
     EXPECT_THROW(SoundStreamBlock(19, 6, data), RangeException);
 }
@@ -299,7 +299,7 @@ TEST(StartSound, SoundInfoRecordsRoundTrip) {
         {"0500 3f 01000000 02000000 0400 01 44332211 0100 0200", 111111, 1, 2, 4},
     };
     for (const auto &c : cases) {
-        Bytes body = hexBytes(c.body);
+        Bytes body = fromHex(c.body);
         SWFData data(body);
         StartSound start(15, 6, data);
         const SoundInfo &info = start.soundInfo();
@@ -311,11 +311,11 @@ TEST(StartSound, SoundInfoRecordsRoundTrip) {
         EXPECT_EQ(info.outPoint(), c.outPoint) << c.body;
         EXPECT_EQ(info.loopCount(), c.loopCount) << c.body;
         EXPECT_EQ(info.envelopeRecords().has_value(), info.hasEnvelope() == 1);
-        EXPECT_EQ(hexString(start.dataRepresentation()), hexString(body));
+        EXPECT_EQ(toHex(start.dataRepresentation()), toHex(body));
     }
 
     for (const char *name : {"start-sound1-id18", "start-sound1-play17", "start-sound1-stop17"}) {
-        auto [input, record, value] = loadTagVector("start-sound", name);
+        auto [input, record, value] = tagvectors::loadTagVector("start-sound", name);
         SWFData data(record.body);
         StartSound start(record.code, 6, data);
         const auto &info = value["sound_info"];
@@ -334,12 +334,12 @@ TEST(StartSound, SoundInfoRecordsRoundTrip) {
         }
         SWFMutableData out;
         start.appendToData(out);
-        EXPECT_EQ(hexString(out.data()), hexString(input)) << name;
+        EXPECT_EQ(toHex(out.data()), toHex(input)) << name;
     }
 }
 
 TEST(DefineButtonSound, ReadsARecordOnlyForSoundsGiven) {
-    Bytes body = hexBytes("0300 0000 0500 21 07000000 0000 0000");
+    Bytes body = fromHex("0300 0000 0500 21 07000000 0000 0000");
     SWFData data(body);
     DefineButtonSound sounds(17, 6, data);
     EXPECT_EQ(sounds.buttonId(), 3);
@@ -353,7 +353,7 @@ TEST(DefineButtonSound, ReadsARecordOnlyForSoundsGiven) {
     EXPECT_EQ(sounds.dataRepresentation(), body);
 
     // An in point flag without its value runs past the end.
-    Bytes cut = hexBytes("0300 0000 0500 21 0700");
+    Bytes cut = fromHex("0300 0000 0500 21 0700");
     SWFData cutData(cut);
     EXPECT_THROW(DefineButtonSound(17, 6, cutData), RangeException);
 }
@@ -405,7 +405,7 @@ TEST(ZezazSound, Waveforms) {
     EXPECT_EQ(segments(mono.previewPathWithSize({100, 70000})).size(), 98u);
 
     // MP3 and other formats: one flat line at the centre.
-    ZezazSound mp3(SWFData(hexBytes("00 00 ff fb")), 2, 0, 1, 0, 1);
+    ZezazSound mp3(SWFData(fromHex("00 00 ff fb")), 2, 0, 1, 0, 1);
     EXPECT_EQ(segments(mp3.previewPathWithSize({100, 40})),
               (std::vector<std::pair<Point, Point>>{{{0.5f, 19.5f}, {100.5f, 19.5f}}}));
     EXPECT_EQ(segments(mp3.previewPathWithRect({10, 100, 100, 40})),
@@ -413,7 +413,7 @@ TEST(ZezazSound, Waveforms) {
 }
 
 TEST(DefineButtonSound, CorpusVector) {
-    auto [input, record, value] = loadTagVector("define-button-sound", "button-sound-id3-empty");
+    auto [input, record, value] = tagvectors::loadTagVector("define-button-sound", "button-sound-id3-empty");
     SWFData data(record.body);
     DefineButtonSound sounds(record.code, 6, data);
     EXPECT_EQ(sounds.buttonId(), value["button_id"]);
@@ -442,7 +442,7 @@ TEST(ZezazSound, WaveformImages) {
     EXPECT_EQ(std::vector<uint8_t>(image->pixelAt(0, 0), image->pixelAt(0, 0) + 4),
               (std::vector<uint8_t>{153, 178, 255, 255}));
 
-    ZezazSound mp3(SWFData(hexBytes("00 00 ff fb")), 2, 0, 1, 0, 1);
+    ZezazSound mp3(SWFData(fromHex("00 00 ff fb")), 2, 0, 1, 0, 1);
     auto flat = mp3.previewWithSize({10, 4});
     ASSERT_TRUE(flat.has_value());
     for (int x = 0; x < 10; x++) {

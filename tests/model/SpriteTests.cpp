@@ -7,20 +7,10 @@
 
 namespace {
 
-const TestRecord kPlace = {26, fromHex("02 01 00 01 00")};
-const TestRecord kShowFrame = {1, {}};
-const TestRecord kEnd = {0, {}};
-
-std::unique_ptr<SWFMovie> load(const std::vector<TestRecord> &records) {
-    auto movie = std::make_unique<SWFMovie>(-1, -1);
-    EXPECT_TRUE(movie->loadData(fwsMovie(records), true));
-    return movie;
-}
-
 TEST(Sprite, WritesBackItsIDFrameCountAndRecords) {
     const std::vector<TestRecord> records = {kPlace, kShowFrame, kEnd};
     for (auto [declared, frames] : {std::pair{0, 1}, {3, 3}}) {
-        auto movie = load({{39, spriteBody(2, declared, records)}, kEnd});
+        auto movie = loadMovie({{39, spriteBody(2, declared, records)}, kEnd});
         auto *sprite = dynamic_cast<DefineSprite *>(movie->symbolWithID(2));
         ASSERT_NE(sprite, nullptr);
         EXPECT_EQ(sprite->frameCount(), frames);
@@ -33,7 +23,7 @@ TEST(Sprite, WritesBackItsIDFrameCountAndRecords) {
 
 TEST(Sprite, RecordsEndingBeforeTheEndTagFailTheWholeSprite) {
     Bytes body = spriteBody(2, 1, {emptySprite(3), kPlace});
-    auto movie = load({{39, body}, kShowFrame, kEnd});
+    auto movie = loadMovie({{39, body}, kShowFrame, kEnd});
     ASSERT_EQ(movie->tags().size(), 3u);
     const SWFTag &kept = *movie->tags()[0];
     EXPECT_EQ(typeid(kept), typeid(SWFTag));
@@ -51,7 +41,7 @@ TEST(Sprite, NestingIsReadToABoundedDepth) {
     TestRecord record = emptySprite(levels);
     for (int id = levels - 1; id >= 1; --id)
         record = {39, spriteBody(id, 1, {record, kEnd})};
-    auto movie = load({record, kEnd});
+    auto movie = loadMovie({record, kEnd});
     for (int id = 1; id <= levels; ++id) {
         bool read = id <= SWFTagParser::MaxSpriteDepth;
         auto *sprite = dynamic_cast<DefineSprite *>(movie->symbolWithID(id));
@@ -70,7 +60,7 @@ TEST(Sprite, StreamSoundBecomesALibraryItemOnItsFirstFrame) {
     // An MP3 stream head and one block with four bytes of frame data.
     const TestRecord head = {18, fromHex("0e 2e 80 04 00 00")};
     const TestRecord block = {19, fromHex("80 04 00 00 ff fb 90 00")};
-    auto movie = load({{39, spriteBody(2, 1, {head, block, kShowFrame, kEnd})}, head, kShowFrame, kEnd});
+    auto movie = loadMovie({{39, spriteBody(2, 1, {head, block, kShowFrame, kEnd})}, head, kShowFrame, kEnd});
     auto *sprite = dynamic_cast<DefineSprite *>(movie->symbolWithID(2));
     ASSERT_NE(sprite, nullptr);
     ASSERT_NE(sprite->soundStreamHead(), nullptr);

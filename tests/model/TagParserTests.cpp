@@ -14,19 +14,8 @@
 
 namespace {
 
-// PlaceObject2 of character 1 at depth 1.
-const TestRecord kPlace = {26, fromHex("02 01 00 01 00")};
-const TestRecord kShowFrame = {1, {}};
-const TestRecord kEnd = {0, {}};
-
-std::unique_ptr<SWFMovie> load(const std::vector<TestRecord> &records, int version = 6) {
-    auto movie = std::make_unique<SWFMovie>(-1, -1);
-    EXPECT_TRUE(movie->loadData(fwsMovie(records, version), true));
-    return movie;
-}
-
 TEST(TagParser, PlacementsLandOnTheParsersFrame) {
-    auto movie = load({kShowFrame, kPlace, kShowFrame, kEnd});
+    auto movie = loadMovie({kShowFrame, kPlace, kShowFrame, kEnd});
     ZezazLayer *layer = movie->layerAtDepth(1);
     ASSERT_EQ(layer->frames().size(), 2u);
     EXPECT_EQ(layer->frames()[0]->number(), 0);
@@ -36,7 +25,7 @@ TEST(TagParser, PlacementsLandOnTheParsersFrame) {
 }
 
 TEST(TagParser, CodesWithoutClassKeepTheirBody) {
-    auto movie = load({{90, fromHex("01 02 03")}, {91, {}}, {3, fromHex("04 00")}, kEnd});
+    auto movie = loadMovie({{90, fromHex("01 02 03")}, {91, {}}, {3, fromHex("04 00")}, kEnd});
     ASSERT_EQ(movie->tags().size(), 4u);
     const struct {
         int code;
@@ -53,13 +42,13 @@ TEST(TagParser, CodesWithoutClassKeepTheirBody) {
 }
 
 TEST(TagParser, MovieWideSettings) {
-    auto movie = load({{9, fromHex("10 20 30")},
-                       {58, fromHex("61 00")},
-                       {64, fromHex("00 00 62 00")},
-                       {24, {}},
-                       emptySprite(5),
-                       {56, fromHex("02 00 05 00 61 00 09 00 62 00")},
-                       kEnd});
+    auto movie = loadMovie({{9, fromHex("10 20 30")},
+                            {58, fromHex("61 00")},
+                            {64, fromHex("00 00 62 00")},
+                            {24, {}},
+                            emptySprite(5),
+                            {56, fromHex("02 00 05 00 61 00 09 00 62 00")},
+                            kEnd});
     ASSERT_TRUE(movie->backgroundColor());
     EXPECT_EQ(movie->tagSetBackgroundColor(), movie->tags()[0].get());
     EXPECT_TRUE(movie->shouldEnableDebug());
@@ -75,7 +64,7 @@ TEST(TagParser, MovieWideSettings) {
 
 TEST(TagParser, SpriteTagsUseTheMoviesVersionAndLibrary) {
     TestRecord sprite = {39, spriteBody(4, 2, {kPlace, emptySprite(6), {12, fromHex("00")}, kShowFrame, kEnd})};
-    auto movie = load({sprite, {59, fromHex("04 00 00")}, kShowFrame, kEnd}, 9);
+    auto movie = loadMovie({sprite, {59, fromHex("04 00 00")}, kShowFrame, kEnd}, 9);
     auto *defined = dynamic_cast<DefineSprite *>(movie->symbolWithID(4));
     ASSERT_NE(defined, nullptr);
     ASSERT_EQ(defined->tags().size(), 5u);
@@ -108,7 +97,7 @@ TEST(TagParser, TextsReportTheFontsTheMovieOnlyImports) {
     // Font 3 imported from "a"; a text whose two records select it, a third record that selects nothing.
     const TestRecord import = {57, fromHex("61 00 01 00 03 00 66 00")};
     const TestRecord text = {11, fromHex("01 00 00 00 00 00 88 03 00 0c 00 00 88 03 00 0c 00 00 00")};
-    auto movie = load({import, text, kEnd});
+    auto movie = loadMovie({import, text, kEnd});
     MissingFontSink::setShared(nullptr);
     auto *font = dynamic_cast<ImportAssets *>(movie->symbolWithID(3));
     ASSERT_NE(font, nullptr);

@@ -1,5 +1,6 @@
-#include "BitmapMovieRecords.h"
 #include "ShapeTestSupport.h"
+#include "support/SWFRecordWalker.h"
+#include "support/TagVectors.h"
 
 #include "model/DefineFont.h"
 #include "model/DefineFontInfo.h"
@@ -131,13 +132,13 @@ TEST(Text, DamagedBodiesRaise) {
 }
 
 TEST(TextCorpus, TextVectorsMatchTheirValues) {
-    for (const auto &dir : movierecords::vectorCases("define-text")) {
+    for (const auto &dir : tagvectors::vectorCases("define-text")) {
         SCOPED_TRACE(dir.filename().string());
-        nlohmann::json value = movierecords::vectorValue(dir);
-        SWFRecord record = movierecords::vectorRecord(dir);
+        nlohmann::json value = tagvectors::vectorValue(dir);
+        SWFRecord record = tagvectors::vectorRecord(dir);
         DefineText text(record.code, 10, record.body);
         EXPECT_EQ(text.ID(), value["id"]);
-        EXPECT_EQ(text.bounds(), movierecords::vectorBounds(value["bounds"]));
+        EXPECT_EQ(text.bounds(), tagvectors::vectorBounds(value["bounds"]));
         const auto &m = value["matrix"];
         EXPECT_EQ(text.transform().transformStruct().m11, m["scale_x"].get<int>() / 65536.0f);
         EXPECT_EQ(text.transform().transformStruct().m22, m["scale_y"].get<int>() / 65536.0f);
@@ -152,11 +153,8 @@ TEST(TextCorpus, TextVectorsMatchTheirValues) {
             EXPECT_EQ(r.xOffset(), v.value("offset_x", 0));
             EXPECT_EQ(r.yOffset(), v.value("offset_y", 0));
             if (v.contains("color")) {
-                const auto &c = v["color"];
                 ASSERT_TRUE(r.textColor());
-                EXPECT_EQ(*r.textColor(),
-                          Color::colorWithDeviceRed(c["r"].get<int>() / 255.0f, c["g"].get<int>() / 255.0f,
-                                                    c["b"].get<int>() / 255.0f, c["a"].get<int>() / 255.0f));
+                EXPECT_EQ(*r.textColor(), tagvectors::vectorColor(v["color"]));
             }
             ASSERT_EQ(r.glyphEntries().size(), v["entries"].size());
             for (size_t g = 0; g < r.glyphEntries().size(); ++g) {

@@ -11,7 +11,7 @@
 #include "platform/UndoManager.h"
 #include "script/ActionScript.h"
 
-#include "TagVector.h"
+#include "support/TagVectors.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -62,13 +62,13 @@ std::shared_ptr<RemoveObject> removal(int depth) {
 }
 
 std::shared_ptr<SWFDoAction> doAction(const char *body = "00") {
-    Bytes b = hexBytes(body);
+    Bytes b = fromHex(body);
     SWFData data(b);
     return std::make_shared<SWFDoAction>(12, 6, data);
 }
 
 std::shared_ptr<SWFDoInitAction> doInitAction(const char *body) {
-    Bytes b = hexBytes(body);
+    Bytes b = fromHex(body);
     SWFData data(b);
     return std::make_shared<SWFDoInitAction>(59, 6, data);
 }
@@ -300,8 +300,8 @@ TEST(Timeline, RemovalAndItsUndo) {
         "PlacementDidChangeNotification", [&](const Notification &) { ++notes; }, sprite.get());
     auto state = [&] {
         return std::make_tuple(p->characterId(), p->placeFlagMove(), p->placeFlagHasCharacter(), p->bounds(),
-                               hexString(p->dataRepresentation()), next->characterId(),
-                               hexString(next->dataRepresentation()), next->transform().has_value());
+                               toHex(p->dataRepresentation()), next->characterId(), toHex(next->dataRepresentation()),
+                               next->transform().has_value());
     };
     auto before = state();
 
@@ -404,19 +404,19 @@ TEST(Timeline, TagListsAndActionTags) {
 
 TEST(ActionTags, BodiesAreWrittenBackUnchanged) {
     for (const char *name : {"empty", "stop"}) {
-        auto [input, record, value] = loadTagVector("do-action", name);
+        auto [input, record, value] = tagvectors::loadTagVector("do-action", name);
         SWFData data(record.body);
         SWFDoAction tag(record.code, 6, data);
         ASSERT_NE(tag.actionScript(), nullptr);
         // These records use the long header for a short body; the body is what is kept.
-        EXPECT_EQ(hexString(tag.dataRepresentation()), hexString(record.body)) << name;
+        EXPECT_EQ(toHex(tag.dataRepresentation()), toHex(record.body.view())) << name;
     }
     auto init = doInitAction("0700 0700");
     EXPECT_EQ(init->objectID(), 7);
-    EXPECT_EQ(hexString(init->dataRepresentation()), "07 00 07 00");
+    EXPECT_EQ(toHex(init->dataRepresentation()), "07 00 07 00");
     EXPECT_THROW(doInitAction("07"), RangeException);
 
-    Bytes body = hexBytes("00");
+    Bytes body = fromHex("00");
     SWFData data(body);
     EXPECT_EQ(SWFDoAction(59, 6, data).actionScript(), nullptr);
     auto action = doAction();
@@ -429,7 +429,7 @@ TEST(Timeline, FrameControlVectors) {
         const char *kind, *name;
     } cases[] = {{"frame-label", "mangled"}, {"show-frame", "show-frame-short"}, {"protect", "empty"}};
     for (const auto &c : cases) {
-        auto [input, record, value] = loadTagVector(c.kind, c.name);
+        auto [input, record, value] = tagvectors::loadTagVector(c.kind, c.name);
         SWFData data(record.body);
         std::shared_ptr<SWFTag> tag;
         if (record.code == 43) {
@@ -445,7 +445,7 @@ TEST(Timeline, FrameControlVectors) {
             EXPECT_EQ(record.code, 1);
             tag = std::make_shared<SWFTag>(record.code, 6, data);
         }
-        EXPECT_EQ(hexString(tag->dataRepresentation()), hexString(record.body)) << c.name;
+        EXPECT_EQ(toHex(tag->dataRepresentation()), toHex(record.body.view())) << c.name;
 
         // A label lands on the label layer of its frame.
         if (auto label = std::dynamic_pointer_cast<FrameLabel>(tag)) {
@@ -468,12 +468,12 @@ TEST(ActionTags, ListingsOfFrameInitAndClipActions) {
 
     // One script object serves every clip-action record; the key code is counted in its record's size; a record
     // of no event the decompiler knows is passed over and the next is read.
-    Bytes body = hexBytes("82 0100 0700 0000 02000201 00000200 05000000 01 07070700 00000001 02000000 0700 "
-                          "02000000 02000000 0700 00000000");
+    Bytes body = fromHex("82 0100 0700 0000 02000201 00000200 05000000 01 07070700 00000001 02000000 0700 "
+                         "02000000 02000000 0700 00000000");
     SWFData data(body);
     PlaceObject clip(26, 6, data);
     EXPECT_EQ(clip.clipActions()->scriptArray(),
               (std::vector<std::string>{"on (keyPress \"<Left>\") {", "   stop();", "   stop();", "   stop();", "}",
                                         "onClipEvent (enterFrame) {", "   stop();", "}"}));
-    EXPECT_EQ(hexString(clip.dataRepresentation()), hexString(body));
+    EXPECT_EQ(toHex(clip.dataRepresentation()), toHex(body));
 }

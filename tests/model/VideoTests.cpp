@@ -1,4 +1,4 @@
-#include "../TestBytes.h"
+#include "TestBytes.h"
 #include "model/DefineQuicktime.h"
 #include "model/DefineVideoStream.h"
 #include "model/FLVFile.h"

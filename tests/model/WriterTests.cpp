@@ -19,9 +19,6 @@
 
 namespace {
 
-const TestRecord kShowFrame = {1, {}};
-const TestRecord kEnd = {0, {}};
-
 TestRecord place(int depth, int characterID) {
     SWFMutableData body;
     body.writeUI8(0x06);
@@ -79,16 +76,6 @@ Bytes smallRect() {
     return out.data();
 }
 
-std::unique_ptr<SWFMovie> load(const Bytes &file) {
-    auto movie = std::make_unique<SWFMovie>(-1, -1);
-    EXPECT_TRUE(movie->loadData(file, true));
-    return movie;
-}
-
-std::unique_ptr<SWFMovie> load(const std::vector<TestRecord> &records, int version = 6) {
-    return load(fwsMovie(records, version));
-}
-
 // The header fields after the signature, version and length, and the top-level records of a written file.
 struct WrittenFile {
     Bytes fields;
@@ -124,7 +111,7 @@ TEST(Writer, FrameRateIsWholeFramesAndTheFractionInSinglePrecision) {
         const char *bytes;
     } cases[] = {{12.0f, "00 0c"}, {29.97f, "f8 1d"}, {0.5f, "80 00"}, {-3.0f, "00 00"}};
     for (const auto &c : cases) {
-        auto movie = load({kShowFrame, kEnd});
+        auto movie = loadMovie({kShowFrame, kEnd});
         movie->setFrameRate(c.rate);
         Bytes fields = readWritten(movie->dataRepresentationForTimeline(0)).fields;
         EXPECT_EQ(toHex(ByteView(fields).subspan(fields.size() - 4, 2)), c.bytes) << c.rate;
@@ -146,7 +133,7 @@ TEST(Writer, CompressesOnlyFromVersionSixAndOnlyWhenTheBodyShrinks) {
         {6, true, many, 'C'},
     };
     for (const auto &c : cases) {
-        auto movie = load(c.records, c.version);
+        auto movie = loadMovie(c.records, c.version);
         movie->setShouldCompress(c.flag);
         Bytes file = movie->dataRepresentationForTimeline(0);
         ASSERT_GE(file.size(), 8u);
@@ -178,7 +165,7 @@ TEST(Writer, ProtectAndDebuggerTagsAreWrittenOnceWhileTheirFlagsAreSet) {
         {{attributes, kShowFrame, kEnd}, true, true, 8, {69, 24, 64, 1, 0}},
     };
     for (const auto &c : cases) {
-        auto movie = load(c.records, c.version);
+        auto movie = loadMovie(c.records, c.version);
         movie->setShouldProtect(c.protectFlag);
         movie->setShouldEnableDebugger(c.debugFlag);
         EXPECT_EQ(readWritten(movie->dataRepresentationForTimeline(0)).codes(), c.codes)
@@ -195,7 +182,7 @@ template <class T> std::shared_ptr<T> parsed(int code, const Bytes &body) {
 // with its info and align zones, a static and an edit text using the font, an edit text without a font, and a
 // linked sprite placed by the exported one. The fonts and texts join the library as the tag parser puts them.
 std::unique_ptr<SWFMovie> definitionsMovie() {
-    auto movie = load({
+    auto movie = loadMovie({
         {9, fromHex("ff ff ff")},
         {8, fromHex("ff d8 ff d9")},
         {73, fromHex("01 00 00")},
@@ -231,13 +218,13 @@ TEST(Writer, SpriteExportWritesWhatItUsesBeforeWhatUsesIt) {
               (std::vector<int>{9, 8, 6, 48, 13, 73, 2, 56, 39, 56, 37, 11, 37, 26, 26, 26, 26, 1, 1, 0}));
     EXPECT_EQ(toHex(file.records[7].body), "01 00 03 00 73 68 61 70 65 00");
     EXPECT_EQ(toHex(file.records[9].body), "01 00 05 00 63 6c 69 70 00");
-    auto exported = load(movie->dataRepresentationForTimeline(6));
+    auto exported = loadMovie(movie->dataRepresentationForTimeline(6));
     EXPECT_EQ(exported->frameCount(), 2);
     EXPECT_EQ(dynamic_cast<SWFSymbol *>(exported->symbolWithID(5))->identifier(), "clip");
 }
 
 TEST(Writer, CollectionStopsAtCyclesAndNeverTakesTheMovie) {
-    auto movie = load({
+    auto movie = loadMovie({
         shapeWithBitmapFill(3, 2),
         sprite(10, 1, {place(1, 11), place(2, 0), kShowFrame}),
         sprite(11, 1, {place(1, 10), place(2, 3), place(3, 99), kShowFrame}),
@@ -262,7 +249,7 @@ TEST(Writer, CollectionStopsAtCyclesAndNeverTakesTheMovie) {
 }
 
 TEST(Writer, SpriteExportFollowsButtonsIntoWhatTheyShowAndTheirSounds) {
-    auto movie = load({
+    auto movie = loadMovie({
         {6, fromHex("02 00 ff d8 ff d9")},
         shapeWithBitmapFill(3, 2),
         sprite(5, 1, {place(1, 3), kShowFrame}),
@@ -286,7 +273,7 @@ TEST(Writer, LongChainsOfPlacedSpritesAreCollectedWhole) {
     for (int ID = 1; ID <= kSprites; ++ID)
         records.push_back(sprite(ID, 1, {place(1, ID + 1), kShowFrame}));
     records.push_back(kEnd);
-    auto movie = load(records);
+    auto movie = loadMovie(records);
     SWFTimeline::Tags list;
     movie->addObjectsOfTimeline(*dynamic_cast<SWFTimeline *>(movie->symbolWithID(1)), list);
     ASSERT_EQ(list.size(), size_t(kSprites - 1));
@@ -296,7 +283,7 @@ TEST(Writer, LongChainsOfPlacedSpritesAreCollectedWhole) {
 
 TEST(Writer, OnlyTheExportedTimelinesOwnStreamSoundIsWrittenOnce) {
     const TestRecord head = {18, fromHex("06 16 00 00")};
-    auto movie = load({
+    auto movie = loadMovie({
         sprite(2, 1, {head, kShowFrame}),
         sprite(3, 1, {place(1, 2), kShowFrame}),
         kShowFrame,
@@ -322,14 +309,14 @@ TEST(Writer, ExportTagsCarryTheCurrentLinkageNames) {
         {3, "shape", {2, 56, 39, 56, 1, 0}, "01 00 03 00 73 68 61 70 65 00"},
     };
     for (const auto &c : cases) {
-        auto movie =
-            load({shapeWithBitmapFill(3, 2), sprite(5, 1, {kShowFrame}), exportAssets(5, "clip"), kShowFrame, kEnd});
+        auto movie = loadMovie(
+            {shapeWithBitmapFill(3, 2), sprite(5, 1, {kShowFrame}), exportAssets(5, "clip"), kShowFrame, kEnd});
         dynamic_cast<SWFSymbol *>(movie->symbolWithID(c.ID))->setIdentifier(c.identifier);
         Bytes written = movie->dataRepresentationForTimeline(0);
         WrittenFile file = readWritten(written);
         EXPECT_EQ(file.codes(), c.codes) << c.ID;
         EXPECT_EQ(toHex(file.records[c.codes[1] == 56 ? 1 : 2].body), c.exportBody);
-        auto reread = load(written);
+        auto reread = loadMovie(written);
         EXPECT_EQ(dynamic_cast<SWFSymbol *>(reread->symbolWithID(c.ID))->identifier(), c.identifier);
     }
 }
@@ -348,9 +335,9 @@ TEST(Writer, ClipActionFlagsFollowTheWrittenVersion) {
     };
     for (const auto &c : cases) {
         TestRecord placement = {26, concat({fromHex("86 01 00 05 00 00"), fromHex(c.actions)})};
-        auto movie = load({sprite(5, 1, {kShowFrame}), placement, kShowFrame, kEnd}, c.from);
+        auto movie = loadMovie({sprite(5, 1, {kShowFrame}), placement, kShowFrame, kEnd}, c.from);
         movie->setVersion(c.to);
-        auto reread = load(movie->dataRepresentationForTimeline(0));
+        auto reread = loadMovie(movie->dataRepresentationForTimeline(0));
         ASSERT_EQ(reread->version(), c.to);
         auto *written = dynamic_cast<PlaceObject *>(reread->tags()[1].get());
         ASSERT_NE(written, nullptr);
@@ -361,13 +348,13 @@ TEST(Writer, ClipActionFlagsFollowTheWrittenVersion) {
 }
 
 TEST(Writer, TheMoviesSpriteTagsAddInitActionsAndTextSettings) {
-    auto movie = load({{9, fromHex("ff ff ff")},
-                       place(1, 3),
-                       {59, fromHex("03 00 00")},
-                       {74, fromHex("03 00 00 00 00 00 00 00 00 00 00 00")},
-                       {43, fromHex("61 00")},
-                       kShowFrame,
-                       kEnd});
+    auto movie = loadMovie({{9, fromHex("ff ff ff")},
+                            place(1, 3),
+                            {59, fromHex("03 00 00")},
+                            {74, fromHex("03 00 00 00 00 00 00 00 00 00 00 00")},
+                            {43, fromHex("61 00")},
+                            kShowFrame,
+                            kEnd});
     std::vector<int> codes;
     for (const auto &tag : movie->spriteTags())
         codes.push_back(tag->type());

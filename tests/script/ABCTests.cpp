@@ -3,12 +3,12 @@
 #include "platform/PlatformException.h"
 #include "script/AVM2InstructionSet.h"
 #include "script/DoABC.h"
+#include "support/TagVectors.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 namespace {
@@ -236,12 +236,10 @@ TEST(DoABC, KeepsItsBodyAndLogsAFailedParseOnce) {
 }
 
 TEST(DoABC, CorpusVectors) {
-    const auto folder = std::filesystem::path(CORPUS_DIR) / "vectors" / "tags" / "do-abc";
-    for (const auto &dir : std::filesystem::directory_iterator(folder)) {
-        SCOPED_TRACE(dir.path().string());
-        auto [code, body] = readTagRecord(dir.path() / "input.bytes");
-        std::ifstream json(dir.path() / "value.json");
-        auto value = nlohmann::json::parse(json);
+    for (const auto &dir : tagvectors::vectorCases("do-abc")) {
+        SCOPED_TRACE(dir.string());
+        auto [code, body] = tagvectors::vectorRecord(dir);
+        auto value = tagvectors::vectorValue(dir);
         // The reference gives the byte-code file alone, the tail of the body after any flags and name.
         Bytes expected = fromHex(value["data"].get<std::string>());
         ASSERT_LE(expected.size(), body.length());

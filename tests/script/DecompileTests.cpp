@@ -1,35 +1,9 @@
-#include "Assembler.h"
-
-#include "script/ActionScript.h"
+#include "ListingCase.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 namespace {
-
-struct Case {
-    int version;
-    std::string program;
-    std::vector<std::string> lines;
-};
-
-std::ostream &operator<<(std::ostream &out, const Case &c) {
-    return out << "v" << c.version << ": " << c.program;
-}
-
-std::vector<std::string> decompile(int version, const std::string &program) {
-    SWFData data(assemble(program));
-    ActionScript script(version);
-    script.parse(data);
-    return script.scriptArray();
-}
-
-void expectListings(const std::vector<Case> &cases) {
-    for (const auto &c : cases)
-        EXPECT_EQ(decompile(c.version, c.program), c.lines) << c;
-}
 
 TEST(Decompile, TimelineStatements) {
     expectListings({

@@ -1,4 +1,5 @@
 #include "Assembler.h"
+#include "ListingCase.h"
 
 #include "script/ActionScript.h"
 
@@ -6,25 +7,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct Case {
-    int version;
-    std::string program;
-    std::vector<std::string> lines;
-};
-
-std::ostream &operator<<(std::ostream &out, const Case &c) {
-    return out << "v" << c.version << ": " << c.program;
-}
-
-void expectListings(const std::vector<Case> &cases) {
-    for (const auto &c : cases) {
-        SWFData data(assemble(c.program));
-        ActionScript script(c.version);
-        script.parse(data);
-        EXPECT_EQ(script.scriptArray(), c.lines) << c;
-    }
-}
 
 TEST(Structure, Conditionals) {
     expectListings({
