@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
@@ -56,9 +55,10 @@ void ActionScript::cleanData(SWFData &data) {
     _actions.clear();
     _stack.clear();
     _readFailed = false;
-    std::unordered_set<int64_t> accepted;
     int64_t limit = 0x10000;
     const int64_t end = data.length();
+    // Offsets of the records taken so far, one flag per byte of the list.
+    std::vector<bool> accepted(static_cast<size_t>(std::max<int64_t>(end, 0)));
     try {
         while (data.position() < end) {
             const int offset = static_cast<int>(data.position());
@@ -74,23 +74,26 @@ void ActionScript::cleanData(SWFData &data) {
             }
             auto record = makeActionRecord(code, offset, std::move(payload));
             record->setLength(length);
-            if (auto *wait = dynamic_cast<ActionWaitForFrame *>(record.get())) {
-                wait->setFrame(wait->data().readUI16());
-                wait->setSkipCount(wait->data().readUI8());
-            } else if (auto *wait2 = dynamic_cast<ActionWaitForFrame2 *>(record.get())) {
-                wait2->setSkipCount(wait2->data().readUI8());
+            // makeActionRecord gives these codes their classes.
+            if (code == 0x8A) {
+                auto &wait = static_cast<ActionWaitForFrame &>(*record);
+                wait.setFrame(wait.data().readUI16());
+                wait.setSkipCount(wait.data().readUI8());
+            } else if (code == 0x8D) {
+                auto &wait2 = static_cast<ActionWaitForFrame2 &>(*record);
+                wait2.setSkipCount(wait2.data().readUI8());
             }
             if (code == 0x99) {
                 const int distance = data.readSI16();
                 const int64_t target = static_cast<int64_t>(data.position()) + distance;
                 if (target < 0 || target >= end)
                     continue;
-                if (distance < 0 && !accepted.contains(target)) {
+                if (distance < 0 && !accepted[static_cast<size_t>(target)]) {
                     limit = target;
                     continue;
                 }
                 if (limit >= target) {
-                    accepted.insert(target);
+                    accepted[static_cast<size_t>(target)] = true;
                     _actions.push_back(std::move(record));
                 } else {
                     limit = 0x10000;
@@ -98,7 +101,7 @@ void ActionScript::cleanData(SWFData &data) {
                 continue;
             }
             _actions.push_back(std::move(record));
-            accepted.insert(offset);
+            accepted[static_cast<size_t>(offset)] = true;
             data.setPosition(data.position() + length);
             if (code == 0)
                 break;
@@ -117,19 +120,22 @@ void ActionScript::createActions() {
     std::vector<Countdown> countdowns;
     std::vector<size_t> branches;
     std::unordered_map<int, size_t> byOffset;
+    byOffset.reserve(_actions.size());
     for (size_t i = 0; i < _actions.size(); ++i) {
         auto &record = *_actions[i];
         byOffset.try_emplace(record.offset(), i);
         const int64_t size = record.length() == 0 ? 1 : record.length() + 3;
         record.setPosition(static_cast<int>(i));
-        for (auto &countdown : countdowns) {
+        // A countdown that reached its record or ran past it is done; dropping it keeps the pass linear in
+        // scripts with many function bodies.
+        std::erase_if(countdowns, [&](Countdown &countdown) {
             if (countdown.bytes == 0) {
                 record.addBlockEnd(countdown.opener);
-                countdown.bytes = -1;
-            } else if (countdown.bytes > 0) {
-                countdown.bytes -= size;
+                return true;
             }
-        }
+            countdown.bytes -= size;
+            return countdown.bytes < 0;
+        });
         SWFData &payload = record.data();
         try {
             switch (record.code()) {
