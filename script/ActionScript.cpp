@@ -10,7 +10,6 @@
 #include "script/ScriptText.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace {
 
@@ -119,11 +118,8 @@ void ActionScript::createActions() {
     };
     std::vector<Countdown> countdowns;
     std::vector<size_t> branches;
-    std::unordered_map<int, size_t> byOffset;
-    byOffset.reserve(_actions.size());
     for (size_t i = 0; i < _actions.size(); ++i) {
         auto &record = *_actions[i];
-        byOffset.try_emplace(record.offset(), i);
         const int64_t size = record.length() == 0 ? 1 : record.length() + 3;
         record.setPosition(static_cast<int>(i));
         // A countdown that reached its record or ran past it is done; dropping it keeps the pass linear in
@@ -192,9 +188,11 @@ void ActionScript::createActions() {
         size_t targetIndex = _actions.size() - 1;
         if (payload.length() >= 2) {
             const int64_t target = static_cast<int64_t>(payload.readSI16()) + branch.offset() + 5;
-            if (auto found = byOffset.find(static_cast<int>(target));
-                found != byOffset.end() && target == static_cast<int>(target))
-                targetIndex = found->second;
+            // The reader takes records in byte order, so the offsets ascend.
+            const auto found = std::lower_bound(_actions.begin(), _actions.end(), target,
+                                                [](const Record &a, int64_t at) { return a->offset() < at; });
+            if (found != _actions.end() && (*found)->offset() == target)
+                targetIndex = static_cast<size_t>(found - _actions.begin());
         }
         auto &target = *_actions[targetIndex];
         if (target.label() != -1) {
@@ -272,20 +270,29 @@ void ActionScript::setFunctionRegisterAtIndex(int index, ScriptObjectPtr object)
 std::string ActionScript::decodeText(const Bytes &bytes) const {
     if (_version >= 6)
         return decodeUTF8Lossy(bytes);
+    // Older movies hold bytes of the author's code page; Windows-1252 is the common one. The upper half is
+    // converted once, not per byte.
+    static const std::array<std::string, 128> upperHalf = [] {
+        std::array<std::string, 128> table;
+        for (size_t i = 0; i < table.size(); ++i) {
+            const auto byte = static_cast<uint8_t>(0x80 + i);
+            const uint8_t one[] = {byte};
+            if (auto decoded = decodeString(one, StringEncoding::WindowsLatin1)) {
+                table[i] = *decoded;
+            } else {
+                table[i] += static_cast<char>(0xC0 | (byte >> 6));
+                table[i] += static_cast<char>(0x80 | (byte & 0x3F));
+            }
+        }
+        return table;
+    }();
     std::string out;
+    out.reserve(bytes.size());
     for (uint8_t byte : bytes) {
-        if (byte < 0x80) {
+        if (byte < 0x80)
             out += static_cast<char>(byte);
-            continue;
-        }
-        // Older movies hold bytes of the author's code page; Windows-1252 is the common one.
-        const uint8_t one[] = {byte};
-        if (auto decoded = decodeString(one, StringEncoding::WindowsLatin1)) {
-            out += *decoded;
-        } else {
-            out += static_cast<char>(0xC0 | (byte >> 6));
-            out += static_cast<char>(0x80 | (byte & 0x3F));
-        }
+        else
+            out += upperHalf[byte - 0x80];
     }
     return out;
 }

@@ -7,7 +7,9 @@
 PushObject::PushObject(Value object, int type) : _type(type), _object(std::move(object)) {
     if (type == String || type == Constant8 || type == Constant16) {
         _string = true;
-        if (auto *text = std::get_if<std::string>(&_object))
+        // Most literals hold nothing to escape; those keep their text as read.
+        if (auto *text = std::get_if<std::string>(&_object);
+            text && text->find_first_of("\\\b\f\n\r\t\"") != std::string::npos)
             *text = escape(*text);
     }
 }
