@@ -225,9 +225,10 @@ int ActionScript::codeWithOffset(int distance, int index) const {
 // MARK: Registers
 
 Block *ActionScript::innermostFunction() const {
+    // Asked at every push and pop: the opcode tells the function records apart (makeActionRecord gives
+    // them their classes), which costs less than a cast per open block.
     for (auto block = _blocks.rbegin(); block != _blocks.rend(); ++block)
-        if (dynamic_cast<ActionDefineFunction2 *>((*block)->action().get()) ||
-            dynamic_cast<ActionDefineFunction *>((*block)->action().get()))
+        if (const auto *action = (*block)->action().get(); action && (action->code() == 0x8E || action->code() == 0x9B))
             return block->get();
     return nullptr;
 }
