@@ -342,7 +342,7 @@ std::optional<uint64_t> earliest(std::initializer_list<std::optional<uint64_t>> 
 
 } // namespace
 
-void ZezazShape::connectPath(FillChain chain) {
+void ZezazShape::connectPath(FillChain &&chain) {
     // The first pending chain of the style that meets either end of the finished one, in list order.
     const ShapeStyle *style = chain.style().get();
     std::optional<uint64_t> found = earliest(
@@ -385,7 +385,7 @@ void ZezazShape::absorbLaterChain(uint64_t key) {
     _fillPathRecords.erase(*found);
 }
 
-void ZezazShape::seekLaterPartner(uint64_t key, FillChain chain) {
+void ZezazShape::seekLaterPartner(uint64_t key, FillChain &&chain) {
     // The pending chain at the key has gone into the finished one and is no longer indexed.
     const ShapeStyle *style = chain.style().get();
     Point start = chain.start();
