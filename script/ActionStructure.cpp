@@ -7,6 +7,9 @@
 #include "script/PushObject.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <memory_resource>
 #include <unordered_map>
 
 namespace {
@@ -173,8 +176,11 @@ std::vector<ScriptObjectPtr> ActionScript::matchFromIndex(int index) {
     if (index <= 0 || index >= static_cast<int>(_controls.size()))
         return {};
     // Open objects of one kind and number are interchangeable, so counts stand for the open list.
-    std::unordered_map<int, int> openLabels;
-    std::unordered_map<int, int> openBranches;
+    // The counts of a match usually fit in a buffer on the stack; only long walks take heap memory.
+    std::array<std::byte, 4096> buffer;
+    std::pmr::monotonic_buffer_resource memory(buffer.data(), buffer.size());
+    std::pmr::unordered_map<int, int> openLabels(&memory);
+    std::pmr::unordered_map<int, int> openBranches(&memory);
     size_t open = 1;
     const auto &last = _controls[static_cast<size_t>(index)];
     ++(asLabel(last) ? openLabels : openBranches)[keyOf(last)];
