@@ -188,8 +188,10 @@ std::vector<ScriptObjectPtr> ActionScript::matchFromIndex(int index) {
         if (--_workBudget < 0)
             return {};
         const auto &object = _controls[static_cast<size_t>(j)];
-        const int key = keyOf(object);
-        const bool isLabel = asLabel(object) != nullptr;
+        // One cast per step rather than three.
+        const Label *labelObject = asLabel(object);
+        const bool isLabel = labelObject != nullptr;
+        const int key = isLabel ? labelObject->label() : keyOf(object);
         auto &partners = isLabel ? openBranches : openLabels;
         if (auto found = partners.find(key); found != partners.end() && found->second > 0) {
             --found->second;
