@@ -128,9 +128,10 @@ void ZezazShape::addLineStyle(std::shared_ptr<LineStyle> style) {
 }
 
 void ZezazShape::mergeStyleChanges() {
-    const ShapeRecordList &records = shapeRecords();
-    if (records.size() < 2)
+    if (!_shapeRecords || _shapeRecords->size() < 2)
         return;
+    // The old list is dropped at the end, so its records move into the new one.
+    ShapeRecordList &records = *_shapeRecords;
     auto plainStyleChange = [](const std::shared_ptr<ShapeRecord> &r) {
         auto *s = dynamic_cast<StyleChangeRecord *>(r.get());
         return s && !s->stateNewStyles() ? s : nullptr;
@@ -142,7 +143,7 @@ void ZezazShape::mergeStyleChanges() {
         StyleChangeRecord *first = plainStyleChange(records[i]);
         StyleChangeRecord *second = first ? plainStyleChange(records[i + 1]) : nullptr;
         if (!second) {
-            merged.push_back(records[i]);
+            merged.push_back(std::move(records[i]));
             i += 1;
             continue;
         }
@@ -163,11 +164,11 @@ void ZezazShape::mergeStyleChanges() {
             first->setStateFillStyle0(true);
             first->setFillStyle0(second->fillStyle0());
         }
-        merged.push_back(records[i]);
+        merged.push_back(std::move(records[i]));
         i += 2;
     }
     if (i < records.size())
-        merged.push_back(records.back());
+        merged.push_back(std::move(records.back()));
     _shapeRecords = std::move(merged);
 }
 
