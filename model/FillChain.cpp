@@ -45,7 +45,8 @@ void FillChain::append(FillChain &&other, bool backwards) {
         // Move this chain's edges in front of the other's and take over its storage.
         for (size_t i = size(); i-- > 0;)
             other.pushFront(edgeAt(i));
-        _edges = std::move(other._edges);
+        // A swap, not a move: moving a deque allocates a fresh empty one for the source.
+        _edges.swap(other._edges);
         _reversed = other._reversed;
         return;
     }

@@ -128,9 +128,10 @@ void ZezazShape::addLineStyle(std::shared_ptr<LineStyle> style) {
 }
 
 void ZezazShape::mergeStyleChanges() {
-    const ShapeRecordList &records = shapeRecords();
-    if (records.size() < 2)
+    if (!_shapeRecords || _shapeRecords->size() < 2)
         return;
+    // The old list is dropped at the end, so its records move into the new one.
+    ShapeRecordList &records = *_shapeRecords;
     auto plainStyleChange = [](const std::shared_ptr<ShapeRecord> &r) {
         auto *s = dynamic_cast<StyleChangeRecord *>(r.get());
         return s && !s->stateNewStyles() ? s : nullptr;
@@ -142,7 +143,7 @@ void ZezazShape::mergeStyleChanges() {
         StyleChangeRecord *first = plainStyleChange(records[i]);
         StyleChangeRecord *second = first ? plainStyleChange(records[i + 1]) : nullptr;
         if (!second) {
-            merged.push_back(records[i]);
+            merged.push_back(std::move(records[i]));
             i += 1;
             continue;
         }
@@ -163,11 +164,11 @@ void ZezazShape::mergeStyleChanges() {
             first->setStateFillStyle0(true);
             first->setFillStyle0(second->fillStyle0());
         }
-        merged.push_back(records[i]);
+        merged.push_back(std::move(records[i]));
         i += 2;
     }
     if (i < records.size())
-        merged.push_back(records.back());
+        merged.push_back(std::move(records.back()));
     _shapeRecords = std::move(merged);
 }
 
@@ -342,7 +343,7 @@ std::optional<uint64_t> earliest(std::initializer_list<std::optional<uint64_t>> 
 
 } // namespace
 
-void ZezazShape::connectPath(FillChain chain) {
+void ZezazShape::connectPath(FillChain &&chain) {
     // The first pending chain of the style that meets either end of the finished one, in list order.
     const ShapeStyle *style = chain.style().get();
     std::optional<uint64_t> found = earliest(
@@ -385,7 +386,7 @@ void ZezazShape::absorbLaterChain(uint64_t key) {
     _fillPathRecords.erase(*found);
 }
 
-void ZezazShape::seekLaterPartner(uint64_t key, FillChain chain) {
+void ZezazShape::seekLaterPartner(uint64_t key, FillChain &&chain) {
     // The pending chain at the key has gone into the finished one and is no longer indexed.
     const ShapeStyle *style = chain.style().get();
     Point start = chain.start();

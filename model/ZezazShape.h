@@ -65,9 +65,9 @@ private:
     // An entry of the index of pending chain ends: style, point, and the chain's key.
     using ChainEnd = std::tuple<uintptr_t, float, float, uint64_t>;
 
-    void connectPath(FillChain chain);
+    void connectPath(FillChain &&chain);
     void absorbLaterChain(uint64_t key);
-    void seekLaterPartner(uint64_t key, FillChain chain);
+    void seekLaterPartner(uint64_t key, FillChain &&chain);
     void joinPaths();
     void indexChain(uint64_t key, const FillChain &chain);
     void unindexChain(uint64_t key, const FillChain &chain);

@@ -6,6 +6,7 @@
 
 #include "platform/StringEncoding.h"
 
+#include <algorithm>
 #include <cmath>
 
 void ActionScript::actionPush(const Record &record) {
@@ -61,6 +62,8 @@ void ActionScript::actionConstantPool(const Record &record) {
     SWFData &data = record->data();
     const int count = data.readUI16();
     _constantPool.emplace();
+    // Every entry takes at least its terminator, which bounds the count by the bytes left.
+    _constantPool->reserve(std::min<size_t>(static_cast<size_t>(count), data.length() - data.position()));
     for (int i = 0; i < count && data.position() < data.length(); ++i)
         _constantPool->push_back(readText(data));
 }

@@ -3,6 +3,9 @@
 #include "script/ActionScript.h"
 #include "script/PushObject.h"
 
+#include <string>
+#include <string_view>
+
 namespace {
 
 bool isZeroDouble(const ScriptObjectPtr &object) {
@@ -15,7 +18,7 @@ bool isAssociative(const std::string &op) {
     return op == "&" || op == "|" || op == "^" || op == "&&" || op == "||";
 }
 
-std::string wrapped(bool wrap) {
+const char *wrapped(bool wrap) {
     return wrap ? "(%@)" : "%@";
 }
 
@@ -35,8 +38,12 @@ void ActionScript::operation(const std::string &op, int precedence, const Record
     const bool wrapLeft = left->precedence() < precedence;
     const bool wrapRight =
         right->precedence() < precedence || (right->precedence() == precedence && !isAssociative(op));
-    const std::string shown = op == "%" ? "%%" : op;
-    record->setFormat(wrapped(wrapLeft) + " " + shown + " " + wrapped(wrapRight), {left, right});
+    std::string format = wrapped(wrapLeft);
+    format += ' ';
+    format += op == "%" ? std::string_view("%%") : std::string_view(op);
+    format += ' ';
+    format += wrapped(wrapRight);
+    record->setFormat(std::move(format), {left, right});
     record->setOperator(op, precedence);
     push(record);
 }

@@ -8,9 +8,9 @@
 ActionRecord::ActionRecord(int code, int offset, std::optional<SWFData> data)
     : _actionCode(code), _offset(offset), _data(data ? std::move(*data) : SWFData()) {}
 
-void ActionRecord::setFormat(const std::string &format, std::vector<ScriptObjectPtr> objects) {
+void ActionRecord::setFormat(std::string format, std::vector<ScriptObjectPtr> objects) {
     willChange();
-    _format = format;
+    _format = std::move(format);
     _objects = std::move(objects);
 }
 

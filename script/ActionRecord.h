@@ -42,7 +42,7 @@ public:
     [[nodiscard]] const std::optional<std::string> &format() const { return _format; }
     [[nodiscard]] const std::vector<ScriptObjectPtr> &objects() const { return _objects; }
 
-    void setFormat(const std::string &format, std::vector<ScriptObjectPtr> objects = {});
+    void setFormat(std::string format, std::vector<ScriptObjectPtr> objects = {});
     // Extends the template; a record without a template stays without one.
     void appendFormat(const std::string &format, std::vector<ScriptObjectPtr> objects = {});
     [[nodiscard]] ScriptObjectPtr objectAtIndex(size_t index) const;

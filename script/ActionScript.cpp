@@ -10,8 +10,6 @@
 #include "script/ScriptText.h"
 
 #include <algorithm>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
@@ -56,9 +54,10 @@ void ActionScript::cleanData(SWFData &data) {
     _actions.clear();
     _stack.clear();
     _readFailed = false;
-    std::unordered_set<int64_t> accepted;
     int64_t limit = 0x10000;
     const int64_t end = data.length();
+    // Offsets of the records taken so far, one flag per byte of the list.
+    std::vector<bool> accepted(static_cast<size_t>(std::max<int64_t>(end, 0)));
     try {
         while (data.position() < end) {
             const int offset = static_cast<int>(data.position());
@@ -74,23 +73,26 @@ void ActionScript::cleanData(SWFData &data) {
             }
             auto record = makeActionRecord(code, offset, std::move(payload));
             record->setLength(length);
-            if (auto *wait = dynamic_cast<ActionWaitForFrame *>(record.get())) {
-                wait->setFrame(wait->data().readUI16());
-                wait->setSkipCount(wait->data().readUI8());
-            } else if (auto *wait2 = dynamic_cast<ActionWaitForFrame2 *>(record.get())) {
-                wait2->setSkipCount(wait2->data().readUI8());
+            // makeActionRecord gives these codes their classes.
+            if (code == 0x8A) {
+                auto &wait = static_cast<ActionWaitForFrame &>(*record);
+                wait.setFrame(wait.data().readUI16());
+                wait.setSkipCount(wait.data().readUI8());
+            } else if (code == 0x8D) {
+                auto &wait2 = static_cast<ActionWaitForFrame2 &>(*record);
+                wait2.setSkipCount(wait2.data().readUI8());
             }
             if (code == 0x99) {
                 const int distance = data.readSI16();
                 const int64_t target = static_cast<int64_t>(data.position()) + distance;
                 if (target < 0 || target >= end)
                     continue;
-                if (distance < 0 && !accepted.contains(target)) {
+                if (distance < 0 && !accepted[static_cast<size_t>(target)]) {
                     limit = target;
                     continue;
                 }
                 if (limit >= target) {
-                    accepted.insert(target);
+                    accepted[static_cast<size_t>(target)] = true;
                     _actions.push_back(std::move(record));
                 } else {
                     limit = 0x10000;
@@ -98,7 +100,7 @@ void ActionScript::cleanData(SWFData &data) {
                 continue;
             }
             _actions.push_back(std::move(record));
-            accepted.insert(offset);
+            accepted[static_cast<size_t>(offset)] = true;
             data.setPosition(data.position() + length);
             if (code == 0)
                 break;
@@ -116,20 +118,20 @@ void ActionScript::createActions() {
     };
     std::vector<Countdown> countdowns;
     std::vector<size_t> branches;
-    std::unordered_map<int, size_t> byOffset;
     for (size_t i = 0; i < _actions.size(); ++i) {
         auto &record = *_actions[i];
-        byOffset.try_emplace(record.offset(), i);
         const int64_t size = record.length() == 0 ? 1 : record.length() + 3;
         record.setPosition(static_cast<int>(i));
-        for (auto &countdown : countdowns) {
+        // A countdown that reached its record or ran past it is done; dropping it keeps the pass linear in
+        // scripts with many function bodies.
+        std::erase_if(countdowns, [&](Countdown &countdown) {
             if (countdown.bytes == 0) {
                 record.addBlockEnd(countdown.opener);
-                countdown.bytes = -1;
-            } else if (countdown.bytes > 0) {
-                countdown.bytes -= size;
+                return true;
             }
-        }
+            countdown.bytes -= size;
+            return countdown.bytes < 0;
+        });
         SWFData &payload = record.data();
         try {
             switch (record.code()) {
@@ -186,9 +188,11 @@ void ActionScript::createActions() {
         size_t targetIndex = _actions.size() - 1;
         if (payload.length() >= 2) {
             const int64_t target = static_cast<int64_t>(payload.readSI16()) + branch.offset() + 5;
-            if (auto found = byOffset.find(static_cast<int>(target));
-                found != byOffset.end() && target == static_cast<int>(target))
-                targetIndex = found->second;
+            // The reader takes records in byte order, so the offsets ascend.
+            const auto found = std::lower_bound(_actions.begin(), _actions.end(), target,
+                                                [](const Record &a, int64_t at) { return a->offset() < at; });
+            if (found != _actions.end() && (*found)->offset() == target)
+                targetIndex = static_cast<size_t>(found - _actions.begin());
         }
         auto &target = *_actions[targetIndex];
         if (target.label() != -1) {
@@ -221,9 +225,10 @@ int ActionScript::codeWithOffset(int distance, int index) const {
 // MARK: Registers
 
 Block *ActionScript::innermostFunction() const {
+    // Asked at every push and pop: the opcode tells the function records apart (makeActionRecord gives
+    // them their classes), which costs less than a cast per open block.
     for (auto block = _blocks.rbegin(); block != _blocks.rend(); ++block)
-        if (dynamic_cast<ActionDefineFunction2 *>((*block)->action().get()) ||
-            dynamic_cast<ActionDefineFunction *>((*block)->action().get()))
+        if (const auto *action = (*block)->action().get(); action && (action->code() == 0x8E || action->code() == 0x9B))
             return block->get();
     return nullptr;
 }
@@ -266,20 +271,29 @@ void ActionScript::setFunctionRegisterAtIndex(int index, ScriptObjectPtr object)
 std::string ActionScript::decodeText(const Bytes &bytes) const {
     if (_version >= 6)
         return decodeUTF8Lossy(bytes);
+    // Older movies hold bytes of the author's code page; Windows-1252 is the common one. The upper half is
+    // converted once, not per byte.
+    static const std::array<std::string, 128> upperHalf = [] {
+        std::array<std::string, 128> table;
+        for (size_t i = 0; i < table.size(); ++i) {
+            const auto byte = static_cast<uint8_t>(0x80 + i);
+            const uint8_t one[] = {byte};
+            if (auto decoded = decodeString(one, StringEncoding::WindowsLatin1)) {
+                table[i] = *decoded;
+            } else {
+                table[i] += static_cast<char>(0xC0 | (byte >> 6));
+                table[i] += static_cast<char>(0x80 | (byte & 0x3F));
+            }
+        }
+        return table;
+    }();
     std::string out;
+    out.reserve(bytes.size());
     for (uint8_t byte : bytes) {
-        if (byte < 0x80) {
+        if (byte < 0x80)
             out += static_cast<char>(byte);
-            continue;
-        }
-        // Older movies hold bytes of the author's code page; Windows-1252 is the common one.
-        const uint8_t one[] = {byte};
-        if (auto decoded = decodeString(one, StringEncoding::WindowsLatin1)) {
-            out += *decoded;
-        } else {
-            out += static_cast<char>(0xC0 | (byte >> 6));
-            out += static_cast<char>(0x80 | (byte & 0x3F));
-        }
+        else
+            out += upperHalf[byte - 0x80];
     }
     return out;
 }

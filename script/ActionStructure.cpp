@@ -7,6 +7,9 @@
 #include "script/PushObject.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <memory_resource>
 #include <unordered_map>
 
 namespace {
@@ -173,8 +176,11 @@ std::vector<ScriptObjectPtr> ActionScript::matchFromIndex(int index) {
     if (index <= 0 || index >= static_cast<int>(_controls.size()))
         return {};
     // Open objects of one kind and number are interchangeable, so counts stand for the open list.
-    std::unordered_map<int, int> openLabels;
-    std::unordered_map<int, int> openBranches;
+    // The counts of a match usually fit in a buffer on the stack; only long walks take heap memory.
+    std::array<std::byte, 4096> buffer;
+    std::pmr::monotonic_buffer_resource memory(buffer.data(), buffer.size());
+    std::pmr::unordered_map<int, int> openLabels(&memory);
+    std::pmr::unordered_map<int, int> openBranches(&memory);
     size_t open = 1;
     const auto &last = _controls[static_cast<size_t>(index)];
     ++(asLabel(last) ? openLabels : openBranches)[keyOf(last)];
@@ -182,8 +188,10 @@ std::vector<ScriptObjectPtr> ActionScript::matchFromIndex(int index) {
         if (--_workBudget < 0)
             return {};
         const auto &object = _controls[static_cast<size_t>(j)];
-        const int key = keyOf(object);
-        const bool isLabel = asLabel(object) != nullptr;
+        // One cast per step rather than three.
+        const Label *labelObject = asLabel(object);
+        const bool isLabel = labelObject != nullptr;
+        const int key = isLabel ? labelObject->label() : keyOf(object);
         auto &partners = isLabel ? openBranches : openLabels;
         if (auto found = partners.find(key); found != partners.end() && found->second > 0) {
             --found->second;

@@ -2,12 +2,24 @@
 
 #include "script/NumberText.h"
 
+#include <algorithm>
 #include <cmath>
+
+namespace {
+
+bool needsEscape(const std::string &text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        return c == '\\' || c == '\b' || c == '\f' || c == '\n' || c == '\r' || c == '\t' || c == '"';
+    });
+}
+
+} // namespace
 
 PushObject::PushObject(Value object, int type) : _type(type), _object(std::move(object)) {
     if (type == String || type == Constant8 || type == Constant16) {
         _string = true;
-        if (auto *text = std::get_if<std::string>(&_object))
+        // Most literals hold nothing to escape; those keep their text as read.
+        if (auto *text = std::get_if<std::string>(&_object); text && needsEscape(*text))
             *text = escape(*text);
     }
 }
