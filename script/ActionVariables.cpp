@@ -242,7 +242,7 @@ void ActionScript::actionStoreRegister(const Record &record) {
     }
     if (pushed && pushed->type() == PushObject::Null)
         return;
-    const bool empty = number < 0 || number >= registerSlots || !registerTable()[static_cast<size_t>(number)];
+    const bool empty = !registerValue(number);
     record->setFormat(empty ? "var %@ = %@;" : "%@ = %@;", {text(name), value});
     add(record);
     setRegisterAtIndex(number, value);

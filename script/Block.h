@@ -2,7 +2,6 @@
 
 #include "script/ScriptObject.h"
 
-#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,8 +21,8 @@ public:
     void removeObjectAtIndex(size_t index);
     void removeObject(const ScriptObjectPtr &object);
     [[nodiscard]] bool capsText() const override { return false; }
-    // A DefineFunction2 body has registers of its own.
-    using Registers = std::array<ScriptObjectPtr, 255>;
+    // A DefineFunction2 body has registers of its own; the table grows to the highest register written.
+    using Registers = std::vector<ScriptObjectPtr>;
     [[nodiscard]] Registers *registers() const { return _registers.get(); }
     void makeRegisters() { _registers = std::make_unique<Registers>(); }
 
