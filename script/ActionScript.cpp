@@ -248,7 +248,7 @@ ScriptObjectPtr ActionScript::registerAtIndex(int index) {
     auto &table = registerTable();
     if (index >= 0 && static_cast<size_t>(index) < table.size()) {
         const auto &slot = table[static_cast<size_t>(index)];
-        if (auto *value = dynamic_cast<PushObject *>(slot.get()))
+        if (auto *value = PushObject::cast(slot.get()))
             if (value->type() == PushObject::RawText || value->type() == PushObject::ParameterRegister)
                 return slot;
     }

@@ -11,6 +11,11 @@ class ActionRecord;
 // The statements of one open function or try body; the opening record is its first statement.
 class Block : public ScriptObject {
 public:
+    [[nodiscard]] Kind kind() const override { return Kind::Block; }
+    // The object as a Block, or null when it is none (or null).
+    static Block *cast(ScriptObject *object) {
+        return object && object->kind() == Kind::Block ? static_cast<Block *>(object) : nullptr;
+    }
     explicit Block(std::shared_ptr<ActionRecord> action) : _action(std::move(action)) {}
 
     [[nodiscard]] const std::shared_ptr<ActionRecord> &action() const { return _action; }
