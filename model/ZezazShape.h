@@ -88,8 +88,8 @@ private:
     void indexChain(uint64_t key, const FillChain &chain);
     void unindexChain(uint64_t key, const FillChain &chain);
     // The key of the first pending chain after the given key that has the style and begins (or ends) at the point.
-    [[nodiscard]] std::optional<uint64_t> firstChainAt(const ChainIndex &index, const ShapeStyle *style,
-                                                       Point p, uint64_t from) const;
+    [[nodiscard]] std::optional<uint64_t> firstChainAt(const ChainIndex &index, const ShapeStyle *style, Point p,
+                                                       uint64_t from) const;
 
     int _tag = 0;
     bool _alpha = false;
