@@ -160,18 +160,36 @@ void SWFData::skip(int64_t n) {
 uint32_t SWFData::readUBits(int n) {
     if (n <= 0)
         return 0;
+    // Only the low 32 bits are returned, so earlier bits may fall off the top as they do when shifted in.
     uint64_t result = 0;
-    while (n > 0) {
-        if (_bitPos == 0) {
-            _bitBuf = nextByte();
-            _bitPos = 8;
-        }
+    if (_bitPos > 0) {
         int take = n < _bitPos ? n : _bitPos;
-        uint32_t bits = (static_cast<uint32_t>(_bitBuf) >> (_bitPos - take)) & ((1u << take) - 1);
-        result = (result << take) | bits;
+        result = (static_cast<uint32_t>(_bitBuf) >> (_bitPos - take)) & ((1u << take) - 1);
         _bitPos -= take;
         _bitBuf &= (1 << _bitPos) - 1;
         n -= take;
+    }
+    if (n == 0)
+        return static_cast<uint32_t>(result);
+    // Whole bytes at once; a read that runs out takes what is left and raises at the end, as byte by byte.
+    uint32_t whole = static_cast<uint32_t>(n) / 8;
+    int rest = n % 8;
+    uint32_t needed = whole + (rest ? 1 : 0);
+    if (needed > remaining()) {
+        _position += remaining();
+        _bitPos = 0;
+        nextByte();
+    }
+    const uint8_t *p = bytes() + _position;
+    for (uint32_t i = 0; i < whole; ++i)
+        result = (result << 8) | p[i];
+    _position += whole;
+    if (rest) {
+        uint8_t last = p[whole];
+        ++_position;
+        _bitPos = 8 - rest;
+        result = (result << rest) | (last >> _bitPos);
+        _bitBuf = last & ((1 << _bitPos) - 1);
     }
     return static_cast<uint32_t>(result);
 }

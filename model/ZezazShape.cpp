@@ -3,6 +3,7 @@
 #include "platform/PlatformException.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 const ShapeRecordList ZezazShape::kNoRecords;
@@ -310,25 +311,47 @@ void ZezazShape::initBezierPaths() {
         segment.path().transformUsingAffineTransform(toPixels);
 }
 
+ZezazShape::ChainEnd ZezazShape::chainEnd(const ShapeStyle *style, Point p) {
+    auto bits = [](float v) { return v == 0 ? 0u : std::bit_cast<uint32_t>(v); };
+    return {reinterpret_cast<uintptr_t>(style), bits(p.x), bits(p.y)};
+}
+
+void ZezazShape::addToIndex(ChainIndex &index, ChainEnd at, uint64_t key) {
+    auto &keys = index[at];
+    keys.insert(std::lower_bound(keys.begin(), keys.end(), key), key);
+}
+
+void ZezazShape::removeFromIndex(ChainIndex &index, ChainEnd at, uint64_t key) {
+    auto found = index.find(at);
+    if (found == index.end())
+        return;
+    auto &keys = found->second;
+    auto it = std::lower_bound(keys.begin(), keys.end(), key);
+    if (it != keys.end() && *it == key)
+        keys.erase(it);
+    if (keys.empty())
+        index.erase(found);
+}
+
 void ZezazShape::indexChain(uint64_t key, const FillChain &chain) {
-    auto style = reinterpret_cast<uintptr_t>(chain.style().get());
-    _pendingStarts.emplace(style, chain.start().x, chain.start().y, key);
-    _pendingEnds.emplace(style, chain.end().x, chain.end().y, key);
+    addToIndex(_pendingStarts, chainEnd(chain.style().get(), chain.start()), key);
+    addToIndex(_pendingEnds, chainEnd(chain.style().get(), chain.end()), key);
 }
 
 void ZezazShape::unindexChain(uint64_t key, const FillChain &chain) {
-    auto style = reinterpret_cast<uintptr_t>(chain.style().get());
-    _pendingStarts.erase({style, chain.start().x, chain.start().y, key});
-    _pendingEnds.erase({style, chain.end().x, chain.end().y, key});
+    removeFromIndex(_pendingStarts, chainEnd(chain.style().get(), chain.start()), key);
+    removeFromIndex(_pendingEnds, chainEnd(chain.style().get(), chain.end()), key);
 }
 
-std::optional<uint64_t> ZezazShape::firstChainAt(const std::set<ChainEnd> &index, const ShapeStyle *style, Point p,
+std::optional<uint64_t> ZezazShape::firstChainAt(const ChainIndex &index, const ShapeStyle *style, Point p,
                                                  uint64_t from) const {
-    auto s = reinterpret_cast<uintptr_t>(style);
-    auto it = index.lower_bound({s, p.x, p.y, from});
-    if (it == index.end() || std::get<0>(*it) != s || !(std::get<1>(*it) == p.x) || !(std::get<2>(*it) == p.y))
+    auto found = index.find(chainEnd(style, p));
+    if (found == index.end())
         return std::nullopt;
-    return std::get<3>(*it);
+    auto it = std::lower_bound(found->second.begin(), found->second.end(), from);
+    if (it == found->second.end())
+        return std::nullopt;
+    return *it;
 }
 
 namespace {

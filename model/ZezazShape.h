@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 using ShapeRecordList = std::vector<std::shared_ptr<ShapeRecord>>;
@@ -62,8 +62,24 @@ private:
 
     [[nodiscard]] int lineStyleType() const { return _tag == 83 || _tag == 84 ? 2 : 1; }
     void mergeStyleChanges();
-    // An entry of the index of pending chain ends: style, point, and the chain's key.
-    using ChainEnd = std::tuple<uintptr_t, float, float, uint64_t>;
+    // Where pending chains end: style and point (coordinate bits, zero of either sign as one); each holds the
+    // keys of the chains ending there, in ascending order.
+    struct ChainEnd {
+        uintptr_t style;
+        uint32_t x;
+        uint32_t y;
+        friend bool operator==(const ChainEnd &, const ChainEnd &) = default;
+    };
+    struct ChainEndHash {
+        size_t operator()(const ChainEnd &e) const {
+            uint64_t h = (static_cast<uint64_t>(e.x) << 32 | e.y) * 0x9e3779b97f4a7c15ull;
+            return static_cast<size_t>(h ^ (h >> 29) ^ (e.style * 0xff51afd7ed558ccdull));
+        }
+    };
+    using ChainIndex = std::unordered_map<ChainEnd, std::vector<uint64_t>, ChainEndHash>;
+    static ChainEnd chainEnd(const ShapeStyle *style, Point p);
+    static void addToIndex(ChainIndex &index, ChainEnd at, uint64_t key);
+    static void removeFromIndex(ChainIndex &index, ChainEnd at, uint64_t key);
 
     void connectPath(FillChain &&chain);
     void absorbLaterChain(uint64_t key);
@@ -72,8 +88,8 @@ private:
     void indexChain(uint64_t key, const FillChain &chain);
     void unindexChain(uint64_t key, const FillChain &chain);
     // The key of the first pending chain after the given key that has the style and begins (or ends) at the point.
-    [[nodiscard]] std::optional<uint64_t> firstChainAt(const std::set<ChainEnd> &index, const ShapeStyle *style,
-                                                       Point p, uint64_t from) const;
+    [[nodiscard]] std::optional<uint64_t> firstChainAt(const ChainIndex &index, const ShapeStyle *style, Point p,
+                                                       uint64_t from) const;
 
     int _tag = 0;
     bool _alpha = false;
@@ -86,8 +102,8 @@ private:
     // The pending fill chains in list order: a chain's key grows with its place in the list, and one that takes
     // another's place takes its key. The two indexes find the first chain meeting a point without a scan.
     std::map<uint64_t, FillChain> _fillPathRecords;
-    std::set<ChainEnd> _pendingStarts;
-    std::set<ChainEnd> _pendingEnds;
+    ChainIndex _pendingStarts;
+    ChainIndex _pendingEnds;
     uint64_t _nextChainKey = 0;
     Rect _bounds;
     Rect _edgeBounds;

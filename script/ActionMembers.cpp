@@ -14,13 +14,13 @@ ScriptObjectPtr text(const std::string &value) {
 }
 
 bool isNumberMember(const ScriptObjectPtr &member) {
-    auto *value = dynamic_cast<PushObject *>(member->objectValue().get());
+    auto *value = PushObject::cast(member->objectValue().get());
     return value && value->number();
 }
 
 // A string member whose name can follow a dot.
 bool isNameMember(const ScriptObjectPtr &member) {
-    auto *value = dynamic_cast<PushObject *>(member.get());
+    auto *value = PushObject::cast(member.get());
     if (!value || !value->isQuoted())
         return false;
     const auto *name = std::get_if<std::string>(&value->value());
@@ -49,7 +49,7 @@ std::string objectText(const ScriptObjectPtr &object) {
 
 int ActionScript::popCount() {
     auto count = pop();
-    auto *value = dynamic_cast<PushObject *>(count->objectValue().get());
+    auto *value = PushObject::cast(count->objectValue().get());
     auto number = value ? value->number() : std::nullopt;
     if (!number || !(*number >= 1))
         return 0;
@@ -162,7 +162,7 @@ void ActionScript::actionSetMember(const Record &record) {
     auto value = pop();
     auto member = pop();
     auto object = pop();
-    if (dynamic_cast<PushObject *>(object.get()))
+    if (PushObject::cast(object.get()))
         object->destring();
     if (object->stringValue().empty()) {
         member->destring();
@@ -186,7 +186,7 @@ void ActionScript::actionSetMember(const Record &record) {
         else if (!compoundAssignment(record, target, head, ";", value, {object, member}))
             record->setFormat(head + " = %@;", {object, member, value});
     }
-    if (dynamic_cast<Block *>(value.get()))
+    if (Block::cast(value.get()))
         record->appendFormat("\n");
     add(record);
 }

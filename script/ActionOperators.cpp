@@ -9,7 +9,7 @@
 namespace {
 
 bool isZeroDouble(const ScriptObjectPtr &object) {
-    auto *value = dynamic_cast<PushObject *>(object.get());
+    auto *value = PushObject::cast(object.get());
     return value && value->type() == PushObject::Double && value->number() && *value->number() == 0.0;
 }
 
@@ -196,7 +196,7 @@ void ActionScript::actionDecrement(const Record &record) {
 }
 
 const char *stepOperator(const ScriptObjectPtr &value, const std::string &target) {
-    auto *step = dynamic_cast<ActionRecord *>(value.get());
+    auto *step = ActionRecord::cast(value.get());
     if (!step || (step->code() != 0x50 && step->code() != 0x51) || step->objects().size() != 1 || !step->objects()[0] ||
         step->objects()[0]->stringValue() != target)
         return nullptr;

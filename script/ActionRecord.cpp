@@ -129,7 +129,7 @@ const char *negatedOperator(const std::string &op) {
 ActionRecord *comparisonOperand(const std::vector<ScriptObjectPtr> &objects) {
     if (objects.empty())
         return nullptr;
-    auto *record = dynamic_cast<ActionRecord *>(objects[0].get());
+    auto *record = ActionRecord::cast(objects[0].get());
     if (record && record->format() && negatedOperator(record->operatorText()))
         return record;
     return nullptr;

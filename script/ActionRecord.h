@@ -14,6 +14,11 @@
 // for the text of the next object and "%%" for a single percent sign.
 class ActionRecord : public ScriptObject {
 public:
+    [[nodiscard]] Kind kind() const override { return Kind::Record; }
+    // The object as a ActionRecord, or null when it is none (or null).
+    static ActionRecord *cast(ScriptObject *object) {
+        return object && object->kind() == Kind::Record ? static_cast<ActionRecord *>(object) : nullptr;
+    }
     ActionRecord(int code, int offset, std::optional<SWFData> data);
 
     [[nodiscard]] int code() const { return _actionCode; }

@@ -34,8 +34,7 @@ ActionScript::~ActionScript() {
     _blocks.clear();
     _controls.clear();
     _currentFrame.reset();
-    for (auto &slot : _register)
-        slot.reset();
+    _register.clear();
     while (!_actions.empty())
         _actions.pop_back();
     while (!_retired.empty())
@@ -240,30 +239,43 @@ bool ActionScript::inFunction2() const {
 
 // Registers of the innermost enclosing DefineFunction2 body (try bodies inside it included), else the
 // registers of the list.
-std::array<ScriptObjectPtr, 255> &ActionScript::registerTable() {
+std::vector<ScriptObjectPtr> &ActionScript::registerTable() {
     auto *function = innermostFunction();
     return function && function->registers() ? *function->registers() : _register;
 }
 
 ScriptObjectPtr ActionScript::registerAtIndex(int index) {
-    if (index >= 0 && index < registerSlots) {
-        const auto &slot = registerTable()[static_cast<size_t>(index)];
-        if (auto *value = dynamic_cast<PushObject *>(slot.get()))
+    auto &table = registerTable();
+    if (index >= 0 && static_cast<size_t>(index) < table.size()) {
+        const auto &slot = table[static_cast<size_t>(index)];
+        if (auto *value = PushObject::cast(slot.get()))
             if (value->type() == PushObject::RawText || value->type() == PushObject::ParameterRegister)
                 return slot;
     }
     return PushObject::pushObjectWithObject(registerName(index), PushObject::UnnamedRegister);
 }
 
+const ScriptObject *ActionScript::registerValue(int index) {
+    auto &table = registerTable();
+    return index >= 0 && static_cast<size_t>(index) < table.size() ? table[static_cast<size_t>(index)].get() : nullptr;
+}
+
+void ActionScript::storeRegister(std::vector<ScriptObjectPtr> &table, int index, ScriptObjectPtr object) {
+    if (index < 0 || index >= registerSlots)
+        return;
+    if (static_cast<size_t>(index) >= table.size())
+        table.resize(static_cast<size_t>(index) + 1);
+    table[static_cast<size_t>(index)] = std::move(object);
+}
+
 void ActionScript::setRegisterAtIndex(int index, ScriptObjectPtr object) {
-    if (index >= 0 && index < registerSlots)
-        registerTable()[static_cast<size_t>(index)] = std::move(object);
+    storeRegister(registerTable(), index, std::move(object));
 }
 
 void ActionScript::setFunctionRegisterAtIndex(int index, ScriptObjectPtr object) {
     auto *function = innermostFunction();
-    if (function && function->registers() && index >= 0 && index < registerSlots)
-        (*function->registers())[static_cast<size_t>(index)] = std::move(object);
+    if (function && function->registers())
+        storeRegister(*function->registers(), index, std::move(object));
 }
 
 // MARK: Texts

@@ -84,7 +84,10 @@ private:
     void closeBlock();
     void closeEverything();
     [[nodiscard]] Block *innermostFunction() const;
-    [[nodiscard]] std::array<ScriptObjectPtr, 255> &registerTable();
+    [[nodiscard]] std::vector<ScriptObjectPtr> &registerTable();
+    // The register's value in the current table; null when never written or out of range.
+    [[nodiscard]] const ScriptObject *registerValue(int index);
+    static void storeRegister(std::vector<ScriptObjectPtr> &table, int index, ScriptObjectPtr object);
     [[nodiscard]] const std::vector<ScriptObjectPtr> &statements() const;
     void removeStatement(const ScriptObjectPtr &object);
     void removeControl(const ScriptObjectPtr &object);
@@ -224,7 +227,8 @@ private:
     std::optional<SWFData> _data;
     int _labelCount = 0;
     ScriptObjectPtr _currentFrame;
-    std::array<ScriptObjectPtr, registerSlots> _register;
+    // Grown to the highest register written: most lists use few or none.
+    std::vector<ScriptObjectPtr> _register;
     int _scriptLimits = 0;
     std::vector<ScriptObjectPtr> _stack;
     std::vector<ScriptObjectPtr> _writer;

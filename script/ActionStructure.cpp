@@ -22,19 +22,19 @@ ScriptObjectPtr text(const std::string &value) {
 }
 
 ControlFlowAction *asBranch(const ScriptObjectPtr &object) {
-    return dynamic_cast<ControlFlowAction *>(object.get());
+    return dynamic_cast<ControlFlowAction *>(ActionRecord::cast(object.get()));
 }
 ActionIf *asIf(const ScriptObjectPtr &object) {
-    return dynamic_cast<ActionIf *>(object.get());
+    return dynamic_cast<ActionIf *>(ActionRecord::cast(object.get()));
 }
 ActionJump *asJump(const ScriptObjectPtr &object) {
-    return dynamic_cast<ActionJump *>(object.get());
+    return dynamic_cast<ActionJump *>(ActionRecord::cast(object.get()));
 }
 Label *asLabel(const ScriptObjectPtr &object) {
-    return dynamic_cast<Label *>(object.get());
+    return Label::cast(object.get());
 }
 ActionRecord *asRecord(const ScriptObjectPtr &object) {
-    return dynamic_cast<ActionRecord *>(object.get());
+    return ActionRecord::cast(object.get());
 }
 
 // The number a control object pairs by: its target for a branch, its own for a label.
@@ -67,7 +67,7 @@ void setTemplate(const ScriptObjectPtr &object, const std::string &format, std::
 }
 
 bool isBooleanFalse(const ScriptObjectPtr &object) {
-    auto *value = dynamic_cast<PushObject *>(object.get());
+    auto *value = PushObject::cast(object.get());
     return value && value->type() == PushObject::Boolean && value->stringValue() == "false";
 }
 
@@ -493,7 +493,7 @@ int ActionScript::loopRules(const std::vector<ScriptObjectPtr> &run) {
     if (run.size() == 2 && asIf(run[1])) {
         auto condition = operand(run[1], 0);
         auto right = operand(condition, 1);
-        auto *null = dynamic_cast<PushObject *>(right.get());
+        auto *null = PushObject::cast(right.get());
         if (null && null->type() == PushObject::Null) {
             push(operand(condition, 0) ? operand(condition, 0) : text("EMPTY"));
             removeStatement(head);

@@ -13,7 +13,7 @@ ScriptObjectPtr stringValue(const std::string &value) {
 }
 
 std::optional<double> numberOf(const ScriptObjectPtr &object) {
-    auto *value = dynamic_cast<PushObject *>(object ? object->objectValue().get() : nullptr);
+    auto *value = PushObject::cast(object ? object->objectValue().get() : nullptr);
     return value ? value->number() : std::nullopt;
 }
 
@@ -25,7 +25,7 @@ int integerOf(const ScriptObjectPtr &object) {
 }
 
 bool isExpressionWithBlank(const ScriptObjectPtr &object) {
-    return dynamic_cast<ActionRecord *>(object.get()) && object->stringValue().find(' ') != std::string::npos;
+    return ActionRecord::cast(object.get()) && object->stringValue().find(' ') != std::string::npos;
 }
 
 constexpr const char *propertyNames[] = {
@@ -211,7 +211,7 @@ void ActionScript::actionSetTarget(const Record &record) {
 
 void ActionScript::actionSetTarget2(const Record &record) {
     auto target = pop();
-    auto *value = dynamic_cast<PushObject *>(target->objectValue().get());
+    auto *value = PushObject::cast(target->objectValue().get());
     if (value && value->isQuoted() && std::holds_alternative<std::string>(value->value()) &&
         std::get<std::string>(value->value()).empty()) {
         closeTellTarget();
@@ -225,7 +225,7 @@ void ActionScript::actionSetTarget2(const Record &record) {
 void ActionScript::actionGetProperty(const Record &record) {
     const int index = integerOf(pop());
     auto target = pop();
-    if (dynamic_cast<PushObject *>(target.get()))
+    if (PushObject::cast(target.get()))
         target->destring();
     auto property = stringValue(getProperty(index));
     property->destring();

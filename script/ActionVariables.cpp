@@ -13,11 +13,11 @@ ScriptObjectPtr text(const std::string &value) {
 }
 
 PushObject *valueOf(const ScriptObjectPtr &object) {
-    return dynamic_cast<PushObject *>(object.get());
+    return PushObject::cast(object.get());
 }
 
 bool isNumberObject(const ScriptObjectPtr &object) {
-    auto *value = dynamic_cast<PushObject *>(object ? object->objectValue().get() : nullptr);
+    auto *value = PushObject::cast(object ? object->objectValue().get() : nullptr);
     return value && value->number();
 }
 
@@ -36,7 +36,7 @@ constexpr CompoundOperator compoundOperators[] = {{0x0A, "+"}, {0x47, "+"}, {0x0
 bool ActionScript::compoundAssignment(const Record &record, const ScriptObjectPtr &target, const std::string &prefix,
                                       const std::string &suffix, const ScriptObjectPtr &value,
                                       std::vector<ScriptObjectPtr> head) {
-    auto *operation = dynamic_cast<ActionRecord *>(value.get());
+    auto *operation = ActionRecord::cast(value.get());
     if (!operation || operation->objects().size() != 2 || !operation->format())
         return false;
     for (const auto &entry : compoundOperators) {
@@ -225,7 +225,7 @@ void ActionScript::actionStoreRegister(const Record &record) {
         return;
     }
     if (pushed && pushed->type() == PushObject::Register && operandCount() > 1) {
-        auto *inner = dynamic_cast<PushObject *>(pushed->objectValue().get());
+        auto *inner = PushObject::cast(pushed->objectValue().get());
         if (inner && inner->type() == PushObject::UnnamedRegister) {
             auto top = pop();
             auto below = pop();
@@ -242,7 +242,7 @@ void ActionScript::actionStoreRegister(const Record &record) {
     }
     if (pushed && pushed->type() == PushObject::Null)
         return;
-    const bool empty = number < 0 || number >= registerSlots || !registerTable()[static_cast<size_t>(number)];
+    const bool empty = !registerValue(number);
     record->setFormat(empty ? "var %@ = %@;" : "%@ = %@;", {text(name), value});
     add(record);
     setRegisterAtIndex(number, value);

@@ -10,6 +10,11 @@
 // may give it text (a closing brace, a case label).
 class Label : public ScriptObject {
 public:
+    [[nodiscard]] Kind kind() const override { return Kind::Label; }
+    // The object as a Label, or null when it is none (or null).
+    static Label *cast(ScriptObject *object) {
+        return object && object->kind() == Kind::Label ? static_cast<Label *>(object) : nullptr;
+    }
     Label(int label, int index, int stackCount) : _label(label), _index(index), _stackCount(stackCount) {}
 
     [[nodiscard]] int label() const { return _label; }

@@ -11,6 +11,11 @@
 // as it stands. Types 0 to 9 are the push value types; the others are the decompiler's own.
 class PushObject : public ScriptObject {
 public:
+    [[nodiscard]] Kind kind() const override { return Kind::Value; }
+    // The object as a PushObject, or null when it is none (or null).
+    static PushObject *cast(ScriptObject *object) {
+        return object && object->kind() == Kind::Value ? static_cast<PushObject *>(object) : nullptr;
+    }
     enum Type : int {
         String = 0,
         Float = 1,

@@ -39,7 +39,13 @@ public:
     static constexpr size_t maximumTextLength = 1 << 20;
     static constexpr int maximumDepth = 1000;
 
+    // Which of the node families an object belongs to: the hot paths test this in place of a dynamic_cast,
+    // which walks the class tree on every miss.
+    enum class Kind { Value, Record, Label, Block };
+
     virtual ~ScriptObject() = default;
+
+    [[nodiscard]] virtual Kind kind() const = 0;
 
     // The value node the object stands for: itself unless it only wraps another node.
     [[nodiscard]] virtual ScriptObjectPtr objectValue();

@@ -454,3 +454,26 @@ TEST(SWFData, AnyBytesReadOrRaiseRangeException) {
         }
     }
 }
+
+TEST(SWFData, BitReadsMatchTheBitStreamAtEveryWidthAndOffset) {
+    // Each width from 0 to 40 (beyond 32 only the low 32 bits remain), read after every bit offset, against
+    // the stream taken one bit at a time; a byte read after the bits starts at the next whole byte.
+    Bytes bytes(12);
+    for (size_t i = 0; i < bytes.size(); i++)
+        bytes[i] = static_cast<uint8_t>(0x9d * (i + 1) ^ 0x5a);
+    auto bit = [&](size_t k) { return (bytes[k / 8] >> (7 - k % 8)) & 1u; };
+    for (int lead = 0; lead < 8; lead++)
+        for (int n = 0; n <= 40 && lead + n <= 88; n++) {
+            SWFData d(bytes);
+            d.readUBits(lead);
+            uint32_t expected = 0;
+            for (int k = 0; k < n; k++)
+                expected = expected << 1 | bit(static_cast<size_t>(lead + k));
+            EXPECT_EQ(d.readUBits(n), expected) << lead << " then " << n;
+            size_t used = static_cast<size_t>(lead + n + 7) / 8;
+            EXPECT_EQ(d.position(), used) << lead << " then " << n;
+            if (used < bytes.size()) {
+                EXPECT_EQ(d.readUI8(), bytes[used]) << lead << " then " << n;
+            }
+        }
+}
