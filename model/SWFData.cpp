@@ -20,7 +20,9 @@ uint32_t checkedLength(size_t n) {
 }
 
 // round(v) with halves away from zero, in single precision.
-float roundHalfAway(float v) { return std::round(v); }
+float roundHalfAway(float v) {
+    return std::round(v);
+}
 
 } // namespace
 
@@ -77,7 +79,9 @@ int SWFData::readSI16() {
     return v >= 32768 ? v - 65536 : v;
 }
 
-int32_t SWFData::readSI32() { return static_cast<int32_t>(readUI32()); }
+int32_t SWFData::readSI32() {
+    return static_cast<int32_t>(readUI32());
+}
 
 float SWFData::readFloat() {
     uint32_t bits = readUI32();

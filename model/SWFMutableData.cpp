@@ -42,7 +42,9 @@ void writeSignedFields(SWFMutableData &out, int countBits, std::initializer_list
 }
 
 // Truncation toward zero; NaN and values past the int range, which have no integer, give 0.
-int truncToInt(float v) { return v > -2147483648.0f && v < 2147483648.0f ? static_cast<int>(v) : 0; }
+int truncToInt(float v) {
+    return v > -2147483648.0f && v < 2147483648.0f ? static_cast<int>(v) : 0;
+}
 
 } // namespace
 
