@@ -1,8 +1,8 @@
 // Times the whole movie load against bare zlib inflation of the same files (named, or found below named
 // folders). The movies are read into memory once; each figure is the best of several rounds. The last line is the JSON
 // that compares between commits.
-#include "model/DataExtensions.h"
 #include "model/SWFMovie.h"
+#include "model/io/DataExtensions.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #include "model/AssetEntry.h"
 
-#include "model/MovieStrings.h"
+#include "model/io/MovieStrings.h"
 
 #include <ostream>
 

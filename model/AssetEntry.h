@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/SWFData.h"
-#include "model/SWFMutableData.h"
+#include "model/io/SWFData.h"
+#include "model/io/SWFMutableData.h"
 
 #include <optional>
 #include <string>

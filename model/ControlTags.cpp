@@ -1,6 +1,6 @@
 #include "model/ControlTags.h"
 
-#include "model/MovieStrings.h"
+#include "model/io/MovieStrings.h"
 
 template <class T> static std::unique_ptr<SWFTag> emptyCopy(const T &tag) {
     return std::make_unique<T>(tag.type(), tag.version());

@@ -1,6 +1,6 @@
 #include "model/ImportAssets.h"
 
-#include "model/MovieStrings.h"
+#include "model/io/MovieStrings.h"
 
 ImportAssets::ImportAssets(int type, int version, SWFData &data, SWFTimeline *timeline) : SWFSymbol(type, version) {
     setParentTimeline(timeline);

@@ -1,9 +1,9 @@
 #include "model/SWFMovie.h"
 
 #include "model/ControlTags.h"
-#include "model/DataExtensions.h"
-#include "model/JPEGTables.h"
-#include "model/SoundStreamHead.h"
+#include "model/bitmaps/JPEGTables.h"
+#include "model/io/DataExtensions.h"
+#include "model/sound/SoundStreamHead.h"
 #include "platform/PlatformException.h"
 
 #include <zlib.h>

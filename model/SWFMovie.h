@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/SWFTagParser.h"
-#include "model/SWFTimeline.h"
+#include "model/timeline/SWFTimeline.h"
 #include "platform/Color.h"
 
 #include <functional>

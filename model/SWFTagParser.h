@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/SWFData.h"
+#include "model/io/SWFData.h"
 
 #include <memory>
 

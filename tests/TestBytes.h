@@ -2,7 +2,7 @@
 
 // Byte helpers shared by the tests: hex fixtures, joining fixtures and reading corpus files.
 
-#include "model/SWFData.h"
+#include "model/io/SWFData.h"
 #include "platform/Bytes.h"
 
 #include <filesystem>

@@ -1,7 +1,7 @@
-#include "model/DefineFontAlignZones.h"
 #include "model/ExportAssets.h"
 #include "model/FileAttributes.h"
 #include "model/ImportAssets.h"
+#include "model/text/DefineFontAlignZones.h"
 #include "platform/PlatformException.h"
 #include "support/TagVectors.h"
 

@@ -1,6 +1,6 @@
 #include "TestBytes.h"
-#include "model/DefineSprite.h"
 #include "model/SWFMovie.h"
+#include "model/timeline/DefineSprite.h"
 #include "support/ParallelSweep.h"
 #include "support/SWFRecordWalker.h"
 

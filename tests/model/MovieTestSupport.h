@@ -4,8 +4,8 @@
 
 #include "TestBytes.h"
 #include "model/SWFMovie.h"
-#include "model/SWFMutableData.h"
 #include "model/SWFTag.h"
+#include "model/io/SWFMutableData.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "MovieTestSupport.h"
 #include "model/ControlTags.h"
-#include "model/DataExtensions.h"
-#include "model/DefineSprite.h"
 #include "model/SWFMovie.h"
+#include "model/io/DataExtensions.h"
+#include "model/timeline/DefineSprite.h"
 #include "platform/PlatformException.h"
 
 #include <gtest/gtest.h>

@@ -1,14 +1,14 @@
 #include "MovieTestSupport.h"
 #include "model/ControlTags.h"
-#include "model/DefineSprite.h"
-#include "model/DefineText.h"
 #include "model/ImportAssets.h"
-#include "model/MissingFontSink.h"
-#include "model/PlaceObject.h"
-#include "model/RemoveObject.h"
-#include "model/SWFDoAction.h"
-#include "model/SWFDoInitAction.h"
 #include "model/SWFMovie.h"
+#include "model/text/DefineText.h"
+#include "model/text/MissingFontSink.h"
+#include "model/timeline/DefineSprite.h"
+#include "model/timeline/PlaceObject.h"
+#include "model/timeline/RemoveObject.h"
+#include "model/timeline/SWFDoAction.h"
+#include "model/timeline/SWFDoInitAction.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 // The SWF writer on small movies made from records: header fields, compression, the protect and debugger tags,
 // the definitions a sprite export carries and their order, linkage names, clip-action flags and the shape preview.
 #include "MovieTestSupport.h"
-#include "model/DataExtensions.h"
-#include "model/DefineButton.h"
-#include "model/DefineEditText.h"
-#include "model/DefineFont.h"
-#include "model/DefineFontInfo.h"
-#include "model/DefineShape.h"
-#include "model/DefineText.h"
-#include "model/PlaceObject.h"
 #include "model/SWFMovie.h"
-#include "script/ActionScript.h"
+#include "model/buttons/DefineButton.h"
+#include "model/io/DataExtensions.h"
+#include "model/shapes/DefineShape.h"
+#include "model/text/DefineEditText.h"
+#include "model/text/DefineFont.h"
+#include "model/text/DefineFontInfo.h"
+#include "model/text/DefineText.h"
+#include "model/timeline/PlaceObject.h"
+#include "script/actions/ActionScript.h"
 
 #include <gtest/gtest.h>
 

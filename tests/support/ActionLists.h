@@ -3,13 +3,13 @@
 // Every decompiled action list of a loaded movie, in the order of its action tags: frame and init actions,
 // clip actions of placements, and the actions of buttons (one list per condition for the second kind).
 
-#include "model/ButtonCondAction.h"
-#include "model/DefineButton.h"
-#include "model/PlaceObject.h"
-#include "model/SWFDoAction.h"
-#include "model/SWFDoInitAction.h"
 #include "model/SWFMovie.h"
-#include "script/ActionScript.h"
+#include "model/buttons/ButtonCondAction.h"
+#include "model/buttons/DefineButton.h"
+#include "model/timeline/PlaceObject.h"
+#include "model/timeline/SWFDoAction.h"
+#include "model/timeline/SWFDoInitAction.h"
+#include "script/actions/ActionScript.h"
 
 #include <functional>
 #include <string>

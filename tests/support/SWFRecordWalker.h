@@ -5,8 +5,8 @@
 // first record that runs past the end, so a damaged file gives the records before the damage.
 
 #include "TestBytes.h"
-#include "model/DataExtensions.h"
-#include "model/SWFData.h"
+#include "model/io/DataExtensions.h"
+#include "model/io/SWFData.h"
 #include "platform/PlatformException.h"
 
 #include <algorithm>

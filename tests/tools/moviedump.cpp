@@ -1,14 +1,14 @@
 // Loads each movie named on the command line as the document does and prints one JSON object per file on its
 // own line: the header, the tags in file order (sprites with their own tags), the library, the main timeline's
 // layers and, with --scripts, every action list decompiled; --write OUT or --write-dir DIR also writes it back.
-#include "model/ButtonCondAction.h"
-#include "model/DefineButton.h"
-#include "model/DefineSprite.h"
-#include "model/PlaceObject.h"
-#include "model/SWFDoAction.h"
-#include "model/SWFDoInitAction.h"
 #include "model/SWFMovie.h"
-#include "script/ActionScript.h"
+#include "model/buttons/ButtonCondAction.h"
+#include "model/buttons/DefineButton.h"
+#include "model/timeline/DefineSprite.h"
+#include "model/timeline/PlaceObject.h"
+#include "model/timeline/SWFDoAction.h"
+#include "model/timeline/SWFDoInitAction.h"
+#include "script/actions/ActionScript.h"
 #include "support/ActionLists.h"
 
 #include <nlohmann/json.hpp>

@@ -1,0 +1,26 @@
+#include "model/bitmaps/JPEGTables.h"
+
+JPEGTables::JPEGTables(int type, int version, SWFData &data) : SWFTag(type, version, data) {
+    if (type == 8)
+        loadDataRepresentation(data);
+}
+
+std::unique_ptr<SWFTag> JPEGTables::copy() const {
+    return std::make_unique<JPEGTables>(_type, _version);
+}
+
+void JPEGTables::loadDataRepresentation(SWFData &data) {
+    if (data.length() == 0)
+        return;
+    _encodingTable = Bytes();
+    const uint8_t *p = data.bytes();
+    int depth = 0;
+    for (uint32_t i = 0; i + 1 < data.length(); i += 2) {
+        if (p[i] == 0xFF && p[i + 1] == 0xD8)
+            ++depth;
+        else if (p[i] == 0xFF && p[i + 1] == 0xD9)
+            --depth;
+        if (depth == 1)
+            _encodingTable->insert(_encodingTable->end(), p + i, p + i + 2);
+    }
+}

@@ -1,0 +1,275 @@
+#include "model/io/SWFData.h"
+
+#include "platform/PlatformException.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+const std::shared_ptr<const Bytes> &emptyBuffer() {
+    static const std::shared_ptr<const Bytes> empty = std::make_shared<const Bytes>();
+    return empty;
+}
+
+uint32_t checkedLength(size_t n) {
+    if (n > std::numeric_limits<uint32_t>::max())
+        throw RangeException("data too large");
+    return static_cast<uint32_t>(n);
+}
+
+// round(v) with halves away from zero, in single precision.
+float roundHalfAway(float v) {
+    return std::round(v);
+}
+
+} // namespace
+
+SWFData::SWFData() : _buffer(emptyBuffer()) {}
+
+SWFData::SWFData(ByteView bytes)
+    : _buffer(std::make_shared<const Bytes>(bytes.begin(), bytes.end())), _length(checkedLength(bytes.size())) {}
+
+SWFData::SWFData(Bytes &&bytes) : _length(checkedLength(bytes.size())) {
+    _buffer = std::make_shared<const Bytes>(std::move(bytes));
+}
+
+SWFData::SWFData(std::shared_ptr<const Bytes> buffer, uint32_t offset, uint32_t length)
+    : _buffer(std::move(buffer)), _offset(offset), _length(length) {}
+
+void SWFData::require(uint32_t n) const {
+    if (_position > _length || _length - _position < n)
+        throw RangeException("read past the end of the data");
+}
+
+uint8_t SWFData::nextByte() {
+    require(1);
+    return bytes()[_position++];
+}
+
+int SWFData::readUI8() {
+    _bitPos = 0;
+    return nextByte();
+}
+
+int SWFData::readUI16() {
+    _bitPos = 0;
+    require(2);
+    const uint8_t *p = bytes() + _position;
+    _position += 2;
+    return p[0] | (p[1] << 8);
+}
+
+uint32_t SWFData::readUI32() {
+    _bitPos = 0;
+    require(4);
+    const uint8_t *p = bytes() + _position;
+    _position += 4;
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+int SWFData::readSI8() {
+    int v = readUI8();
+    return v >= 128 ? v - 256 : v;
+}
+
+int SWFData::readSI16() {
+    int v = readUI16();
+    return v >= 32768 ? v - 65536 : v;
+}
+
+int32_t SWFData::readSI32() {
+    return static_cast<int32_t>(readUI32());
+}
+
+float SWFData::readFloat() {
+    uint32_t bits = readUI32();
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+}
+
+double SWFData::readDouble() {
+    _bitPos = 0;
+    require(8);
+    uint64_t high = readUI32();
+    uint64_t low = readUI32();
+    uint64_t bits = (high << 32) | low;
+    double d;
+    std::memcpy(&d, &bits, 8);
+    return d;
+}
+
+float SWFData::float16() {
+    int fraction = readUI8();
+    int integer = readSI8();
+    return static_cast<float>(integer) + static_cast<float>(fraction) / 256.0f;
+}
+
+float SWFData::float32() {
+    _bitPos = 0;
+    require(4);
+    int fraction = readUI16();
+    int integer = readSI16();
+    float value = static_cast<float>(integer) + static_cast<float>(fraction) / 65536.0f;
+    return roundHalfAway(value * 10000.0f) / 10000.0f;
+}
+
+uint32_t SWFData::u30() {
+    uint32_t result = 0;
+    int shift = 0;
+    // Groups past the fifth byte are consumed but add nothing, and the shift stops growing.
+    while (true) {
+        int b = readUI8();
+        if (shift <= 28) {
+            result |= static_cast<uint32_t>(b & 0x7F) << shift;
+            shift += 7;
+        }
+        if (!(b & 0x80))
+            break;
+    }
+    return result;
+}
+
+std::optional<Bytes> SWFData::readString() {
+    _bitPos = 0;
+    if (_position == _length)
+        return std::nullopt;
+    require(0);
+    const uint8_t *start = bytes() + _position;
+    const void *zero = std::memchr(start, 0, _length - _position);
+    if (!zero) {
+        _position = _length;
+        throw RangeException("string without terminator");
+    }
+    size_t n = static_cast<const uint8_t *>(zero) - start;
+    _position += static_cast<uint32_t>(n) + 1;
+    return Bytes(start, start + n);
+}
+
+SWFData SWFData::read(uint32_t n) {
+    require(n);
+    SWFData sub(_buffer, _offset + _position, n);
+    _position += n;
+    return sub;
+}
+
+void SWFData::skip(int64_t n) {
+    // Unsigned arithmetic wraps, so a move before the start also lands past the end.
+    uint64_t target = static_cast<uint64_t>(_position) + static_cast<uint64_t>(n);
+    _position = target > _length ? _length : static_cast<uint32_t>(target);
+}
+
+uint32_t SWFData::readUBits(int n) {
+    if (n <= 0)
+        return 0;
+    // Only the low 32 bits are returned, so earlier bits may fall off the top as they do when shifted in.
+    uint64_t result = 0;
+    if (_bitPos > 0) {
+        int take = n < _bitPos ? n : _bitPos;
+        result = (static_cast<uint32_t>(_bitBuf) >> (_bitPos - take)) & ((1u << take) - 1);
+        _bitPos -= take;
+        _bitBuf &= (1 << _bitPos) - 1;
+        n -= take;
+    }
+    if (n == 0)
+        return static_cast<uint32_t>(result);
+    // Whole bytes at once; a read that runs out takes what is left and raises at the end, as byte by byte.
+    uint32_t whole = static_cast<uint32_t>(n) / 8;
+    int rest = n % 8;
+    uint32_t needed = whole + (rest ? 1 : 0);
+    if (needed > remaining()) {
+        _position += remaining();
+        _bitPos = 0;
+        nextByte();
+    }
+    const uint8_t *p = bytes() + _position;
+    for (uint32_t i = 0; i < whole; ++i)
+        result = (result << 8) | p[i];
+    _position += whole;
+    if (rest) {
+        uint8_t last = p[whole];
+        ++_position;
+        _bitPos = 8 - rest;
+        result = (result << rest) | (last >> _bitPos);
+        _bitBuf = last & ((1 << _bitPos) - 1);
+    }
+    return static_cast<uint32_t>(result);
+}
+
+int32_t SWFData::readSBits(int n) {
+    uint32_t v = readUBits(n);
+    if (n > 0 && n < 32 && (v & (1u << (n - 1))))
+        v |= ~((1u << n) - 1);
+    return static_cast<int32_t>(v);
+}
+
+Rect SWFData::readRect() {
+    align();
+    int nbits = static_cast<int>(readUBits(5));
+    if (nbits == 0) {
+        align();
+        return {};
+    }
+    float xmin = static_cast<float>(readSBits(nbits)) / 20.0f;
+    float xmax = static_cast<float>(readSBits(nbits)) / 20.0f;
+    float ymin = static_cast<float>(readSBits(nbits)) / 20.0f;
+    float ymax = static_cast<float>(readSBits(nbits)) / 20.0f;
+    align();
+    return {xmin, ymin, xmax - xmin, ymax - ymin};
+}
+
+AffineTransform SWFData::readTransform() {
+    // Scale and rotation keep the file's 16.16 values; rounding belongs to where values are shown.
+    align();
+    AffineTransformStruct s;
+    if (readUBits(1)) {
+        int n = static_cast<int>(readUBits(5));
+        s.m11 = static_cast<float>(readSBits(n) / 65536.0);
+        s.m22 = static_cast<float>(readSBits(n) / 65536.0);
+    }
+    if (readUBits(1)) {
+        int n = static_cast<int>(readUBits(5));
+        s.m12 = static_cast<float>(readSBits(n) / 65536.0);
+        s.m21 = static_cast<float>(readSBits(n) / 65536.0);
+    }
+    int n = static_cast<int>(readUBits(5));
+    s.tX = static_cast<float>(readSBits(n)) / 20.0f;
+    s.tY = static_cast<float>(readSBits(n)) / 20.0f;
+    align();
+    return AffineTransform(s);
+}
+
+Color SWFData::readColorWithAlpha(bool withAlpha) {
+    float r = readUI8() / 255.0f;
+    float g = readUI8() / 255.0f;
+    float b = readUI8() / 255.0f;
+    float a = withAlpha ? readUI8() / 255.0f : 1.0f;
+    return Color::colorWithDeviceRed(r, g, b, a);
+}
+
+SWFColorTransform SWFData::readColorTransformWithAlpha(bool withAlpha) {
+    align();
+    bool hasAdd = readUBits(1);
+    bool hasMult = readUBits(1);
+    int n = static_cast<int>(readUBits(4));
+    auto mult = [&] { return roundHalfAway(static_cast<float>(readSBits(n)) / 0.0256f) / 10000.0f; };
+    SWFColorTransformStruct t;
+    if (hasMult) {
+        t.rMultTerm = mult();
+        t.gMultTerm = mult();
+        t.bMultTerm = mult();
+        if (withAlpha)
+            t.aMultTerm = mult();
+    }
+    if (hasAdd) {
+        t.rAddTerm = readSBits(n);
+        t.gAddTerm = readSBits(n);
+        t.bAddTerm = readSBits(n);
+        if (withAlpha)
+            t.aAddTerm = readSBits(n);
+    }
+    align();
+    return SWFColorTransform(t);
+}

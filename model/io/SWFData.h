@@ -1,0 +1,76 @@
+#pragma once
+
+#include "model/io/SWFColorTransform.h"
+#include "platform/AffineTransform.h"
+#include "platform/Bytes.h"
+#include "platform/Color.h"
+#include "platform/Geometry.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+// Read cursor over the bytes of a movie or of one tag body: little-endian integers, bit fields read most
+// significant bit first, fixed and floating point, strings and the SWF compound records. Every byte-level
+// read first abandons a partly read bit byte. A read past the end raises RangeException before the cursor
+// moves. The bytes never change once wrapped, so readers made by read() share them instead of copying.
+class SWFData {
+public:
+    SWFData();
+    explicit SWFData(ByteView bytes);
+    explicit SWFData(Bytes &&bytes);
+    static SWFData dataWithData(ByteView bytes) { return SWFData(bytes); }
+
+    [[nodiscard]] uint32_t length() const { return _length; }
+    [[nodiscard]] const uint8_t *bytes() const { return _buffer->data() + _offset; }
+    [[nodiscard]] ByteView view() const { return {bytes(), _length}; }
+    [[nodiscard]] Bytes copyBytes() const { return Bytes(bytes(), bytes() + _length); }
+    [[nodiscard]] uint32_t position() const { return _position; }
+    // No check: a cursor beyond the end makes the next read raise.
+    void setPosition(uint32_t position) {
+        _position = position;
+        _bitPos = 0;
+    }
+    [[nodiscard]] uint32_t remaining() const { return _position < _length ? _length - _position : 0; }
+
+    int readUI8();
+    int readUI16();
+    uint32_t readUI32();
+    int readSI8();
+    int readSI16();
+    int32_t readSI32();
+    float readFloat();
+    double readDouble();
+    float float16();
+    float float32();
+    uint32_t u30();
+    std::optional<Bytes> readString();
+
+    SWFData read(uint32_t n);
+    void skip(int64_t n);
+    void align() {
+        _bitPos = 0;
+        _bitBuf = 0;
+    }
+
+    uint32_t readUBits(int n);
+    int32_t readSBits(int n);
+
+    Rect readRect();
+    AffineTransform readTransform();
+    Color readColorWithAlpha(bool withAlpha);
+    SWFColorTransform readColorTransformWithAlpha(bool withAlpha);
+
+private:
+    SWFData(std::shared_ptr<const Bytes> buffer, uint32_t offset, uint32_t length);
+    // Range check for n bytes at the cursor; raises without moving anything.
+    void require(uint32_t n) const;
+    uint8_t nextByte();
+
+    std::shared_ptr<const Bytes> _buffer;
+    uint32_t _offset = 0;
+    uint32_t _length = 0;
+    uint32_t _position = 0;
+    int32_t _bitBuf = 0;
+    int32_t _bitPos = 0;
+};

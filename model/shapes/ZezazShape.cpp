@@ -1,0 +1,460 @@
+#include "model/shapes/ZezazShape.h"
+
+#include "platform/PlatformException.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
+const ShapeRecordList ZezazShape::kNoRecords;
+
+namespace {
+
+constexpr float kTwipsToPixels = 0.05f;
+
+std::shared_ptr<FillStyle> defaultGlyphFill() {
+    return std::make_shared<FillStyle>(0x00, Color::colorWithDeviceRed(0, 0, 0, 1));
+}
+
+std::shared_ptr<LineStyle> defaultLine() {
+    return std::make_shared<LineStyle>(20, Color::colorWithDeviceRed(0, 0, 0, 1));
+}
+
+// Entry index - 1 of a list that exists; an index that names no entry raises as the list access would.
+template <typename Style> std::shared_ptr<Style> styleAt(const std::vector<std::shared_ptr<Style>> &list, int index) {
+    if (index < 1 || static_cast<size_t>(index) > list.size())
+        throw RangeException("style index " + std::to_string(index) + " beyond " + std::to_string(list.size()));
+    return list[static_cast<size_t>(index) - 1];
+}
+
+// The pen truncated to whole twips; a pen driven beyond any real coordinate saturates instead of overflowing.
+int64_t truncatedTwips(float v) {
+    constexpr float kLimit = 1e15f;
+    return static_cast<int64_t>(std::clamp(v, -kLimit, kLimit));
+}
+
+} // namespace
+
+ZezazShape::ZezazShape(bool hasStyles, bool alpha) : _alpha(alpha), _shapeRecords(std::in_place) {
+    if (hasStyles) {
+        _fillStyles.emplace();
+        _lineStyles.emplace();
+    }
+}
+
+ZezazShape::ZezazShape(bool hasStyles, bool alpha, SWFData &data) : ZezazShape(hasStyles, alpha) {
+    loadDataRepresentation(data, hasStyles);
+}
+
+std::unique_ptr<ZezazShape> ZezazShape::shapeWithTag(int tag, SWFData &data) {
+    auto shape = std::make_unique<ZezazShape>(true, true);
+    shape->_tag = tag;
+    shape->loadDataRepresentation(data, true);
+    return shape;
+}
+
+void ZezazShape::loadDataRepresentation(SWFData &data, bool withStyles) {
+    if (withStyles) {
+        if (!_fillStyles)
+            _fillStyles.emplace();
+        if (!_lineStyles)
+            _lineStyles.emplace();
+        readStyleArrays(data, _alpha, lineStyleType(), *_fillStyles, *_lineStyles);
+    }
+    parseShapeRecords(data);
+}
+
+void ZezazShape::parseShapeRecords(SWFData &data) {
+    if (!_shapeRecords)
+        _shapeRecords.emplace();
+    _numFillBits = static_cast<int>(data.readUBits(4));
+    _numLineBits = static_cast<int>(data.readUBits(4));
+    int fillBits = _numFillBits;
+    int lineBits = _numLineBits;
+    while (true) {
+        if (data.readUBits(1) == 0) {
+            int flags = static_cast<int>(data.readUBits(5));
+            if (flags == 0)
+                break;
+            auto record = std::make_shared<StyleChangeRecord>(data, flags, fillBits, lineBits, _alpha, lineStyleType());
+            if (record->stateNewStyles()) {
+                fillBits = record->numFillBits();
+                lineBits = record->numLineBits();
+            }
+            _shapeRecords->push_back(std::move(record));
+        } else if (data.readUBits(1) == 1) {
+            int numBits = static_cast<int>(data.readUBits(4));
+            int n = numBits + 2;
+            int dx = 0;
+            int dy = 0;
+            if (data.readUBits(1) == 1) {
+                dx = data.readSBits(n);
+                dy = data.readSBits(n);
+            } else if (data.readUBits(1) == 0) {
+                dx = data.readSBits(n);
+            } else {
+                dy = data.readSBits(n);
+            }
+            if (dx != 0 || dy != 0)
+                _shapeRecords->push_back(std::make_shared<StraightEdgeRecord>(numBits, dx, dy));
+        } else {
+            int numBits = static_cast<int>(data.readUBits(4));
+            int n = numBits + 2;
+            int cx = data.readSBits(n);
+            int cy = data.readSBits(n);
+            int ax = data.readSBits(n);
+            int ay = data.readSBits(n);
+            _shapeRecords->push_back(std::make_shared<CurvedEdgeRecord>(numBits, cx, cy, ax, ay));
+        }
+    }
+    initBezierPaths();
+}
+
+void ZezazShape::addShapeRecord(std::shared_ptr<ShapeRecord> record) {
+    if (!_shapeRecords)
+        _shapeRecords.emplace();
+    _shapeRecords->push_back(std::move(record));
+}
+
+void ZezazShape::addFillStyle(std::shared_ptr<FillStyle> style) {
+    if (!_fillStyles)
+        _fillStyles.emplace();
+    _fillStyles->push_back(std::move(style));
+}
+
+void ZezazShape::addLineStyle(std::shared_ptr<LineStyle> style) {
+    if (!_lineStyles)
+        _lineStyles.emplace();
+    _lineStyles->push_back(std::move(style));
+}
+
+void ZezazShape::mergeStyleChanges() {
+    if (!_shapeRecords || _shapeRecords->size() < 2)
+        return;
+    // The old list is dropped at the end, so its records move into the new one.
+    ShapeRecordList &records = *_shapeRecords;
+    auto plainStyleChange = [](const std::shared_ptr<ShapeRecord> &r) {
+        auto *s = dynamic_cast<StyleChangeRecord *>(r.get());
+        return s && !s->stateNewStyles() ? s : nullptr;
+    };
+    ShapeRecordList merged;
+    merged.reserve(records.size());
+    size_t i = 0;
+    for (; i + 1 < records.size();) {
+        StyleChangeRecord *first = plainStyleChange(records[i]);
+        StyleChangeRecord *second = first ? plainStyleChange(records[i + 1]) : nullptr;
+        if (!second) {
+            merged.push_back(std::move(records[i]));
+            i += 1;
+            continue;
+        }
+        if (second->stateMoveTo()) {
+            first->setStateMoveTo(true);
+            first->setMoveDeltaX(second->moveDeltaX());
+            first->setMoveDeltaY(second->moveDeltaY());
+        }
+        if (second->stateLineStyle()) {
+            first->setStateLineStyle(true);
+            first->setLineStyle(second->lineStyle());
+        }
+        if (second->stateFillStyle1()) {
+            first->setStateFillStyle1(true);
+            first->setFillStyle1(second->fillStyle1());
+        }
+        if (second->stateFillStyle0()) {
+            first->setStateFillStyle0(true);
+            first->setFillStyle0(second->fillStyle0());
+        }
+        merged.push_back(std::move(records[i]));
+        i += 2;
+    }
+    if (i < records.size())
+        merged.push_back(std::move(records.back()));
+    _shapeRecords = std::move(merged);
+}
+
+void ZezazShape::initBezierPaths() {
+    mergeStyleChanges();
+    _bezierPaths.emplace();
+    _fillPathRecords.clear();
+    _pendingStarts.clear();
+    _pendingEnds.clear();
+
+    Point pen;
+    std::optional<FillChain> fills[2];
+    std::optional<PathSegment> lineRun;
+    std::vector<PathSegment> finishedLines;
+    int fillBase = 0;
+    int lineBase = 0;
+    // A glyph's contours all fill with one style object, so that they glue into one even-odd path.
+    std::shared_ptr<FillStyle> glyphFill;
+
+    auto glueSlot = [&](int slot) {
+        if (fills[slot] && fills[slot]->holdsEdge())
+            connectPath(std::move(*fills[slot]));
+        fills[slot].reset();
+    };
+    // Glues the slot's chain; a chain of the same style goes on from the pen when asked.
+    auto restartSlot = [&](int slot, bool goOn) {
+        if (!fills[slot])
+            return;
+        std::shared_ptr<ShapeStyle> style = fills[slot]->style();
+        glueSlot(slot);
+        if (goOn)
+            fills[slot].emplace(std::move(style), pen);
+    };
+    auto finishLineRun = [&] {
+        if (lineRun)
+            finishedLines.push_back(std::move(*lineRun));
+        lineRun.reset();
+    };
+    auto flushGroup = [&] {
+        joinPaths();
+        for (auto &run : finishedLines)
+            _bezierPaths->push_back(std::move(run));
+        finishedLines.clear();
+    };
+    auto selectFill = [&](int slot, int index) {
+        glueSlot(slot);
+        if (index == 0)
+            return;
+        std::shared_ptr<FillStyle> style;
+        if (_fillStyles) {
+            style = styleAt(*_fillStyles, index + fillBase);
+        } else {
+            if (!glyphFill)
+                glyphFill = defaultGlyphFill();
+            style = glyphFill;
+        }
+        fills[slot].emplace(style, pen);
+    };
+    auto drawTo = [&](auto &&draw) {
+        if (lineRun)
+            draw(lineRun->path());
+        for (auto &chain : fills)
+            if (chain)
+                draw(*chain);
+    };
+
+    for (const auto &record : shapeRecords()) {
+        if (auto *curve = dynamic_cast<CurvedEdgeRecord *>(record.get())) {
+            int64_t px = truncatedTwips(pen.x);
+            int64_t py = truncatedTwips(pen.y);
+            int64_t cx = px + curve->controlDeltaX();
+            int64_t cy = py + curve->controlDeltaY();
+            Point c1{static_cast<float>(px + 2 * int64_t{curve->controlDeltaX()} / 3),
+                     static_cast<float>(py + 2 * int64_t{curve->controlDeltaY()} / 3)};
+            Point c2{static_cast<float>(cx + curve->anchorDeltaX() / 3),
+                     static_cast<float>(cy + curve->anchorDeltaY() / 3)};
+            Point end{static_cast<float>(cx + curve->anchorDeltaX()), static_cast<float>(cy + curve->anchorDeltaY())};
+            drawTo([&](auto &p) { p.curveToPoint(end, c1, c2); });
+            pen.x += static_cast<float>(curve->controlDeltaX() + curve->anchorDeltaX());
+            pen.y += static_cast<float>(curve->controlDeltaY() + curve->anchorDeltaY());
+        } else if (auto *edge = dynamic_cast<StraightEdgeRecord *>(record.get())) {
+            pen.x += static_cast<float>(edge->deltaX());
+            pen.y += static_cast<float>(edge->deltaY());
+            drawTo([&](auto &p) { p.lineToPoint(pen); });
+        } else if (auto *change = dynamic_cast<StyleChangeRecord *>(record.get())) {
+            if (change->stateMoveTo()) {
+                pen = {static_cast<float>(change->moveDeltaX()), static_cast<float>(change->moveDeltaY())};
+                if (lineRun)
+                    lineRun->path().moveToPoint(pen);
+                restartSlot(0, true);
+                restartSlot(1, true);
+            }
+            // New styles come before the record's own selections: a record that brings a group selects in it.
+            if (change->stateNewStyles()) {
+                // What the old group drew ends in the old group; what the record does not select again goes on
+                // with the same style.
+                restartSlot(0, !change->stateFillStyle0());
+                restartSlot(1, !change->stateFillStyle1());
+                if (lineRun) {
+                    std::shared_ptr<ShapeStyle> style = lineRun->style();
+                    finishLineRun();
+                    if (!change->stateLineStyle())
+                        lineRun.emplace(std::move(style), pen);
+                }
+                flushGroup();
+                fillBase = _fillStyles ? static_cast<int>(_fillStyles->size()) : 0;
+                lineBase = _lineStyles ? static_cast<int>(_lineStyles->size()) : 0;
+                if (_fillStyles)
+                    for (const auto &s : change->fillStyles())
+                        _fillStyles->push_back(s);
+                if (_lineStyles)
+                    for (const auto &s : change->lineStyles())
+                        _lineStyles->push_back(s);
+            }
+            if (change->stateFillStyle0())
+                selectFill(0, change->fillStyle0());
+            if (change->stateFillStyle1())
+                selectFill(1, change->fillStyle1());
+            if (change->stateLineStyle()) {
+                finishLineRun();
+                int index = change->lineStyle();
+                if (index != 0) {
+                    std::shared_ptr<LineStyle> style =
+                        _lineStyles ? styleAt(*_lineStyles, index + lineBase) : defaultLine();
+                    lineRun.emplace(style, pen);
+                }
+            }
+        }
+    }
+
+    finishLineRun();
+    for (auto &chain : fills)
+        if (chain)
+            connectPath(std::move(*chain));
+    flushGroup();
+    AffineTransform toPixels;
+    toPixels.scaleBy(kTwipsToPixels, kTwipsToPixels);
+    for (auto &segment : *_bezierPaths)
+        segment.path().transformUsingAffineTransform(toPixels);
+}
+
+ZezazShape::ChainEnd ZezazShape::chainEnd(const ShapeStyle *style, Point p) {
+    auto bits = [](float v) { return v == 0 ? 0u : std::bit_cast<uint32_t>(v); };
+    return {reinterpret_cast<uintptr_t>(style), bits(p.x), bits(p.y)};
+}
+
+void ZezazShape::addToIndex(ChainIndex &index, ChainEnd at, uint64_t key) {
+    auto &keys = index[at];
+    keys.insert(std::lower_bound(keys.begin(), keys.end(), key), key);
+}
+
+void ZezazShape::removeFromIndex(ChainIndex &index, ChainEnd at, uint64_t key) {
+    auto found = index.find(at);
+    if (found == index.end())
+        return;
+    auto &keys = found->second;
+    auto it = std::lower_bound(keys.begin(), keys.end(), key);
+    if (it != keys.end() && *it == key)
+        keys.erase(it);
+    if (keys.empty())
+        index.erase(found);
+}
+
+void ZezazShape::indexChain(uint64_t key, const FillChain &chain) {
+    addToIndex(_pendingStarts, chainEnd(chain.style().get(), chain.start()), key);
+    addToIndex(_pendingEnds, chainEnd(chain.style().get(), chain.end()), key);
+}
+
+void ZezazShape::unindexChain(uint64_t key, const FillChain &chain) {
+    removeFromIndex(_pendingStarts, chainEnd(chain.style().get(), chain.start()), key);
+    removeFromIndex(_pendingEnds, chainEnd(chain.style().get(), chain.end()), key);
+}
+
+std::optional<uint64_t> ZezazShape::firstChainAt(const ChainIndex &index, const ShapeStyle *style, Point p,
+                                                 uint64_t from) const {
+    auto found = index.find(chainEnd(style, p));
+    if (found == index.end())
+        return std::nullopt;
+    auto it = std::lower_bound(found->second.begin(), found->second.end(), from);
+    if (it == found->second.end())
+        return std::nullopt;
+    return *it;
+}
+
+namespace {
+
+std::optional<uint64_t> earliest(std::initializer_list<std::optional<uint64_t>> keys) {
+    std::optional<uint64_t> first;
+    for (const auto &k : keys)
+        if (k && (!first || *k < *first))
+            first = k;
+    return first;
+}
+
+} // namespace
+
+void ZezazShape::connectPath(FillChain &&chain) {
+    // The first pending chain of the style that meets either end of the finished one, in list order.
+    const ShapeStyle *style = chain.style().get();
+    std::optional<uint64_t> found = earliest(
+        {firstChainAt(_pendingEnds, style, chain.start(), 0), firstChainAt(_pendingEnds, style, chain.end(), 0),
+         firstChainAt(_pendingStarts, style, chain.end(), 0), firstChainAt(_pendingStarts, style, chain.start(), 0)});
+    if (!found) {
+        uint64_t key = _nextChainKey++;
+        indexChain(key, chain);
+        _fillPathRecords.emplace(key, std::move(chain));
+        return;
+    }
+    uint64_t key = *found;
+    FillChain &r = _fillPathRecords.at(key);
+    unindexChain(key, r);
+    if (r.end() == chain.start() || r.end() == chain.end()) {
+        r.append(std::move(chain), !(r.end() == chain.start()));
+        indexChain(key, r);
+        absorbLaterChain(key);
+        return;
+    }
+    if (!(r.start() == chain.end()))
+        chain.reverse();
+    chain.append(std::move(r), false);
+    seekLaterPartner(key, std::move(chain));
+}
+
+void ZezazShape::absorbLaterChain(uint64_t key) {
+    FillChain &r = _fillPathRecords.at(key);
+    const ShapeStyle *style = r.style().get();
+    Point end = r.end();
+    std::optional<uint64_t> found =
+        earliest({firstChainAt(_pendingEnds, style, end, key + 1), firstChainAt(_pendingStarts, style, end, key + 1)});
+    if (!found)
+        return;
+    FillChain &l = _fillPathRecords.at(*found);
+    unindexChain(*found, l);
+    unindexChain(key, r);
+    r.append(std::move(l), l.end() == end);
+    indexChain(key, r);
+    _fillPathRecords.erase(*found);
+}
+
+void ZezazShape::seekLaterPartner(uint64_t key, FillChain &&chain) {
+    // The pending chain at the key has gone into the finished one and is no longer indexed.
+    const ShapeStyle *style = chain.style().get();
+    Point start = chain.start();
+    std::optional<uint64_t> found = earliest(
+        {firstChainAt(_pendingEnds, style, start, key + 1), firstChainAt(_pendingStarts, style, start, key + 1)});
+    if (!found) {
+        FillChain &place = _fillPathRecords.at(key);
+        place = std::move(chain);
+        indexChain(key, place);
+        return;
+    }
+    FillChain &l = _fillPathRecords.at(*found);
+    unindexChain(*found, l);
+    if (!(l.end() == start))
+        l.reverse();
+    l.append(std::move(chain), false);
+    indexChain(*found, l);
+    _fillPathRecords.erase(key);
+}
+
+void ZezazShape::joinPaths() {
+    // One path per style object, where the style's first chain stood; later chains become its subpaths.
+    std::map<const ShapeStyle *, size_t> pathOfStyle;
+    for (const auto &[key, chain] : _fillPathRecords) {
+        auto [it, isNew] = pathOfStyle.try_emplace(chain.style().get(), _bezierPaths->size());
+        if (isNew)
+            _bezierPaths->push_back(chain.pathSegment());
+        else
+            chain.appendToPath((*_bezierPaths)[it->second].path());
+    }
+    _fillPathRecords.clear();
+    _pendingStarts.clear();
+    _pendingEnds.clear();
+}
+
+std::vector<int> ZezazShape::referencedIDs() const {
+    std::vector<int> ids;
+    if (!_bezierPaths)
+        return ids;
+    for (const auto &segment : *_bezierPaths) {
+        auto *fill = dynamic_cast<const FillStyle *>(segment.style().get());
+        if (!fill || FillStyle::kindForType(fill->type()) != FillStyle::Kind::Bitmap)
+            continue;
+        if (std::find(ids.begin(), ids.end(), fill->bitmapId()) == ids.end())
+            ids.push_back(fill->bitmapId());
+    }
+    return ids;
+}

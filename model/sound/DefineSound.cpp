@@ -1,0 +1,23 @@
+#include "model/sound/DefineSound.h"
+
+DefineSound::DefineSound(int type, int version, SWFData &data) : SWFSymbol(type, version, data) {
+    if (type == 14)
+        parseDefineSound(data);
+}
+
+std::unique_ptr<SWFTag> DefineSound::copy() const {
+    return std::make_unique<DefineSound>(_type, _version);
+}
+
+void DefineSound::parseDefineSound(SWFData &data) {
+    data.setPosition(0);
+    _ID = data.readUI16();
+    _soundFormat = static_cast<int32_t>(data.readUBits(4));
+    _soundRate = static_cast<int32_t>(data.readUBits(2));
+    _soundSize = static_cast<int32_t>(data.readUBits(1));
+    _soundType = static_cast<int32_t>(data.readUBits(1));
+    _soundSampleCount = static_cast<int32_t>(data.readUI32());
+    SWFData samples = data.read(data.remaining());
+    _sound = std::make_unique<ZezazSound>(samples, _soundFormat, _soundRate, _soundSize, _soundType,
+                                          static_cast<uint32_t>(_soundSampleCount));
+}

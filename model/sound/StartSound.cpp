@@ -1,0 +1,21 @@
+#include "model/sound/StartSound.h"
+
+StartSound::StartSound(int type, int version, SWFData &data) : SWFTag(type, version) {
+    loadDataRepresentation(data);
+}
+
+std::unique_ptr<SWFTag> StartSound::copy() const {
+    return std::make_unique<StartSound>(_type, _version);
+}
+
+void StartSound::loadDataRepresentation(SWFData &data) {
+    _soundId = data.readUI16();
+    _soundInfo = SoundInfo(data);
+}
+
+Bytes StartSound::dataRepresentation() const {
+    SWFMutableData out;
+    out.writeUI16(_soundId);
+    _soundInfo.writeDataRepresentation(out);
+    return out.takeData();
+}

@@ -1,0 +1,23 @@
+#include "model/text/DefineText.h"
+
+DefineText::DefineText(int type, int version, SWFData &data) : SWFSymbol(type, version, data) {
+    _minimumFileFormat = type == 33 ? 3 : 1;
+    _alpha = type == 33;
+    loadDataRepresentation(data);
+}
+
+std::unique_ptr<SWFTag> DefineText::copy() const {
+    return std::make_unique<DefineText>(_type, _version);
+}
+
+void DefineText::loadDataRepresentation(SWFData &data) {
+    _ID = data.readUI16();
+    _bounds = data.readRect();
+    _transform = data.readTransform();
+    _glyphBits = data.readUI8();
+    _advanceBits = data.readUI8();
+    while (data.readUI8() != 0) {
+        data.skip(-1);
+        _textRecords.emplace_back(data, _alpha, _glyphBits, _advanceBits);
+    }
+}

@@ -1,0 +1,19 @@
+#include "model/video/DefineQuicktime.h"
+
+#include "model/io/MovieStrings.h"
+
+DefineQuicktime::DefineQuicktime(int type, int version, SWFData &data) : SWFSymbol(type, version, data) {
+    if (type == 38)
+        loadDataRepresentation(data);
+}
+
+std::unique_ptr<SWFTag> DefineQuicktime::copy() const {
+    return std::make_unique<DefineQuicktime>(_type, _version);
+}
+
+void DefineQuicktime::loadDataRepresentation(SWFData &data) {
+    data.setPosition(0);
+    _ID = data.readUI16();
+    if (auto bytes = data.readString())
+        _filename = decodeString(*bytes, movieStringEncoding(_version));
+}

@@ -1,0 +1,17 @@
+#include "model/video/VideoFrame.h"
+
+VideoFrame::VideoFrame(int type, int version, SWFData &data) : SWFTag(type, version, data) {
+    if (type == 61)
+        loadDataRepresentation(data);
+}
+
+std::unique_ptr<SWFTag> VideoFrame::copy() const {
+    return std::make_unique<VideoFrame>(_type, _version);
+}
+
+void VideoFrame::loadDataRepresentation(SWFData &data) {
+    data.setPosition(0);
+    _streamID = data.readUI16();
+    _frameNum = data.readUI16();
+    _videoData = data.read(data.remaining()).copyBytes();
+}

@@ -1,0 +1,173 @@
+// Translators of pushes, the constant pool, function, with and try headers and the class opcodes.
+#include "script/actions/ActionRecord.h"
+#include "script/actions/ActionScript.h"
+#include "script/actions/Block.h"
+#include "script/actions/PushObject.h"
+
+#include "platform/StringEncoding.h"
+
+#include <algorithm>
+#include <cmath>
+
+void ActionScript::actionPush(const Record &record) {
+    SWFData &data = record->data();
+    while (data.position() < data.length()) {
+        const int type = data.readUI8();
+        PushObject::Value value;
+        switch (type) {
+        case PushObject::String:
+            value = readText(data);
+            break;
+        case PushObject::Float:
+            value = data.readFloat();
+            break;
+        case PushObject::Null:
+            value = std::string("null");
+            break;
+        case PushObject::Undefined:
+            value = std::string("undefined");
+            break;
+        case PushObject::Register:
+            value = registerAtIndex(data.readUI8());
+            break;
+        case PushObject::Boolean:
+            value = std::string(data.readUI8() != 0 ? "true" : "false");
+            break;
+        case PushObject::Double:
+            value = data.readDouble();
+            break;
+        case PushObject::Integer:
+            value = data.readSI32();
+            break;
+        case PushObject::Constant8:
+        case PushObject::Constant16: {
+            const size_t index = type == PushObject::Constant8 ? data.readUI8() : data.readUI16();
+            if (_constantPool && index < _constantPool->size()) {
+                const std::string &entry = (*_constantPool)[index];
+                value = type == PushObject::Constant8 && entry == "../" ? std::string("_parent") : entry;
+            } else {
+                // No such entry: a name that shows which one was meant.
+                value = "constant" + std::to_string(index);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        push(PushObject::pushObjectWithObject(std::move(value), type));
+    }
+}
+
+void ActionScript::actionConstantPool(const Record &record) {
+    SWFData &data = record->data();
+    const int count = data.readUI16();
+    _constantPool.emplace();
+    // Every entry takes at least its terminator, which bounds the count by the bytes left.
+    _constantPool->reserve(std::min<size_t>(static_cast<size_t>(count), data.length() - data.position()));
+    for (int i = 0; i < count && data.position() < data.length(); ++i)
+        _constantPool->push_back(readText(data));
+}
+
+void ActionScript::actionCastOp(const Record &record) {
+    auto object = pop();
+    auto constructor = pop();
+    record->setFormat("%@(%@)", {constructor, object});
+    push(record);
+}
+
+void ActionScript::actionExtends(const Record &) {
+    pop();
+    pop();
+}
+
+void ActionScript::actionImplementsOp(const Record &) {
+    pop();
+    const int count = popCount();
+    for (int i = 0; i < count; ++i)
+        pop();
+}
+
+void ActionScript::actionDefineFunction(const Record &record) {
+    record->setStackCount(stackCount());
+    _blocks.push_back(std::make_shared<Block>(record));
+    _open.push_back(record.get());
+    SWFData &data = record->data();
+    record->setFormat("function %@(", {PushObject::pushObjectWithObject(readText(data), PushObject::RawText)});
+    const int count = data.readUI16();
+    for (int i = 0; i < count; ++i)
+        record->appendFormat(i == 0 ? "%@" : ", %@",
+                             {PushObject::pushObjectWithObject(readText(data), PushObject::RawText)});
+    record->appendFormat(") {");
+    add(record);
+}
+
+namespace {
+
+struct Preload {
+    int bit;
+    int suppress;
+    const char *name;
+};
+
+// Values a DefineFunction2 body finds in its first registers, in register order.
+constexpr Preload preloads[] = {
+    {0x0001, 0x0002, "this"}, {0x0004, 0x0008, "arguments"}, {0x0010, 0x0020, "super"},
+    {0x0040, 0, "_root"},     {0x0080, 0, "_parent"},        {0x0100, 0, "_global"},
+};
+
+} // namespace
+
+void ActionScript::actionDefineFunction2(const Record &record) {
+    auto &function = static_cast<ActionDefineFunction2 &>(*record);
+    record->setStackCount(stackCount());
+    auto block = std::make_shared<Block>(record);
+    block->makeRegisters();
+    _blocks.push_back(block);
+    _open.push_back(record.get());
+    int next = 1;
+    for (const auto &preload : preloads)
+        if ((function.flags() & preload.bit) && !(function.flags() & preload.suppress))
+            setFunctionRegisterAtIndex(
+                next++, PushObject::pushObjectWithObject(std::string(preload.name), PushObject::RawText));
+    record->setFormat("function %@(", {PushObject::pushObjectWithObject(function.functionName(), PushObject::RawText)});
+    bool first = true;
+    for (const auto &parameter : function.parameters()) {
+        if (parameter.reg() != 0)
+            setFunctionRegisterAtIndex(parameter.reg(), PushObject::pushObjectWithObject(
+                                                            parameter.paramName(), PushObject::ParameterRegister));
+        record->appendFormat(first ? "%@" : ", %@",
+                             {PushObject::pushObjectWithObject(parameter.paramName(), PushObject::RawText)});
+        first = false;
+    }
+    record->appendFormat(") {");
+    add(record);
+}
+
+void ActionScript::actionWith(const Record &record) {
+    record->setFormat("with (%@) {", {pop()});
+    add(record);
+    _open.push_back(record.get());
+}
+
+void ActionScript::actionTry(const Record &record) {
+    auto &tryRecord = static_cast<ActionTry &>(*record);
+    record->setStackCount(stackCount());
+    _blocks.push_back(std::make_shared<Block>(record));
+    _open.push_back(record.get());
+    SWFData &data = record->data();
+    const int flags = data.readUI8();
+    tryRecord.setFlags(flags);
+    data.readUI16();
+    data.readUI16();
+    data.readUI16();
+    if (flags & 4) {
+        setRegisterAtIndex(data.readUI8(), PushObject::pushObjectWithObject(std::string("error"), PushObject::RawText));
+        tryRecord.setError("error");
+    } else {
+        auto name = data.readString();
+        tryRecord.setError(name ? decodeUTF8Lossy(*name) : std::string());
+    }
+    tryRecord.setBlock(flags & 1 ? 0 : flags & 2 ? 1 : 2);
+    record->setFormat("try {");
+    add(record);
+}

@@ -1,0 +1,218 @@
+#include "script/actions/ActionRecord.h"
+
+#include "model/io/SWFMutableData.h"
+#include "platform/StringEncoding.h"
+
+#include <utility>
+
+ActionRecord::ActionRecord(int code, int offset, std::optional<SWFData> data)
+    : _actionCode(code), _offset(offset), _data(data ? std::move(*data) : SWFData()) {}
+
+void ActionRecord::setFormat(std::string format, std::vector<ScriptObjectPtr> objects) {
+    willChange();
+    _format = std::move(format);
+    _objects = std::move(objects);
+}
+
+void ActionRecord::appendFormat(const std::string &format, std::vector<ScriptObjectPtr> objects) {
+    if (!_format)
+        return;
+    willChange();
+    *_format += format;
+    for (auto &object : objects)
+        _objects.push_back(std::move(object));
+}
+
+ScriptObjectPtr ActionRecord::objectAtIndex(size_t index) const {
+    return index < _objects.size() ? _objects[index] : nullptr;
+}
+
+ScriptObjectPtr ActionRecord::objectValue() {
+    if (_objects.size() == 1 && _objects[0])
+        return _objects[0]->objectValue();
+    return shared_from_this();
+}
+
+Bytes ActionRecord::dataRepresentation() const {
+    SWFMutableData out;
+    out.writeUI8(_actionCode);
+    if (_actionCode >= 0x80) {
+        out.writeUI16(static_cast<int>(_data.length()));
+        out.appendBytes(_data.view());
+    }
+    return out.takeData();
+}
+
+std::string ActionRecord::render() {
+    if (!_format)
+        return "";
+    return renderTemplate(*_format, _objects, true);
+}
+
+namespace {
+
+std::string replacePercents(std::string_view segment) {
+    std::string out;
+    out.reserve(segment.size());
+    for (size_t i = 0; i < segment.size(); ++i) {
+        out += segment[i];
+        if (segment[i] == '%' && i + 1 < segment.size() && segment[i + 1] == '%')
+            ++i;
+    }
+    return out;
+}
+
+size_t countPlaceholders(const std::string &format) {
+    size_t count = 0;
+    for (size_t at = format.find("%@"); at != std::string::npos; at = format.find("%@", at + 2))
+        ++count;
+    return count;
+}
+
+} // namespace
+
+std::string renderTemplate(const std::string &format, std::vector<ScriptObjectPtr> &objects, bool pad) {
+    if (objects.empty())
+        return format;
+    if (pad) {
+        const size_t placeholders = countPlaceholders(format);
+        while (objects.size() < placeholders)
+            objects.push_back(nullptr);
+    }
+    std::string out;
+    size_t start = 0;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        size_t end = format.size();
+        if (i + 1 < objects.size()) {
+            const size_t at = format.find("%@", start);
+            end = at == std::string::npos ? format.size() : at + 2;
+        }
+        if (start > format.size())
+            start = format.size();
+        std::string_view segment(format.data() + start, end - start);
+        const size_t at = segment.find("%@");
+        const std::string text = objects[i] ? objects[i]->stringValue() : "UNDEFINED";
+        if (at == std::string_view::npos) {
+            out += replacePercents(segment);
+        } else {
+            out += replacePercents(segment.substr(0, at));
+            out += text;
+            out += replacePercents(segment.substr(at + 2));
+        }
+        if (out.size() > ScriptObject::maximumTextLength)
+            break;
+        start = end;
+    }
+    return out;
+}
+
+namespace {
+
+struct Negation {
+    const char *op;
+    const char *negated;
+};
+
+// Negated comparisons, so that a not over a comparison prints as the opposite comparison.
+constexpr Negation negations[] = {
+    {"<", ">="},    {">", "<="},  {"<=", ">"},  {">=", "<"},  {"==", "!="}, {"!=", "=="}, {"===", "!=="},
+    {"!==", "==="}, {"eq", "ne"}, {"ne", "eq"}, {"lt", "ge"}, {"gt", "le"}, {"le", "gt"}, {"ge", "lt"},
+};
+
+const char *negatedOperator(const std::string &op) {
+    for (const auto &entry : negations)
+        if (op == entry.op)
+            return entry.negated;
+    return nullptr;
+}
+
+ActionRecord *comparisonOperand(const std::vector<ScriptObjectPtr> &objects) {
+    if (objects.empty())
+        return nullptr;
+    auto *record = ActionRecord::cast(objects[0].get());
+    if (record && record->format() && negatedOperator(record->operatorText()))
+        return record;
+    return nullptr;
+}
+
+} // namespace
+
+int ActionNot::precedence() const {
+    if (auto *comparison = comparisonOperand(objects()))
+        return comparison->precedence();
+    return PrecedenceUnary;
+}
+
+std::string ActionNot::render() {
+    if (!format() || objects().empty())
+        return "";
+    if (auto *comparison = comparisonOperand(objects())) {
+        std::string pattern = " " + comparison->operatorText() + " ";
+        std::string negatedFormat = *comparison->format();
+        const size_t at = negatedFormat.find(pattern);
+        if (at != std::string::npos) {
+            negatedFormat.replace(at, pattern.size(),
+                                  std::string(" ") + negatedOperator(comparison->operatorText()) + " ");
+            std::vector<ScriptObjectPtr> operands = comparison->objects();
+            return renderTemplate(negatedFormat, operands, true);
+        }
+    }
+    const auto &operand = objects()[0];
+    const std::string text = operand ? operand->stringValue() : "UNDEFINED";
+    if (operand && operand->precedence() >= PrecedenceUnary)
+        return "!" + text;
+    return "!(" + text + ")";
+}
+
+namespace {
+
+std::string readUTF8String(SWFData &data) {
+    auto bytes = data.readString();
+    return bytes ? decodeUTF8Lossy(*bytes) : std::string();
+}
+
+} // namespace
+
+ActionDefineFunction2::ActionDefineFunction2(int code, int offset, std::optional<SWFData> data)
+    : ActionRecord(code, offset, std::move(data)) {
+    SWFData &payload = this->data();
+    payload.setPosition(0);
+    _functionName = readUTF8String(payload);
+    _paramCount = payload.readUI16();
+    _registerCount = payload.readUI8();
+    _flags = payload.readUI16();
+    for (int i = 0; i < _paramCount; ++i) {
+        const int reg = payload.readUI8();
+        _parameters.emplace_back(reg, readUTF8String(payload));
+    }
+    _codeSize = payload.readUI16();
+}
+
+std::shared_ptr<ActionRecord> makeActionRecord(int code, int offset, std::optional<SWFData> data) {
+    switch (code) {
+    case 0x12:
+        return std::make_shared<ActionNot>(code, offset, std::move(data));
+    case 0x96:
+        return std::make_shared<ActionPush>(code, offset, std::move(data));
+    case 0x83:
+        return std::make_shared<ActionGetURL>(code, offset, std::move(data));
+    case 0x9A:
+        return std::make_shared<ActionGetURL2>(code, offset, std::move(data));
+    case 0x9B:
+        return std::make_shared<ActionDefineFunction>(code, offset, std::move(data));
+    case 0x8E:
+        return std::make_shared<ActionDefineFunction2>(code, offset, std::move(data));
+    case 0x8F:
+        return std::make_shared<ActionTry>(code, offset, std::move(data));
+    case 0x9D:
+        return std::make_shared<ActionIf>(code, offset, std::move(data));
+    case 0x99:
+        return std::make_shared<ActionJump>(code, offset, std::move(data));
+    case 0x8A:
+        return std::make_shared<ActionWaitForFrame>(code, offset, std::move(data));
+    case 0x8D:
+        return std::make_shared<ActionWaitForFrame2>(code, offset, std::move(data));
+    default:
+        return std::make_shared<ActionRecord>(code, offset, std::move(data));
+    }
+}

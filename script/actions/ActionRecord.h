@@ -1,0 +1,229 @@
+#pragma once
+
+#include "model/io/SWFData.h"
+#include "platform/Bytes.h"
+#include "script/actions/ScriptObject.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One action record: opcode, payload and label bookkeeping. Once a translator has given it a template and
+// operand objects it is the statement or expression node of that record. In the template each "%@" stands
+// for the text of the next object and "%%" for a single percent sign.
+class ActionRecord : public ScriptObject {
+public:
+    [[nodiscard]] Kind kind() const override { return Kind::Record; }
+    // The object as a ActionRecord, or null when it is none (or null).
+    static ActionRecord *cast(ScriptObject *object) {
+        return object && object->kind() == Kind::Record ? static_cast<ActionRecord *>(object) : nullptr;
+    }
+    ActionRecord(int code, int offset, std::optional<SWFData> data);
+
+    [[nodiscard]] int code() const { return _actionCode; }
+    [[nodiscard]] unsigned length() const { return _length; }
+    void setLength(unsigned length) { _length = length; }
+    [[nodiscard]] int offset() const { return _offset; }
+    [[nodiscard]] int label() const { return _label; }
+    void setLabel(int label) { _label = label; }
+    [[nodiscard]] int labelCount() const { return _labelCount; }
+    void setLabelCount(int count) { _labelCount = count; }
+    [[nodiscard]] int endOfBlock() const { return _endOfBlock; }
+    void setEndOfBlock(int count) { _endOfBlock = count; }
+    // The records whose bodies end right before this one, one per block end.
+    [[nodiscard]] const std::vector<ActionRecord *> &blockOpeners() const { return _blockOpeners; }
+    void addBlockEnd(ActionRecord *opener) {
+        ++_endOfBlock;
+        _blockOpeners.push_back(opener);
+    }
+    // Position in the record list of its read.
+    [[nodiscard]] int position() const { return _position; }
+    void setPosition(int position) { _position = position; }
+    [[nodiscard]] int stackCount() const { return _stackCount; }
+    void setStackCount(int count) { _stackCount = count; }
+    // The payload reader; empty (never missing) for a record without payload.
+    [[nodiscard]] SWFData &data() { return _data; }
+    [[nodiscard]] const std::optional<std::string> &format() const { return _format; }
+    [[nodiscard]] const std::vector<ScriptObjectPtr> &objects() const { return _objects; }
+
+    void setFormat(std::string format, std::vector<ScriptObjectPtr> objects = {});
+    // Extends the template; a record without a template stays without one.
+    void appendFormat(const std::string &format, std::vector<ScriptObjectPtr> objects = {});
+    [[nodiscard]] ScriptObjectPtr objectAtIndex(size_t index) const;
+    [[nodiscard]] ScriptObjectPtr objectValue() override;
+
+    // The operator of an operator node ("+", "<", "eq"), empty for other nodes.
+    [[nodiscard]] const std::string &operatorText() const { return _operator; }
+    void setOperator(const std::string &text, int precedence) {
+        _operator = text;
+        _precedence = precedence;
+    }
+    [[nodiscard]] int precedence() const override { return _precedence; }
+
+    [[nodiscard]] virtual Bytes dataRepresentation() const;
+
+protected:
+    std::string render() override;
+
+private:
+    int _actionCode;
+    unsigned _length = 0;
+    int _offset;
+    int _label = -1;
+    int _labelCount = 0;
+    int _endOfBlock = 0;
+    SWFData _data;
+    std::optional<std::string> _format;
+    std::vector<ScriptObjectPtr> _objects;
+    int _stackCount = 0;
+    std::vector<ActionRecord *> _blockOpeners;
+    int _position = 0;
+    std::string _operator;
+    int _precedence = PrecedencePrimary;
+};
+
+// Renders the template text of a record or label with its objects; pads missing objects with "UNDEFINED"
+// when padding is asked for.
+std::string renderTemplate(const std::string &format, std::vector<ScriptObjectPtr> &objects, bool pad);
+
+// A logical not: folded into a comparison it negates, printed as "!" otherwise.
+class ActionNot : public ActionRecord {
+public:
+    using ActionRecord::ActionRecord;
+    [[nodiscard]] int precedence() const override;
+
+protected:
+    std::string render() override;
+};
+
+class ActionPush : public ActionRecord {
+public:
+    using ActionRecord::ActionRecord;
+};
+
+class ControlFlowAction : public ActionRecord {
+public:
+    using ActionRecord::ActionRecord;
+    [[nodiscard]] int jumpLabel() const { return _jumpLabel; }
+    void setJumpLabel(int label) { _jumpLabel = label; }
+    void popStack() { setStackCount(stackCount() - 1); }
+
+private:
+    int _jumpLabel = 0;
+};
+
+class ActionIf : public ControlFlowAction {
+public:
+    using ControlFlowAction::ControlFlowAction;
+};
+
+class ActionJump : public ControlFlowAction {
+public:
+    using ControlFlowAction::ControlFlowAction;
+};
+
+class ActionGetURL : public ActionRecord {
+public:
+    using ActionRecord::ActionRecord;
+    [[nodiscard]] const ScriptObjectPtr &URL() const { return _URL; }
+    void setURL(ScriptObjectPtr url) { _URL = std::move(url); }
+    [[nodiscard]] const ScriptObjectPtr &target() const { return _target; }
+    void setTarget(ScriptObjectPtr target) { _target = std::move(target); }
+
+private:
+    ScriptObjectPtr _URL;
+    ScriptObjectPtr _target;
+};
+
+class ActionGetURL2 : public ActionRecord {
+public:
+    using ActionRecord::ActionRecord;
+    [[nodiscard]] int flags() const { return _flags; }
+    void setFlags(int flags) { _flags = flags; }
+
+private:
+    int _flags = 0;
+};
+
+class ActionWaitForFrame : public ActionRecord {
+public:
+    using ActionRecord::ActionRecord;
+    [[nodiscard]] int frame() const { return _frame; }
+    void setFrame(int frame) { _frame = frame; }
+    [[nodiscard]] int skipCount() const { return _skipCount; }
+    void setSkipCount(int count) { _skipCount = count; }
+
+private:
+    int _frame = 0;
+    int _skipCount = 0;
+};
+
+class ActionWaitForFrame2 : public ActionRecord {
+public:
+    using ActionRecord::ActionRecord;
+    [[nodiscard]] int skipCount() const { return _skipCount; }
+    void setSkipCount(int count) { _skipCount = count; }
+
+private:
+    int _skipCount = 0;
+};
+
+class ActionDefineFunction : public ActionRecord {
+public:
+    using ActionRecord::ActionRecord;
+};
+
+// One parameter of a DefineFunction2 record; register 0 means the parameter lives in no register.
+class RegisterParam {
+public:
+    RegisterParam(int reg, std::string paramName) : _reg(reg), _paramName(std::move(paramName)) {}
+    [[nodiscard]] int reg() const { return _reg; }
+    [[nodiscard]] const std::string &paramName() const { return _paramName; }
+
+private:
+    int _reg;
+    std::string _paramName;
+};
+
+// Reads its header from the payload when made; names are UTF-8 whatever the movie version.
+class ActionDefineFunction2 : public ActionRecord {
+public:
+    ActionDefineFunction2(int code, int offset, std::optional<SWFData> data);
+    [[nodiscard]] const std::string &functionName() const { return _functionName; }
+    [[nodiscard]] int paramCount() const { return _paramCount; }
+    [[nodiscard]] int registerCount() const { return _registerCount; }
+    [[nodiscard]] int flags() const { return _flags; }
+    [[nodiscard]] const std::vector<RegisterParam> &parameters() const { return _parameters; }
+    [[nodiscard]] int codeSize() const { return _codeSize; }
+
+private:
+    std::string _functionName;
+    int _paramCount = 0;
+    int _registerCount = 0;
+    int _flags = 0;
+    std::vector<RegisterParam> _parameters;
+    int _codeSize = 0;
+};
+
+class ActionTry : public ActionRecord {
+public:
+    using ActionRecord::ActionRecord;
+    [[nodiscard]] int flags() const { return _flags; }
+    void setFlags(int flags) { _flags = flags; }
+    [[nodiscard]] const std::string &error() const { return _error; }
+    void setError(std::string error) { _error = std::move(error); }
+    [[nodiscard]] int block() const { return _block; }
+    void setBlock(int block) { _block = block; }
+
+private:
+    int _flags = 0;
+    std::string _error;
+    int _block = 0;
+};
+
+// "++" or "--" when the value is an Increment or Decrement of the target's own value, else none.
+const char *stepOperator(const ScriptObjectPtr &value, const std::string &target);
+
+// Makes the record of the opcode's class.
+std::shared_ptr<ActionRecord> makeActionRecord(int code, int offset, std::optional<SWFData> data);

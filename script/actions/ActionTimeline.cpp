@@ -1,0 +1,289 @@
+// Translators of the timeline and clip opcodes: frame navigation, URLs, tellTarget, properties, dragging.
+#include "script/actions/ActionRecord.h"
+#include "script/actions/ActionScript.h"
+#include "script/actions/PushObject.h"
+
+namespace {
+
+ScriptObjectPtr text(const std::string &value) {
+    return PushObject::pushObjectWithObject(value, PushObject::RawText);
+}
+ScriptObjectPtr stringValue(const std::string &value) {
+    return PushObject::pushObjectWithObject(value, PushObject::String);
+}
+
+std::optional<double> numberOf(const ScriptObjectPtr &object) {
+    auto *value = PushObject::cast(object ? object->objectValue().get() : nullptr);
+    return value ? value->number() : std::nullopt;
+}
+
+int integerOf(const ScriptObjectPtr &object) {
+    auto number = numberOf(object);
+    if (!number || !(*number > -2147483648.0 && *number < 2147483648.0))
+        return 0;
+    return static_cast<int>(*number);
+}
+
+bool isExpressionWithBlank(const ScriptObjectPtr &object) {
+    return ActionRecord::cast(object.get()) && object->stringValue().find(' ') != std::string::npos;
+}
+
+constexpr const char *propertyNames[] = {
+    "_x",          "_y",     "_xscale",      "_yscale",    "_currentframe", "_totalframes",  "_alpha",
+    "_visible",    "_width", "_height",      "_rotation",  "_target",       "_framesloaded", "_name",
+    "_droptarget", "_url",   "_highquality", "_focusrect", "_soundbuftime", "_quality",      "_xmouse",
+    "_ymouse",
+};
+
+} // namespace
+
+std::string ActionScript::getProperty(int index) {
+    if (index < 0 || index >= static_cast<int>(std::size(propertyNames)))
+        return "";
+    return propertyNames[index];
+}
+
+void ActionScript::actionNextFrame(const Record &record) {
+    record->setFormat("nextFrame();");
+    add(record);
+}
+
+void ActionScript::actionPreviousFrame(const Record &record) {
+    record->setFormat("prevFrame();");
+    add(record);
+}
+
+void ActionScript::actionToggleQuality(const Record &record) {
+    record->setFormat("toggleHighQuality();");
+    add(record);
+}
+
+void ActionScript::actionStopSounds(const Record &record) {
+    record->setFormat("stopAllSounds();");
+    add(record);
+}
+
+void ActionScript::actionEndDrag(const Record &record) {
+    record->setFormat("stopDrag();");
+    add(record);
+}
+
+void ActionScript::actionStop(const Record &record) {
+    record->setFormat("stop();");
+    add(record);
+}
+
+void ActionScript::actionCall(const Record &record) {
+    record->setFormat("call(%@);", {pop()});
+    add(record);
+}
+
+void ActionScript::actionTrace(const Record &record) {
+    record->setFormat("trace(%@);", {pop()});
+    add(record);
+}
+
+void ActionScript::actionRemoveSprite(const Record &record) {
+    record->setFormat("removeMovieClip(%@);", {pop()});
+    add(record);
+}
+
+void ActionScript::actionWaitForFrame2(const Record &record) {
+    record->setFormat("ifFrameLoaded(%@) {", {pop()});
+    add(record);
+    _open.push_back(record.get());
+}
+
+void ActionScript::actionRandomNumber(const Record &record) {
+    auto operand = pop();
+    operand->destring();
+    record->setFormat("random(%@)", {operand});
+    push(record);
+}
+
+void ActionScript::actionTargetPath(const Record &record) {
+    auto operand = pop();
+    operand->destring();
+    record->setFormat("targetPath(%@)", {operand});
+    push(record);
+}
+
+void ActionScript::actionGetTime(const Record &record) {
+    record->setFormat("getTimer()");
+    push(record);
+}
+
+void ActionScript::actionGotoFrame(const Record &record) {
+    auto frame = text(std::to_string(record->data().readUI16() + 1));
+    if (codeAfter(1) == 0x06) {
+        setCurrentFrame(frame);
+        return;
+    }
+    record->setFormat("gotoAndStop(%@);", {frame});
+    add(record);
+}
+
+void ActionScript::actionGotoLabel(const Record &record) {
+    auto frame = stringValue(readText(record->data()));
+    if (codeAfter(1) == 0x06) {
+        setCurrentFrame(frame);
+        return;
+    }
+    record->setFormat("gotoAndStop(%@);", {frame});
+    add(record);
+}
+
+void ActionScript::actionPlay(const Record &record) {
+    if (_currentFrame) {
+        record->setFormat("gotoAndPlay(%@);", {_currentFrame});
+        setCurrentFrame(nullptr);
+    } else {
+        record->setFormat("play();");
+    }
+    add(record);
+}
+
+void ActionScript::actionGotoFrame2(const Record &record) {
+    const int flags = record->data().readUI8();
+    record->setFormat(flags & 1 ? "gotoAndPlay(%@);" : "gotoAndStop(%@);", {pop()});
+    add(record);
+}
+
+void ActionScript::actionGetURL(const Record &record) {
+    auto &getURL = static_cast<ActionGetURL &>(*record);
+    const std::string url = readText(record->data());
+    const std::string target = readText(record->data());
+    getURL.setURL(stringValue(url));
+    getURL.setTarget(stringValue(target));
+    auto function = text(target == "_level0" || target == "_level1" ? "loadMovie" : "getURL");
+    if (target.empty())
+        record->setFormat("%@(%@);", {function, getURL.URL()});
+    else
+        record->setFormat("%@(%@, %@);", {function, getURL.URL(), getURL.target()});
+    add(record);
+}
+
+void ActionScript::actionGetURL2(const Record &record) {
+    const int flags = record->data().readUI8();
+    static_cast<ActionGetURL2 &>(*record).setFlags(flags);
+    const int method = flags & 3;
+    auto function = text(flags & 0x80 ? "loadVariables" : flags & 0x40 ? "loadMovie" : "getURL");
+    auto methodText = text(method == 1 ? "\"GET\"" : "\"POST\"");
+    auto target = pop();
+    auto url = pop();
+    if (target->stringValue() == "\"\"") {
+        if (method == 0)
+            record->setFormat("%@(%@);", {function, url});
+        else
+            record->setFormat("%@(%@, %@);", {function, url, methodText});
+    } else if (method == 0) {
+        record->setFormat("%@(%@, %@);", {function, url, target});
+    } else {
+        record->setFormat("%@(%@, %@, %@);", {function, url, target, methodText});
+    }
+    add(record);
+}
+
+void ActionScript::actionWaitForFrame(const Record &record) {
+    const int frame = static_cast<ActionWaitForFrame &>(*record).frame() + 1;
+    record->setFormat("ifFrameLoaded(%@) {", {text(std::to_string(frame))});
+    add(record);
+    _open.push_back(record.get());
+}
+
+void ActionScript::closeTellTarget() {
+    if (SETTARGET > 0) {
+        add(PushObject::pushObjectWithObject("}", PushObject::ClosingBrace));
+        --SETTARGET;
+    }
+}
+
+void ActionScript::actionSetTarget(const Record &record) {
+    const std::string target = readText(record->data());
+    if (target.empty()) {
+        closeTellTarget();
+        return;
+    }
+    record->setFormat("tellTarget(%@) {", {stringValue(target)});
+    add(record);
+    ++SETTARGET;
+}
+
+void ActionScript::actionSetTarget2(const Record &record) {
+    auto target = pop();
+    auto *value = PushObject::cast(target->objectValue().get());
+    if (value && value->isQuoted() && std::holds_alternative<std::string>(value->value()) &&
+        std::get<std::string>(value->value()).empty()) {
+        closeTellTarget();
+        return;
+    }
+    record->setFormat("tellTarget(%@) {", {target});
+    add(record);
+    ++SETTARGET;
+}
+
+void ActionScript::actionGetProperty(const Record &record) {
+    const int index = integerOf(pop());
+    auto target = pop();
+    if (PushObject::cast(target.get()))
+        target->destring();
+    auto property = stringValue(getProperty(index));
+    property->destring();
+    if (target->stringValue().empty()) {
+        push(property);
+        return;
+    }
+    record->setFormat(isExpressionWithBlank(target) ? "eval(%@).%@" : "%@.%@", {target, property});
+    push(record);
+}
+
+void ActionScript::actionSetProperty(const Record &record) {
+    auto value = pop();
+    const int index = integerOf(pop());
+    auto target = pop();
+    target->destring();
+    auto name = text(getProperty(index));
+    if (target->stringValue().empty())
+        record->setFormat("%@ = %@;", {name, value});
+    else
+        record->setFormat(isExpressionWithBlank(target) ? "eval(%@).%@ = %@;" : "%@.%@ = %@;", {target, name, value});
+    add(record);
+}
+
+void ActionScript::actionCloneSprite(const Record &record) {
+    auto depth = pop();
+    auto name = pop();
+    auto source = pop();
+    ScriptObjectPtr shown;
+    if (numberOf(depth)) {
+        shown = text(std::to_string(static_cast<int64_t>(integerOf(depth)) - 16384));
+    } else {
+        const std::string depthText = depth->stringValue();
+        if (depthText.starts_with("16384 + ")) {
+            shown = text(depthText.substr(8));
+        } else {
+            shown = text((depth->precedence() < PrecedenceAdditive ? "(" + depthText + ")" : depthText) + " - 16384");
+        }
+    }
+    record->setFormat("duplicateMovieClip(%@, %@, %@);", {source, name, shown});
+    add(record);
+}
+
+void ActionScript::actionStartDrag(const Record &record) {
+    auto target = pop();
+    auto lock = pop();
+    auto constrain = pop();
+    record->setFormat("startDrag(%@", {target});
+    auto lockNumber = numberOf(lock);
+    record->appendFormat(", %@", {text(lockNumber && *lockNumber != 0 ? "true" : "false")});
+    auto constrainNumber = numberOf(constrain);
+    if (constrainNumber && *constrainNumber != 0) {
+        auto bottom = pop();
+        auto right = pop();
+        auto top = pop();
+        auto left = pop();
+        record->appendFormat(", %@, %@, %@, %@", {left, top, right, bottom});
+    }
+    record->appendFormat(");");
+    add(record);
+}

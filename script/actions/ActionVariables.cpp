@@ -1,0 +1,249 @@
+// Translators of variables, registers and stack statements: assignments, declarations, deletes,
+// enumerations, returns, throws and register stores.
+#include "script/actions/ActionRecord.h"
+#include "script/actions/ActionScript.h"
+#include "script/actions/Block.h"
+#include "script/actions/PushObject.h"
+#include "script/actions/ScriptText.h"
+
+namespace {
+
+ScriptObjectPtr text(const std::string &value) {
+    return PushObject::pushObjectWithObject(value, PushObject::RawText);
+}
+
+PushObject *valueOf(const ScriptObjectPtr &object) {
+    return PushObject::cast(object.get());
+}
+
+bool isNumberObject(const ScriptObjectPtr &object) {
+    auto *value = PushObject::cast(object ? object->objectValue().get() : nullptr);
+    return value && value->number();
+}
+
+struct CompoundOperator {
+    int code;
+    const char *op;
+};
+
+// Only these operators have a compound assignment form in the output.
+constexpr CompoundOperator compoundOperators[] = {{0x0A, "+"}, {0x47, "+"}, {0x0B, "-"}, {0x0C, "*"}, {0x0D, "/"}};
+
+} // namespace
+
+// The compound form "target op= right" when the value is an operator node whose left operand is the target
+// itself; head holds the objects that print the target, prefix and suffix the template around them.
+bool ActionScript::compoundAssignment(const Record &record, const ScriptObjectPtr &target, const std::string &prefix,
+                                      const std::string &suffix, const ScriptObjectPtr &value,
+                                      std::vector<ScriptObjectPtr> head) {
+    auto *operation = ActionRecord::cast(value.get());
+    if (!operation || operation->objects().size() != 2 || !operation->format())
+        return false;
+    for (const auto &entry : compoundOperators) {
+        if (operation->code() != entry.code || operation->operatorText() != entry.op)
+            continue;
+        if (operation->objects()[0]->stringValue() != target->stringValue())
+            return false;
+        head.push_back(operation->objects()[1]);
+        record->setFormat(prefix + " " + entry.op + "= %@" + suffix, std::move(head));
+        return true;
+    }
+    return false;
+}
+
+void ActionScript::actionPop(const Record &record) {
+    if (operandCount() == 0)
+        return;
+    if (PUSHDUPLICATE > 0) {
+        pop();
+        return;
+    }
+    if (codeAfter(-1) == 0x87) {
+        if (_version >= 6)
+            pop();
+        return;
+    }
+    if (codeAfter(-1) == 0x3E)
+        return;
+    record->setFormat("%@;", {pop()});
+    add(record);
+}
+
+void ActionScript::actionGetVariable(const Record &record) {
+    auto name = pop();
+    if (valueOf(name)) {
+        name->destring();
+        record->setFormat("%@", {name});
+    } else {
+        record->setFormat("eval(%@)", {name});
+    }
+    push(record);
+}
+
+void ActionScript::actionSetVariable(const Record &record) {
+    auto value = pop();
+    auto name = pop();
+    name->destring();
+    if (ENUMERATE > 0) {
+        --ENUMERATE;
+        record->setFormat("%@", {name});
+        push(record);
+        return;
+    }
+    if (auto *step = stepOperator(value, name->stringValue())) {
+        record->setFormat(std::string("%@") + step + ";", {name});
+        add(record);
+        return;
+    }
+    if (valueOf(name) && compoundAssignment(record, name, "%@", ";", value, {name})) {
+        add(record);
+        return;
+    }
+    if (valueOf(name))
+        record->setFormat(name->stringValue() == "mouse" ? "var %@ = %@;" : "%@ = %@;", {name, value});
+    else
+        record->setFormat("eval(%@) = %@;", {name, value});
+    add(record);
+}
+
+void ActionScript::actionDefineLocal(const Record &record) {
+    auto value = pop();
+    auto name = pop();
+    name->destring();
+    if (ENUMERATE > 0) {
+        --ENUMERATE;
+        record->setFormat("var %@", {name});
+        push(record);
+        return;
+    }
+    record->setFormat("var %@ = %@;", {name, value});
+    add(record);
+}
+
+void ActionScript::actionDefineLocal2(const Record &record) {
+    auto name = pop();
+    name->destring();
+    record->setFormat("var %@;", {name});
+    add(record);
+}
+
+void ActionScript::actionDelete(const Record &record) {
+    auto member = pop();
+    auto object = pop();
+    const bool wrap = object->precedence() < PrecedencePostfix;
+    if (!isNumberObject(member) && isQuotedLiteral(member->stringValue())) {
+        auto *literal = valueOf(member);
+        const auto *name = literal ? std::get_if<std::string>(&literal->value()) : nullptr;
+        if (name && isIdentifier(*name)) {
+            member->destring();
+            record->setFormat(wrap ? "delete (%@).%@" : "delete %@.%@", {object, member});
+            record->setOperator("", PrecedenceUnary);
+            push(record);
+            return;
+        }
+    }
+    record->setFormat(wrap ? "delete (%@)[%@]" : "delete %@[%@]", {object, member});
+    record->setOperator("", PrecedenceUnary);
+    push(record);
+}
+
+void ActionScript::actionDelete2(const Record &record) {
+    auto name = pop();
+    name->destring();
+    record->setFormat("delete %@", {name});
+    record->setOperator("", PrecedenceUnary);
+    push(record);
+}
+
+void ActionScript::actionEnumerate(const Record &record) {
+    ++ENUMERATE;
+    auto object = pop();
+    object->destring();
+    record->setFormat("%@", {object});
+    push(record);
+}
+
+void ActionScript::actionEnumerate2(const Record &record) {
+    actionEnumerate(record);
+}
+
+void ActionScript::actionReturn(const Record &record) {
+    auto value = pop();
+    if (value->stringValue() == "undefined")
+        record->setFormat("return;");
+    else
+        record->setFormat("return %@;", {value});
+    add(record);
+}
+
+void ActionScript::actionThrow(const Record &record) {
+    record->setFormat("throw %@;", {pop()});
+    add(record);
+}
+
+void ActionScript::actionStoreRegister(const Record &record) {
+    const int number = record->data().readUI8();
+    auto value = pop();
+    push(value);
+    const std::string name = registerName(number);
+    const std::string valueText = value->stringValue();
+    if (valueText == name)
+        return;
+    if (ENUMERATE > 0) {
+        --ENUMERATE;
+        auto marker = PushObject::pushObjectWithObject(name, PushObject::StoredRegisterValue);
+        pop();
+        push(marker);
+        push(value);
+        setRegisterAtIndex(number, value);
+        return;
+    }
+    if (auto *step = stepOperator(value, name)) {
+        record->setFormat(std::string("%@") + step + ";", {text(name)});
+        add(record);
+        return;
+    }
+    if (codeAfter(1) == 0x4F) {
+        auto stored = PushObject::pushObjectWithObject(name, PushObject::StoredRegister);
+        record->setFormat("var %@ = %@;\n", {stored, value});
+        add(record);
+        setRegisterAtIndex(number, stored);
+        pop();
+        push(stored);
+        return;
+    }
+    auto *pushed = valueOf(value);
+    if (pushed && pushed->type() == PushObject::Double) {
+        record->setFormat("%@ = %@;", {text(name), value});
+        add(record);
+        setRegisterAtIndex(number, value);
+        return;
+    }
+    if (valueText == "this" || valueText == "super" || valueText == "_root" || valueText == "_parent" ||
+        valueText == "_global") {
+        setRegisterAtIndex(number, text(valueText));
+        return;
+    }
+    if (pushed && pushed->type() == PushObject::Register && operandCount() > 1) {
+        auto *inner = PushObject::cast(pushed->objectValue().get());
+        if (inner && inner->type() == PushObject::UnnamedRegister) {
+            auto top = pop();
+            auto below = pop();
+            auto *marker = valueOf(below);
+            if (marker && marker->type() == PushObject::StoredRegisterValue) {
+                record->setFormat("var %@", {text(name)});
+                push(record);
+                push(top);
+                return;
+            }
+            push(below);
+            push(top);
+        }
+    }
+    if (pushed && pushed->type() == PushObject::Null)
+        return;
+    const bool empty = !registerValue(number);
+    record->setFormat(empty ? "var %@ = %@;" : "%@ = %@;", {text(name), value});
+    add(record);
+    setRegisterAtIndex(number, value);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "script/actions/ScriptObject.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class ActionRecord;
+
+// The statements of one open function or try body; the opening record is its first statement.
+class Block : public ScriptObject {
+public:
+    [[nodiscard]] Kind kind() const override { return Kind::Block; }
+    // The object as a Block, or null when it is none (or null).
+    static Block *cast(ScriptObject *object) {
+        return object && object->kind() == Kind::Block ? static_cast<Block *>(object) : nullptr;
+    }
+    explicit Block(std::shared_ptr<ActionRecord> action) : _action(std::move(action)) {}
+
+    [[nodiscard]] const std::shared_ptr<ActionRecord> &action() const { return _action; }
+    [[nodiscard]] size_t count() const { return _objects.size(); }
+    [[nodiscard]] const std::vector<ScriptObjectPtr> &objects() const { return _objects; }
+    void addObject(ScriptObjectPtr object);
+    [[nodiscard]] ScriptObjectPtr objectAtIndex(size_t index) const;
+    void removeObjectAtIndex(size_t index);
+    void removeObject(const ScriptObjectPtr &object);
+    [[nodiscard]] bool capsText() const override { return false; }
+    // A DefineFunction2 body has registers of its own; the table grows to the highest register written.
+    using Registers = std::vector<ScriptObjectPtr>;
+    [[nodiscard]] Registers *registers() const { return _registers.get(); }
+    void makeRegisters() { _registers = std::make_unique<Registers>(); }
+
+protected:
+    std::string render() override;
+
+private:
+    std::shared_ptr<ActionRecord> _action;
+    std::vector<ScriptObjectPtr> _objects;
+    std::unique_ptr<Registers> _registers;
+};

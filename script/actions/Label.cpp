@@ -1,0 +1,34 @@
+#include "script/actions/Label.h"
+
+#include "script/actions/ActionRecord.h"
+
+void Label::setFormat(const std::string &format, std::vector<ScriptObjectPtr> objects) {
+    willChange();
+    _format = format;
+    _objects = std::move(objects);
+}
+
+void Label::appendFormat(const std::string &format, std::vector<ScriptObjectPtr> objects) {
+    if (!_format)
+        return;
+    willChange();
+    *_format += format;
+    for (auto &object : objects)
+        _objects.push_back(std::move(object));
+}
+
+ScriptObjectPtr Label::objectAtIndex(size_t index) const {
+    return index < _objects.size() ? _objects[index] : nullptr;
+}
+
+ScriptObjectPtr Label::objectValue() {
+    if (_objects.size() == 1 && _objects[0])
+        return _objects[0]->objectValue();
+    return shared_from_this();
+}
+
+std::string Label::render() {
+    if (!_format)
+        return "";
+    return renderTemplate(*_format, _objects, false);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "script/actions/ScriptObject.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+// A value of the script machine (a pushed constant, a register reference) or a piece of source text inserted
+// as it stands. Types 0 to 9 are the push value types; the others are the decompiler's own.
+class PushObject : public ScriptObject {
+public:
+    [[nodiscard]] Kind kind() const override { return Kind::Value; }
+    // The object as a PushObject, or null when it is none (or null).
+    static PushObject *cast(ScriptObject *object) {
+        return object && object->kind() == Kind::Value ? static_cast<PushObject *>(object) : nullptr;
+    }
+    enum Type : int {
+        String = 0,
+        Float = 1,
+        Null = 2,
+        Undefined = 3,
+        Register = 4,
+        Boolean = 5,
+        Double = 6,
+        Integer = 7,
+        Constant8 = 8,
+        Constant16 = 9,
+        RawText = 255,
+        ClosingBrace = 256,
+        StoredRegister = 257,
+        ParameterRegister = 258,
+        UnnamedRegister = 259,
+        StoredRegisterValue = 260,
+    };
+    using Value = std::variant<std::monostate, std::string, float, double, int32_t, ScriptObjectPtr>;
+
+    PushObject(Value object, int type);
+    static std::shared_ptr<PushObject> pushObjectWithObject(Value object, int type) {
+        return std::make_shared<PushObject>(std::move(object), type);
+    }
+
+    [[nodiscard]] int type() const { return _type; }
+    [[nodiscard]] const Value &value() const { return _object; }
+    [[nodiscard]] bool isQuoted() const { return _string; }
+    [[nodiscard]] ScriptObjectPtr objectValue() override;
+    void destring() override {
+        willChange();
+        _string = false;
+    }
+    [[nodiscard]] int precedence() const override;
+    // The numeric value of a number (types 1, 6 and 7); none otherwise.
+    [[nodiscard]] std::optional<double> number() const;
+
+    // Source-text escapes of a string literal.
+    static std::string escape(const std::string &text);
+
+protected:
+    [[nodiscard]] std::string render() override;
+
+private:
+    int _type;
+    Value _object;
+    bool _string = false;
+};

@@ -1,0 +1,36 @@
+#include "script/actions/ScriptObject.h"
+
+namespace {
+
+// Bumped whenever a node that has been rendered changes; cached texts of older generations are stale.
+// Per thread, since each decompiler runs on one thread.
+thread_local uint64_t renderGeneration = 1;
+thread_local int renderDepth = 0;
+
+} // namespace
+
+ScriptObjectPtr ScriptObject::objectValue() {
+    return shared_from_this();
+}
+
+void ScriptObject::willChange() {
+    if (_textGeneration != 0) {
+        ++renderGeneration;
+        _textGeneration = 0;
+    }
+}
+
+std::string ScriptObject::stringValue() {
+    if (_textGeneration == renderGeneration)
+        return _text;
+    if (renderDepth >= maximumDepth)
+        return "(...)";
+    ++renderDepth;
+    std::string text = render();
+    --renderDepth;
+    if (capsText() && text.size() > maximumTextLength)
+        text = "(...)";
+    _text = std::move(text);
+    _textGeneration = renderGeneration;
+    return _text;
+}

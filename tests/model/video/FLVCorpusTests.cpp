@@ -1,0 +1,86 @@
+#include "model/video/DefineVideoStream.h"
+#include "model/video/FLVFile.h"
+#include "support/SWFRecordWalker.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+uint32_t readBig(const Bytes &bytes, size_t at, int n) {
+    uint32_t v = 0;
+    for (int i = 0; i < n; ++i)
+        v = v << 8 | bytes.at(at + i);
+    return v;
+}
+
+// Reads an FLV file back and checks it against the frames it was made from.
+void checkFLV(const Bytes &flv, const DefineVideoStream &stream, float frameRate) {
+    const auto &frames = stream.videoFrames();
+    ASSERT_GE(flv.size(), 13u);
+    EXPECT_EQ(Bytes(flv.begin(), flv.begin() + 4), (Bytes{'F', 'L', 'V', 1}));
+    EXPECT_EQ(flv[4], frames.empty() ? 0 : 1);
+    EXPECT_EQ(readBig(flv, 5, 4), 9u);
+    EXPECT_EQ(readBig(flv, 9, 4), 0u);
+    bool vp6 = stream.codecID() == 4 || stream.codecID() == 5;
+    double spacing = frameRate > 0 ? 1000.0 / frameRate : 83.0;
+    size_t at = 13;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        const Bytes &videoData = frames[i]->videoData();
+        ASSERT_LE(at + 11, flv.size());
+        EXPECT_EQ(flv[at], 9);
+        uint32_t dataSize = readBig(flv, at + 1, 3);
+        EXPECT_EQ(dataSize, videoData.size() + 1 + (vp6 ? 1 : 0));
+        uint32_t timestamp = readBig(flv, at + 4, 3) | static_cast<uint32_t>(flv[at + 7]) << 24;
+        EXPECT_EQ(timestamp, static_cast<uint32_t>(std::lround(static_cast<double>(i) * spacing)));
+        EXPECT_EQ(readBig(flv, at + 8, 3), 0u);
+        int frameType = flv[at + 11] >> 4;
+        EXPECT_EQ(flv[at + 11] & 0x0F, stream.codecID());
+        EXPECT_TRUE(frameType >= 1 && frameType <= 3) << frameType;
+        if (i == 0) {
+            EXPECT_EQ(frameType, 1);
+        }
+        size_t payload = at + 12 + (vp6 ? 1 : 0);
+        ASSERT_LE(at + 11 + dataSize + 4, flv.size());
+        EXPECT_TRUE(std::equal(videoData.begin(), videoData.end(), flv.begin() + static_cast<ptrdiff_t>(payload)));
+        at += 11 + dataSize;
+        EXPECT_EQ(readBig(flv, at, 4), dataSize + 11);
+        at += 4;
+    }
+    EXPECT_EQ(at, flv.size());
+}
+
+} // namespace
+
+TEST(FLVCorpus, EveryEmbeddedStreamWritesAReadableFLV) {
+    int streamsWithFrames = 0;
+    for (const auto &path : corpusMovies(std::filesystem::path(CORPUS_DIR) / "players")) {
+        auto movie = readSWFRecords(path);
+        if (!movie)
+            continue;
+        std::map<int, std::unique_ptr<DefineVideoStream>> streams;
+        for (auto &record : movie->records) {
+            if (record.code == 60) {
+                SWFData body = record.body;
+                auto stream = std::make_unique<DefineVideoStream>(60, movie->version, body);
+                int ID = stream->ID();
+                streams[ID] = std::move(stream);
+            } else if (record.code == 61) {
+                SWFData body = record.body;
+                auto frame = std::make_shared<VideoFrame>(61, movie->version, body);
+                if (auto it = streams.find(frame->streamID()); it != streams.end())
+                    it->second->addVideoFrame(frame);
+            }
+        }
+        for (const auto &[ID, stream] : streams) {
+            SCOPED_TRACE(path.string() + " stream " + std::to_string(ID));
+            checkFLV(FLVFile(*stream, movie->frameRate).dataRepresentation(), *stream, movie->frameRate);
+            streamsWithFrames += !stream->videoFrames().empty();
+        }
+    }
+    // The corpus holds movies with embedded frames; finding none means the walk is broken.
+    EXPECT_GT(streamsWithFrames, 0);
+}

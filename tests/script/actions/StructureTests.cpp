@@ -1,0 +1,183 @@
+#include "Assembler.h"
+#include "ListingCase.h"
+
+#include "script/actions/ActionScript.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Structure, Conditionals) {
+    expectListings({
+        {6, R"(push "a"; getVariable; not; if e; stop; e:; end)", {"if (a) {", "   stop();", "}"}},
+        // Without a Not the If skips the body when its value holds: the body runs when it does not.
+        {6, R"(push "a"; getVariable; if e; stop; e:; end)", {"if (!a) {", "   stop();", "}"}},
+        {6,
+         R"(push "a"; getVariable; push "b"; getVariable; less2; if e; stop; e:; end)",
+         {"if (a >= b) {", "   stop();", "}"}},
+        {6,
+         R"(push "a"; getVariable; push "b"; getVariable; less2; not; if e; stop; e:; end)",
+         {"if (a < b) {", "   stop();", "}"}},
+        {6,
+         R"(push "a"; getVariable; not; if l; stop; jump e; l:; play; e:; end)",
+         {"if (a) {", "   stop();", "} else {", "   play();", "}"}},
+        {6,
+         R"(push "x" "a"; getVariable; not; if l; push 1; jump e; l:; push 2; e:; setVariable; end)",
+         {"x = (a) ? 1 : 2;"}},
+        {6,
+         R"(push "a"; getVariable; not; if e; push "b"; getVariable; not; if e; stop; e:; end)",
+         {"if (a) {", "   if (b) {", "      stop();", "   }", "}"}},
+        {6, R"(push "a"; getVariable; dup; if e; pop; push "b"; getVariable; e:; trace)", {"trace(a || b);"}},
+        {6, R"(push "a"; getVariable; dup; not; if e; pop; push "b"; getVariable; e:; trace)", {"trace(a && b);"}},
+        {6,
+         R"(push "a"; getVariable; dup; if e; pop; push "b"; getVariable; dup; not; if e; pop; push "c";
+              getVariable; e:; trace)",
+         {"trace(a || (b && c));"}},
+        // A jump over a pushed value disappears; over a pushed undefined the value goes too.
+        {6, "jump e; push 1; e:; trace", {"trace(1);"}},
+        {6, "jump e; push undefined; e:; trace", {"trace(EMPTY);"}},
+        // A strict equality under a Not is a plain if, not a switch.
+        {6,
+         R"(push "a"; getVariable; push "b"; getVariable; strictEquals; not; if e; stop; e:; end)",
+         {"if (a === b) {", "   stop();", "}"}},
+        {5,
+         R"(push "a"; getVariable; push "b"; getVariable; strictEquals; not; if e; stop; e:; end)",
+         {"if (a === b) {", "   stop();", "}"}},
+    });
+}
+
+TEST(Structure, Loops) {
+    expectListings({
+        {6, R"(top:; stop; push "c"; getVariable; if top; end)", {"do {", "   stop();", "} while (c);"}},
+        {6, R"(top:; stop; push "c"; getVariable; not; if top; end)", {"do {", "   stop();", "} while (!c);"}},
+        {6, R"(top:; push "c"; getVariable; not; if e; stop; jump top; e:; end)", {"while (c) {", "   stop();", "}"}},
+        {6, "top:; push false; if e; stop; jump top; e:; end", {"while (true) {", "   stop();", "}"}},
+        {6,
+         R"(push "i" 0; setVariable; top:; push "i"; getVariable; push 10; less2; not; if e;
+              push "i"; getVariable; trace; push "i" "i"; getVariable; increment; setVariable; jump top; e:; end)",
+         {"for (i = 0; i < 10; i++) {", "   trace(i);", "}"}},
+        {6,
+         R"(push "i" 0; defineLocal; top:; push "i"; getVariable; push 10; less2; not; if e;
+              push "i" "i"; getVariable; increment; setVariable; jump top; e:; end)",
+         {"var i = 0;", "while (i < 10) {", "   i++;", "}"}},
+        {6,
+         R"(push "obj"; getVariable; enumerate2; top:; storeRegister 0; push null; equals2; if e;
+              push r0; push "k"; swap; setVariable; push "k"; getVariable; trace; jump top; e:; end)",
+         {"for (v0 in obj) {", "   k = v0;", "   trace(k);", "}"}},
+        {6,
+         R"(top:; push "a"; getVariable; not; if e; push "b"; getVariable; not; if c; jump e; c:; stop; jump top;
+              e:; end)",
+         {"while (a) {", "   if (b) {", "      break;", "   }", "   stop();", "}"}},
+    });
+}
+
+TEST(Structure, Switch) {
+    expectListings({
+        {6,
+         R"(push "x"; getVariable; storeRegister 0; push 1; strictEquals; if a; push r0; push 2; strictEquals;
+              if b; jump d; a:; stop; jump e; b:; play; d:; nextFrame; e:; end)",
+         {"var v0 = x;", "switch (x) {", "case 1 :", "   stop();", "   break;", "case 2 :", "   play();",
+          "default :", "   nextFrame();", "}"}},
+        {6,
+         R"(push "x"; getVariable; typeOf; push "a"; strictEquals; if a; jump e; a:; stop; e:; end)",
+         {"switch (x) {", "case \"a\" :", "   stop();", "default :", "}"}},
+    });
+}
+
+TEST(Structure, FunctionsWithAndTry) {
+    expectListings({
+        {6,
+         R"(defineFunction "f" "a" "b" e; push "a"; getVariable; return; e:; end)",
+         {"function f(a, b) {", "   return a;", "}"}},
+        {6, R"(defineFunction "f" e; e:; end)", {"function f() {}"}},
+        {6, R"(push "g"; defineFunction "" e; e:; setVariable; end)", {"g = function () {};"}},
+        // An anonymous function is a value wherever it goes; a named one only defines.
+        {6,
+         R"(push "valueOf"; defineFunction "" e; push 1; return; e:; push 1; initObject; trace)",
+         {"trace({valueOf: function () {", "   return 1;", "}});"}},
+        {6, R"(defineFunction "f" e; e:; push 0 "f"; callFunction; pop)", {"function f() {}", "f();"}},
+        // A body never takes the values that the code around it pushed.
+        {6,
+         R"(push "o"; getVariable; push "m"; defineFunction "" e; trace; dup; pop; e:; setMember)",
+         {"o.m = function () {", "   trace(EMPTY);", "};", ""}},
+        {6,
+         R"(defineFunction2 "f" 3 1 2:"x" e; push r1 r2 r3; trace; trace; trace; e:; push r1; trace; end)",
+         {"function f(x) {", "   trace(v3);", "   trace(x);", "   trace(this);", "}", "trace(v1);"}},
+        {6,
+         R"(defineFunction2 "f" 2 7 e; push r1 r2; trace; trace; e:; end)",
+         {"function f() {", "   trace(v2);", "   trace(arguments);", "}"}},
+        // Registers stay the function's own inside a try and after a nested function.
+        {7,
+         R"(defineFunction2 "f" 3 1 2:"x" e; try 0 t t t "err"; push r1 r2; trace; trace; t:;
+              defineFunction2 "g" 1 0 g; g:; push r1; trace; e:; end)",
+         {"function f(x) {", "   try {", "      trace(x);", "      trace(this);", "   }", "   function g() {}",
+          "   trace(this);", "}"}},
+        {7,
+         R"(try 3 t c f "e"; stop; jump f; t:; push "e"; getVariable; trace; c:; play; f:; end)",
+         {"try {", "   stop();", "} catch (e) {", "   trace(e);", "} finally {", "   play();", "}"}},
+        {7,
+         R"(try 5 t c c r2; stop; jump c; t:; push r2; trace; c:; end)",
+         {"try {", "   stop();", "} catch (error) {", "   trace(error);", "}"}},
+        {6,
+         R"(defineFunction "f" e; push "o"; getVariable; with w; stop; w:; e:; end)",
+         {"function f() {", "   with (o) {", "      stop();", "   }", "}"}},
+        {5, "waitForFrame 4 1; play; stop", {"ifFrameLoaded(5) {", "   play();", "}", "stop();"}},
+        {5, "push 3; waitForFrame2 1; play; stop", {"ifFrameLoaded(3) {", "   play();", "}", "stop();"}},
+    });
+}
+
+TEST(Structure, NothingStaysOpen) {
+    expectListings({
+        // A body whose size reaches past the list, and a frame-loaded test past the end, close at the end.
+        {6, "bytes 0x9B 8 0 0x66 0 1 0 0x61 0 0xFF 0; stop", {"function f(a) {", "   stop();", "}"}},
+        {6,
+         "bytes 0x9B 6 0 0x66 0 0 0 2 0; push 1; trace; stop",
+         {"function f() {", "   trace(1);", "   stop();", "}"}},
+        {5, "waitForFrame 1 9; play", {"ifFrameLoaded(2) {", "   play();", "}"}},
+        {5, R"(setTarget "mc"; play)", {"tellTarget(\"mc\") {", "   play();", "}"}},
+        // Bytes that cannot be read leave what was read and one comment.
+        {6, "stop; bytes 0x96 0x05", {"stop();", "// The rest of these actions could not be read."}},
+    });
+}
+
+TEST(Structure, ClipEvents) {
+    struct Case {
+        uint32_t flags;
+        int key;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {0x2, 0, {"onClipEvent (enterFrame) {", "   stop();", "}"}},
+        {0x3, 0, {"onClipEvent (load) {", "   stop();", "}", "onClipEvent (enterFrame) {", "   stop();", "}"}},
+        {0x200, 0, {"onClipEvent (initialize) {", "   stop();", "}"}},
+        {0x40000, 0, {"onClipEvent (construct) {", "   stop();", "}"}},
+        {0x20000, 1, {"on (keyPress \"<Left>\") {", "   stop();", "}"}},
+        {0x400, 0, {"on (press) {", "   stop();", "}"}},
+        {0x18000, 0, {"on (dragOut, dragOver) {", "   stop();", "}"}},
+    };
+    for (const auto &c : cases) {
+        ActionScript script(6);
+        ASSERT_TRUE(script.clipEvent(c.flags, c.key));
+        SWFData data(assemble("stop; end"));
+        script.parse(data);
+        EXPECT_EQ(script.scriptArray(), c.lines) << c.flags;
+    }
+    ActionScript none(6);
+    EXPECT_FALSE(none.clipEvent(0, 0));
+}
+
+TEST(Structure, ClipRecordsDoNotPairAcrossHandlers) {
+    ActionScript script(6);
+    ASSERT_TRUE(script.clipEvent(0x1, 0));
+    SWFData first(assemble("push 1; jump e; e:; end"));
+    script.parse(first);
+    ASSERT_TRUE(script.clipEvent(0x2, 0));
+    SWFData second(assemble(R"(push "a"; getVariable; not; if x; stop; x:; end)"));
+    script.parse(second);
+    EXPECT_THAT(script.scriptArray(),
+                testing::ElementsAre("onClipEvent (load) {", "   ", "   ", "}", "onClipEvent (enterFrame) {",
+                                     "   if (a) {", "      stop();", "   }", "}"));
+}
+
+} // namespace
