@@ -214,7 +214,7 @@ void SWFTagParser::reportImportedFont(int fontID) {
         return;
     imported->setIsFontSymbol(true);
     if (MissingFontSink *sink = MissingFontSink::shared())
-        sink->addMissingFont(*imported);
+        sink->addMissingFont(*movie, *imported);
 }
 
 void SWFTagParser::tagDefineText(const std::shared_ptr<SWFTag> &tag) {

@@ -1,5 +1,7 @@
 #include "model/text/MissingFontSink.h"
 
+#include "model/text/DefineFont.h"
+
 namespace {
 MissingFontSink *sharedSink = nullptr;
 }
@@ -10,4 +12,8 @@ MissingFontSink *MissingFontSink::shared() {
 
 void MissingFontSink::setShared(MissingFontSink *sink) {
     sharedSink = sink;
+}
+
+std::shared_ptr<DefineFont> MissingFontSink::substituteFont(const SWFMovie &movie, int fontID) {
+    return sharedSink ? sharedSink->defineFontWithID(movie, fontID) : nullptr;
 }

@@ -88,7 +88,8 @@ TEST(TagParser, SpriteTagsUseTheMoviesVersionAndLibrary) {
 
 struct RecordingFontSink : MissingFontSink {
     std::vector<const ImportAssets *> reported;
-    void addMissingFont(const ImportAssets &definition) override { reported.push_back(&definition); }
+    void addMissingFont(const SWFMovie &, const ImportAssets &definition) override { reported.push_back(&definition); }
+    std::shared_ptr<DefineFont> defineFontWithID(const SWFMovie &, int) override { return nullptr; }
 };
 
 TEST(TagParser, TextsReportTheFontsTheMovieOnlyImports) {
