@@ -19,11 +19,11 @@ std::ostream &operator<<(std::ostream &os, const GlyphSegment &s) {
     return os;
 }
 
-BezierPath InstalledFont::outline(unsigned glyph) const {
+BezierPath InstalledFont::pathWithSegments(const std::vector<GlyphSegment> &segments) {
     BezierPath path;
     path.setWindingRule(WindingRule::NonZero);
     Point current;
-    for (const auto &s : glyphSegments(glyph)) {
+    for (const auto &s : segments) {
         switch (s.kind) {
         case GlyphSegment::Kind::MoveTo:
             path.moveToPoint(s.points[0]);

@@ -34,7 +34,8 @@ public:
     // Each contour from a move to a close; empty for a glyph out of range or without an outline.
     [[nodiscard]] virtual std::vector<GlyphSegment> glyphSegments(unsigned glyph) const = 0;
     // The same outline as a path, quadratic curves raised exactly to cubic ones, filled by the non-zero rule.
-    [[nodiscard]] BezierPath outline(unsigned glyph) const;
+    [[nodiscard]] BezierPath outline(unsigned glyph) const { return pathWithSegments(glyphSegments(glyph)); }
+    [[nodiscard]] static BezierPath pathWithSegments(const std::vector<GlyphSegment> &segments);
 
 protected:
     explicit InstalledFont(std::string name) : _name(std::move(name)) {}
