@@ -222,7 +222,8 @@ std::optional<FaceLocation> bestMatch(FcPattern *pattern, const std::string *fam
 struct InstalledFonts::Catalogue {
     std::mutex mutex;
     std::shared_ptr<FreeTypeLibrary> library = std::make_shared<FreeTypeLibrary>();
-    std::optional<std::map<std::string, FaceLocation>> faces; // by name, listed once
+    std::optional<std::map<std::string, FaceLocation>> faces;       // by name, listed once
+    std::map<std::pair<std::string, int>, std::string> listedNames; // by file and face index
     std::map<std::string, std::shared_ptr<const InstalledFont>> opened;
 
     const std::map<std::string, FaceLocation> &allFaces() {
@@ -235,8 +236,10 @@ struct InstalledFonts::Catalogue {
                                                 static_cast<char *>(nullptr));
         FcFontSet *set = pattern && objects ? FcFontList(nullptr, pattern, objects) : nullptr;
         for (int i = 0; set && i < set->nfont; i++)
-            if (auto location = faceLocation(set->fonts[i]))
+            if (auto location = faceLocation(set->fonts[i])) {
                 faces->emplace(location->name, *location); // the first face of a name keeps it
+                listedNames.emplace(std::pair(location->file, location->index), location->name);
+            }
         if (set)
             FcFontSetDestroy(set);
         if (objects)
@@ -244,6 +247,14 @@ struct InstalledFonts::Catalogue {
         if (pattern)
             FcPatternDestroy(pattern);
         return *faces;
+    }
+
+    // A match names its face in the locale's language first; the list may name it otherwise.
+    FaceLocation asListed(FaceLocation location) {
+        allFaces();
+        if (auto it = listedNames.find(std::pair(location.file, location.index)); it != listedNames.end())
+            location.name = it->second;
+        return location;
     }
 
     std::shared_ptr<const InstalledFont> open(const FaceLocation &location) {
@@ -295,7 +306,7 @@ std::string InstalledFonts::userFontName() {
         return {};
     auto location = bestMatch(pattern);
     FcPatternDestroy(pattern);
-    return location ? location->name : std::string();
+    return location ? _catalogue->asListed(*location).name : std::string();
 }
 
 std::shared_ptr<const InstalledFont> InstalledFonts::fontNamed(const std::string &name) {
@@ -309,5 +320,5 @@ std::shared_ptr<const InstalledFont> InstalledFonts::fontNamed(const std::string
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(name.c_str()));
     auto location = bestMatch(pattern, &name);
     FcPatternDestroy(pattern);
-    return location ? _catalogue->open(*location) : nullptr;
+    return location ? _catalogue->open(_catalogue->asListed(*location)) : nullptr;
 }
