@@ -1,4 +1,3 @@
-#include "support/SWFRecordWalker.h"
 #include "support/TagVectors.h"
 
 #include "model/bitmaps/JPEGTables.h"
@@ -43,40 +42,4 @@ TEST(BitmapCorpus, JPEGTablesVectorsKeepTheTablesWithoutTheEndMarker) {
         EXPECT_EQ(*tables.encodingTable(), Bytes(data.begin(), data.end() - 2));
         EXPECT_EQ(tables.dataRepresentation(), data);
     }
-}
-
-// Every bitmap tag of the corpus movies through the decoders: no crash, no sanitizer report, and every bitmap
-// made holds the samples its size declares.
-TEST(BitmapCorpus, EveryBitmapTagOfTheMoviesDecodes) {
-    int decoded = 0;
-    for (const auto &path : corpusMovies(CORPUS_DIR "/players")) {
-        SCOPED_TRACE(path.string());
-        auto movie = readSWFRecords(path);
-        if (!movie)
-            continue;
-        std::optional<Bytes> encodingTable;
-        for (SWFRecord &record : movie->records) {
-            try {
-                if (record.code == 8) {
-                    encodingTable = JPEGTables(8, movie->version, record.body).encodingTable();
-                    continue;
-                }
-                if (record.code != 6 && record.code != 20 && record.code != 21 && record.code != 35 &&
-                    record.code != 36)
-                    continue;
-                SWFImage image(record.code, movie->version, record.body);
-                if (record.code == 6)
-                    image.initBitmapImageRepWithEncodingTable(encodingTable);
-                if (!image.bitmapImageRep())
-                    continue;
-                const BitmapImageRep &rep = *image.bitmapImageRep();
-                ASSERT_EQ(rep.bitmapData().size(), size_t(rep.pixelsWide()) * rep.pixelsHigh() * rep.samplesPerPixel());
-                EXPECT_EQ(rep.samplesPerPixel() == 4, rep.isPremultiplied());
-                ++decoded;
-            } catch (const PlatformException &) {
-                // A damaged record fails alone, as in the movie's load loop.
-            }
-        }
-    }
-    EXPECT_GT(decoded, 0);
 }

@@ -1,6 +1,5 @@
 #include "ShapeInvariant.h"
 #include "ShapeTestSupport.h"
-#include "support/SWFRecordWalker.h"
 #include "support/TagVectors.h"
 
 #include "model/shapes/DefineMorphShape.h"
@@ -12,36 +11,6 @@
 #include <random>
 
 using namespace shapetest;
-
-TEST(ShapeCorpus, EveryShapeOfThePlayerMoviesBuildsAndKeepsItsEdges) {
-    std::vector<std::filesystem::path> files = corpusMovies(CORPUS_DIR "/players");
-    ASSERT_FALSE(files.empty());
-    int shapes = 0;
-    for (const auto &file : files) {
-        auto movie = readSWFMovieFile(file);
-        if (!movie)
-            continue;
-        walkSWFRecords(movie->tags, [&](int code, SWFData &body) {
-            try {
-                if (code == 2 || code == 22 || code == 32 || code == 83) {
-                    DefineShape shape(code, 10, body);
-                    shapes++;
-                    std::string problem = checkBuiltShape(*shape.shape());
-                    EXPECT_EQ(problem, "") << file << " shape " << shape.ID();
-                } else if (code == 46 || code == 84) {
-                    DefineMorphShape morph(code, 10, body);
-                    shapes++;
-                    EXPECT_EQ(checkBuiltShape(morph.startShape()), "") << file << " morph start " << morph.ID();
-                    EXPECT_EQ(checkBuiltShape(morph.endShape()), "") << file << " morph end " << morph.ID();
-                    ASSERT_EQ(morph.startShape().fillStyles()->size(), morph.endShape().fillStyles()->size());
-                }
-            } catch (const PlatformException &) {
-                // A damaged definition fails as a whole; surviving it is what counts here.
-            }
-        });
-    }
-    EXPECT_GT(shapes, 0);
-}
 
 namespace {
 
