@@ -2,34 +2,11 @@
 #include "corpus/CorpusSweep.h"
 #include "script/actions/ActionScript.h"
 #include "support/ActionLists.h"
+#include "support/ListingCheck.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// What every listing must keep: braces in balance and the indentation back at zero at the end.
-std::string checkListing(const std::vector<std::string> &lines) {
-    long balance = 0;
-    for (const auto &line : lines) {
-        bool quoted = false;
-        for (size_t i = 0; i < line.size(); ++i) {
-            const char c = line[i];
-            if (c == '\\' && quoted)
-                ++i;
-            else if (c == '"')
-                quoted = !quoted;
-            else if (!quoted && c == '{')
-                ++balance;
-            else if (!quoted && c == '}')
-                --balance;
-        }
-    }
-    if (balance != 0)
-        return "braces out of balance by " + std::to_string(balance);
-    if (!lines.empty() && lines.back().starts_with(" "))
-        return "indentation not back at zero";
-    return "";
-}
 
 std::string checkScript(ActionScript &script) {
     try {

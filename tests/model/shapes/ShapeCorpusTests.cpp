@@ -85,28 +85,31 @@ TEST(ShapeCorpus, GeneratedShapesKeepTheirEdgesAndCloseTheirContours) {
 }
 
 TEST(ShapeCorpus, CutAndDamagedDefinitionsFailCleanly) {
-    // Every cut of each reference body and a byte flipped at every place: each reads or raises, nothing else.
+    // Each reference body cut short at every length raises, since the records run to its last byte; with a byte
+    // flipped at every place it reads or raises, and what reads writes back the damaged body it was read from.
     for (const char *kind : {"define-shape", "define-morph-shape"}) {
         for (const auto &dir : tagvectors::vectorCases(kind)) {
+            SCOPED_TRACE(dir.filename().string());
             SWFRecord record = tagvectors::vectorRecord(dir);
             int code = record.code;
             Bytes body = record.body.copyBytes();
-            auto parse = [&](const Bytes &bytes) {
+            auto written = [&](const Bytes &bytes) {
                 SWFData data{ByteView(bytes)};
-                try {
-                    if (code == 46 || code == 84)
-                        DefineMorphShape(code, 10, data);
-                    else
-                        DefineShape(code, 10, data);
-                } catch (const PlatformException &) {
-                }
+                if (code == 46 || code == 84)
+                    return DefineMorphShape(code, 10, data).dataRepresentation();
+                return DefineShape(code, 10, data).dataRepresentation();
             };
             for (size_t n = 0; n < body.size(); n++)
-                parse(Bytes(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(n)));
+                EXPECT_THROW(written(Bytes(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(n))),
+                             RangeException)
+                    << "cut to " << n << " bytes";
             for (size_t i = 0; i < body.size(); i++) {
                 Bytes damaged = body;
                 damaged[i] ^= 0xA5;
-                parse(damaged);
+                try {
+                    EXPECT_EQ(written(damaged), damaged) << "byte " << i << " flipped";
+                } catch (const PlatformException &) {
+                }
             }
         }
     }
