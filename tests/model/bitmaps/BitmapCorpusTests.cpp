@@ -13,16 +13,17 @@ TEST(BitmapCorpus, LosslessVectorsMatchTheirValues) {
         SCOPED_TRACE(dir.filename().string());
         nlohmann::json value = vectorValue(dir);
         SWFRecord record = vectorRecord(dir);
-        ASSERT_EQ(value["media_type"], "image/x-swf-lossless2");
-        EXPECT_EQ(record.code, 36);
         SWFImage image(record.code, 10, record.body);
         EXPECT_EQ(image.ID(), value["id"]);
-        EXPECT_TRUE(image.hasAlpha());
+        EXPECT_EQ(image.hasAlpha(), value["media_type"] == "image/x-swf-lossless2");
         EXPECT_EQ(image.bitmapWidth(), value["width"]);
         EXPECT_EQ(image.bitmapHeight(), value["height"]);
+        // The reference gives the body after the ID: format, size and the compressed pixels.
         Bytes data = fromHex(value["data"].get<std::string>());
         EXPECT_EQ(image.bitmapFormat(), data[0]);
-        EXPECT_EQ(Bytes(record.body.bytes() + 2, record.body.bytes() + record.body.length()), data);
+        Bytes written = image.dataRepresentation();
+        ASSERT_GE(written.size(), 2u);
+        EXPECT_EQ(Bytes(written.begin() + 2, written.end()), data);
         ASSERT_TRUE(image.bitmapImageRep());
         // Premultiplied: no colour sample above its alpha.
         const Bytes &pixels = image.bitmapImageRep()->bitmapData();
