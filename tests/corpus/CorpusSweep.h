@@ -14,7 +14,7 @@
 #include <vector>
 
 // One movie file as the checks see it: its bytes, its records as a plain walk finds them and the movie as the
-// document loads it. The checks share the loaded movie, so they read it and never change it.
+// document loads it. The checks share the loaded movie: each reads it and changes nothing another check reads.
 struct CorpusMovie {
     std::filesystem::path path;
     Bytes file;
