@@ -15,6 +15,10 @@ CORPUS_CHECK(ShapesKeepTheirEdges, "players/avm1/access_unnamed_shape/test.swf")
     int shapes = 0;
     for (const auto &shape : movie.objectsOf<DefineShape>()) {
         ++shapes;
+        if (!shape->shape()) {
+            ADD_FAILURE() << "shape " << shape->ID() << " holds no shape";
+            continue;
+        }
         EXPECT_EQ(checkBuiltShape(*shape->shape()), "") << "shape " << shape->ID();
     }
     for (const auto &morph : movie.objectsOf<DefineMorphShape>()) {
