@@ -40,17 +40,20 @@ TEST(AssetTags, ExportMadeInCodeWritesItsOneEntry) {
 }
 
 TEST(AssetTags, NamesAreUTF8FromVersion6AndASCIIBelow) {
-    Bytes utf8Body = {0x01, 0x00, 0x01, 0x00, 0xC3, 0xA9, 0x00};
-    SWFData v6(utf8Body);
-    ExportAssets modern(56, 6, v6, nullptr);
-    EXPECT_EQ(modern.identifierForID(1), "\u00E9");
-    EXPECT_EQ(modern.dataRepresentation(), utf8Body);
-
-    Bytes asciiBody = {0x01, 0x00, 0x01, 0x00, 'a', 'b', 0x00};
-    SWFData v5(asciiBody);
-    ExportAssets old(56, 5, v5, nullptr);
-    EXPECT_EQ(old.identifierForID(1), "ab");
-    EXPECT_EQ(old.dataRepresentation(), asciiBody);
+    struct Case {
+        int version;
+        Bytes body;
+        const char *name;
+    } cases[] = {
+        {6, {0x01, 0x00, 0x01, 0x00, 0xC3, 0xA9, 0x00}, "\u00E9"},
+        {5, {0x01, 0x00, 0x01, 0x00, 'a', 'b', 0x00}, "ab"},
+    };
+    for (const auto &c : cases) {
+        SWFData body(c.body);
+        ExportAssets tag(56, c.version, body, nullptr);
+        EXPECT_EQ(tag.identifierForID(1), c.name) << "version " << c.version;
+        EXPECT_EQ(tag.dataRepresentation(), c.body) << "version " << c.version;
+    }
 }
 
 TEST(AssetTags, ImportKeepsEveryPairAndAnswersTheLast) {

@@ -1,13 +1,9 @@
 #include "TestBytes.h"
 #include "model/SWFMovie.h"
-#include "model/timeline/DefineSprite.h"
-#include "support/ParallelSweep.h"
-#include "support/SWFRecordWalker.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -59,56 +55,6 @@ TEST(MovieCorpus, WholeMoviesAgreeWithTheirDecodedForm) {
         EXPECT_EQ(movie.tags().back()->type(), 0);
     }
     EXPECT_GT(movies, 0);
-}
-
-// Codes of every tag before the End tag, each sprite's own tags after it, as deep as a walk goes (depth counts the
-// sprites around the timeline). A sprite that could not be read is a plain tag: its records count as a walk finds
-// them.
-void flatten(const SWFTimeline &timeline, std::vector<int> &out, int depth = 0) {
-    for (const auto &tag : timeline.tags()) {
-        if (tag->type() == 0)
-            return;
-        out.push_back(tag->type());
-        if (depth >= kMaxSpriteDepth)
-            continue;
-        if (auto *sprite = dynamic_cast<const DefineSprite *>(tag.get())) {
-            flatten(*sprite, out, depth + 1);
-        } else if (tag->type() == 39 && tag->data() && tag->data()->length() >= 4) {
-            SWFData body = *tag->data();
-            body.setPosition(4);
-            walkSWFRecords(
-                body, [&out](int code, SWFData &) { out.push_back(code); }, depth + 1);
-        }
-    }
-}
-
-std::string checkMovie(const std::filesystem::path &path) {
-    std::optional<SWFMovieRecords> walked = readSWFRecords(path);
-    SWFMovie movie(-1, -1);
-    bool loaded = movie.loadData(readFileBytes(path), true);
-    if (loaded != walked.has_value())
-        return loaded ? "loaded a file the walk cannot read" : "did not load";
-    if (!loaded)
-        return {};
-    std::vector<int> expected;
-    for (const auto &r : walked->records)
-        expected.push_back(r.code);
-    std::vector<int> actual;
-    flatten(movie, actual);
-    if (actual != expected) {
-        auto a = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end()).first;
-        return "tags differ from the records at " + std::to_string(a - actual.begin()) + " of " +
-               std::to_string(expected.size());
-    }
-    if (movie.version() != walked->version)
-        return "version";
-    return {};
-}
-
-TEST(MovieCorpus, EveryPlayerMovieLoadsWithOneTagPerRecord) {
-    std::vector<std::filesystem::path> paths = corpusMovies(kCorpus / "players");
-    ASSERT_FALSE(paths.empty());
-    sweepInParallel(paths, checkMovie);
 }
 
 } // namespace

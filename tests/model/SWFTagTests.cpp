@@ -1,3 +1,4 @@
+#include "MovieTestSupport.h"
 #include "TestBytes.h"
 #include "model/ControlTags.h"
 #include "model/SWFSymbol.h"
@@ -6,6 +7,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -17,25 +19,11 @@ std::string recordOf(const SWFTag &tag) {
     return toHex(out.data());
 }
 
-// The classes of this family by code, as the tag parser chooses them.
-std::unique_ptr<SWFTag> makeControlTag(int type, int version, SWFData &body) {
-    switch (type) {
-    case 9:
-        return std::make_unique<SWFSetBackgroundColor>(type, version, body);
-    case 24:
-        return std::make_unique<SWFProtect>(type, version, body);
-    case 43:
-        return std::make_unique<FrameLabel>(type, version, body);
-    case 58:
-    case 64:
-        return std::make_unique<SWFEnableDebugger>(type, version, body);
-    case 65:
-        return std::make_unique<SWFScriptLimits>(type, version, body);
-    case 66:
-        return std::make_unique<SWFSetTabIndex>(type, version, body);
-    default:
-        return std::make_unique<SWFTag>(type, version, body);
-    }
+// The tag the tag parser makes of one record, alone in a movie of the version.
+std::shared_ptr<SWFTag> parsedTag(int type, int version, const Bytes &body) {
+    auto movie = loadMovie({{type, body}, kEnd}, version);
+    EXPECT_EQ(movie->tags().size(), 2u);
+    return movie->tags().front();
 }
 
 } // namespace
@@ -66,23 +54,23 @@ TEST(SWFTag, RecordHeaderForms) {
     EXPECT_EQ(recordOf(SWFTag(5, 1)), "40 01");
 }
 
-TEST(SWFTag, Description) {
-    struct Case {
-        int type;
-        const char *text;
-    } cases[] = {
-        {0, "TAG_END"},
-        {23, "DEFINEBUTTONCXFORM"},
-        {35, "DEFINEBITSJPEG3"},
-        {64, "TAG_ENABLEDEBUGGER2"},
-        {84, "TAG_DEFINEMORPHSHAPE2"},
-        {16, "UNKNOWN TAG 16"},
-        {63, "UNKNOWN TAG 63"},
-        {100, "UNKNOWN TAG 100"},
-        {-1, "UNKNOWN TAG -1"},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(SWFTag(c.type, 6).description(), c.text);
+TEST(SWFTag, DescriptionNamesEachKnownCodeOnce) {
+    // Names are distinct, one word, and prefixed but for the two button and bitmap names that never were.
+    std::map<std::string, int> named;
+    for (int type = -1; type <= 256; ++type) {
+        std::string text = SWFTag(type, 6).description();
+        EXPECT_EQ(text, SWFTag::descriptionForType(type));
+        if (text == "UNKNOWN TAG " + std::to_string(type))
+            continue;
+        EXPECT_EQ(text.find(' '), std::string::npos) << type << ": " << text;
+        EXPECT_EQ(text.starts_with("TAG_"), type != 23 && type != 35) << type << ": " << text;
+        auto [at, added] = named.emplace(text, type);
+        EXPECT_TRUE(added) << text << " names " << at->second << " and " << type;
+    }
+    EXPECT_EQ(SWFTag::descriptionForType(23), "DEFINEBUTTONCXFORM");
+    EXPECT_EQ(SWFTag::descriptionForType(35), "DEFINEBITSJPEG3");
+    for (int type : {-1, 16, 100})
+        EXPECT_EQ(SWFTag::descriptionForType(type), "UNKNOWN TAG " + std::to_string(type));
 }
 
 TEST(SWFTag, CopyHasCodeAndVersionOnly) {
@@ -151,8 +139,8 @@ TEST(ControlTags, BodiesWriteBack) {
         {66, 7, "02 00 05 00", "02 00 05 00"},
     };
     for (const auto &c : cases) {
-        SWFData body(fromHex(c.body));
-        auto tag = makeControlTag(c.type, c.version, body);
+        auto tag = parsedTag(c.type, c.version, fromHex(c.body));
+        EXPECT_NE(typeid(*tag), typeid(SWFTag)) << "read by a class of its own";
         EXPECT_EQ(toHex(tag->dataRepresentation()), toHex(fromHex(c.written)))
             << tag->description() << " v" << c.version << ": " << c.body;
     }
@@ -195,13 +183,17 @@ TEST(ControlTags, MadeInCodeWriteMinimalBodies) {
     EXPECT_EQ(toHex(SWFScriptLimits(65, 7).dataRepresentation()), "00 00 00 00");
 }
 
-TEST(ControlTags, ShortBodiesRaise) {
+TEST(ControlTags, ShortBodiesStayPlainTags) {
     struct Case {
         int type;
         const char *body;
     } cases[] = {{9, "ff 80"}, {43, "61 62"}, {24, "70 77"}, {64, "00"}, {65, "e8 03"}, {66, "02 00 05"}};
     for (const auto &c : cases) {
-        SWFData body(fromHex(c.body));
-        EXPECT_THROW(makeControlTag(c.type, 6, body), RangeException) << "code " << c.type << ": " << c.body;
+        // The class raises; the parser keeps the record as a plain tag that writes back its body.
+        auto tag = parsedTag(c.type, 6, fromHex(c.body));
+        EXPECT_EQ(typeid(*tag), typeid(SWFTag)) << "code " << c.type << ": " << c.body;
+        EXPECT_EQ(toHex(tag->dataRepresentation()), toHex(fromHex(c.body)));
     }
+    SWFData color(fromHex("ff 80"));
+    EXPECT_THROW(SWFSetBackgroundColor(9, 6, color), RangeException);
 }

@@ -50,8 +50,7 @@ struct SWFMovieFile {
 };
 
 // No value for files that are not uncompressed or zlib-compressed movies, or whose header is cut short.
-inline std::optional<SWFMovieFile> readSWFMovieFile(const std::filesystem::path &path) {
-    Bytes file = readFileBytes(path);
+inline std::optional<SWFMovieFile> readSWFMovieFile(const Bytes &file) {
     if (file.size() < 8 || file[1] != 'W' || file[2] != 'S' || (file[0] != 'F' && file[0] != 'C'))
         return std::nullopt;
     ByteView rest = ByteView(file).subspan(8);
@@ -71,6 +70,10 @@ inline std::optional<SWFMovieFile> readSWFMovieFile(const std::filesystem::path 
     return movie;
 }
 
+inline std::optional<SWFMovieFile> readSWFMovieFile(const std::filesystem::path &path) {
+    return readSWFMovieFile(readFileBytes(path));
+}
+
 struct SWFMovieRecords {
     int version = 0;
     float frameRate = 0;
@@ -78,13 +81,17 @@ struct SWFMovieRecords {
 };
 
 // The records of a movie collected, for sweeps that look back at earlier records.
-inline std::optional<SWFMovieRecords> readSWFRecords(const std::filesystem::path &path) {
-    std::optional<SWFMovieFile> file = readSWFMovieFile(path);
+inline std::optional<SWFMovieRecords> readSWFRecords(const Bytes &bytes) {
+    std::optional<SWFMovieFile> file = readSWFMovieFile(bytes);
     if (!file)
         return std::nullopt;
     SWFMovieRecords movie{file->version, file->frameRate, {}};
     walkSWFRecords(file->tags, [&](int code, SWFData &body) { movie.records.push_back({code, body}); });
     return movie;
+}
+
+inline std::optional<SWFMovieRecords> readSWFRecords(const std::filesystem::path &path) {
+    return readSWFRecords(readFileBytes(path));
 }
 
 // Every movie file below a folder of the corpus, in a stable order.

@@ -2,6 +2,8 @@
 // our fields; the value is then written back and compared with output.bytes (or input.bytes where the vector
 // has no canonical form of its own).
 #include "TestBytes.h"
+#include "model/MovieTestSupport.h"
+#include "model/SWFMovie.h"
 #include "model/io/SWFData.h"
 #include "model/io/SWFMutableData.h"
 #include "support/TagVectors.h"
@@ -89,21 +91,18 @@ const std::map<std::string, Codec> kCodecs = {
          return true;
      }},
     {"swf-signature",
-     [](SWFData &d, const json &v, SWFMutableData &out) -> bool {
-         static const std::map<std::string, int> kCompression = {{"None", 'F'}, {"Zlib", 'C'}, {"Lzma", 'Z'}};
-         int signature[3] = {d.readUI8(), d.readUI8(), d.readUI8()};
-         int version = d.readUI8();
-         uint32_t length = d.readUI32();
-         EXPECT_EQ(signature[0], kCompression.at(v["compression_method"]));
-         EXPECT_EQ(signature[1], 'W');
-         EXPECT_EQ(signature[2], 'S');
-         EXPECT_EQ(version, v["swf_version"].get<int>());
-         EXPECT_EQ(length, v["uncompressed_file_length"].get<uint32_t>());
-         for (int s : signature)
-             out.writeUI8(s);
-         out.writeUI8(version);
-         out.writeUI32(length);
-         return true;
+     [](SWFData &d, const json &v, SWFMutableData &) -> bool {
+         // The signature is the movie's header parse's to read, here with a stage after it. Only whole movies are
+         // written, with a length of their own.
+         SWFData signature = d.read(d.remaining());
+         Bytes file = concat({signature.copyBytes(), stageFields()});
+         SWFData data(file);
+         SWFMovie movie(-1, -1);
+         std::optional<SWFData> reader = movie.parseHeader(data);
+         EXPECT_EQ(movie.version(), v["swf_version"].get<int>());
+         EXPECT_EQ(reader.has_value(), v["compression_method"] != "Lzma");
+         EXPECT_EQ(movie.shouldCompress(), v["compression_method"] == "Zlib");
+         return false;
      }},
     {"uint32-leb128",
      [](SWFData &d, const json &v, SWFMutableData &) -> bool {

@@ -398,8 +398,8 @@ TEST(SWFData, TruncatedInputRaisesRangeException) {
 }
 
 TEST(SWFData, AnyBytesReadOrRaiseRangeException) {
-    // Every reader, over pseudo-random buffers: it returns or raises RangeException, and nothing else
-    // (the sanitizers catch a read past the buffer).
+    // Every reader, over pseudo-random buffers: it returns or raises RangeException, and nothing else, and the
+    // cursor never passes the end of the buffer.
     uint32_t seed = 12345;
     auto next = [&] { return seed = seed * 1103515245u + 12345u; };
     for (int round = 0; round < 3000; round++) {
@@ -449,8 +449,10 @@ TEST(SWFData, AnyBytesReadOrRaiseRangeException) {
                     d.readColorWithAlpha(next() & 1);
                     break;
                 }
+                ASSERT_LE(d.position(), d.length()) << "round " << round << ", step " << step;
             }
         } catch (const RangeException &) {
+            ASSERT_LE(d.position(), d.length()) << "round " << round;
         }
     }
 }

@@ -1,6 +1,5 @@
 #include "ShapeInvariant.h"
 #include "ShapeTestSupport.h"
-#include "support/SWFRecordWalker.h"
 #include "support/TagVectors.h"
 
 #include "model/shapes/DefineMorphShape.h"
@@ -12,36 +11,6 @@
 #include <random>
 
 using namespace shapetest;
-
-TEST(ShapeCorpus, EveryShapeOfThePlayerMoviesBuildsAndKeepsItsEdges) {
-    std::vector<std::filesystem::path> files = corpusMovies(CORPUS_DIR "/players");
-    ASSERT_FALSE(files.empty());
-    int shapes = 0;
-    for (const auto &file : files) {
-        auto movie = readSWFMovieFile(file);
-        if (!movie)
-            continue;
-        walkSWFRecords(movie->tags, [&](int code, SWFData &body) {
-            try {
-                if (code == 2 || code == 22 || code == 32 || code == 83) {
-                    DefineShape shape(code, 10, body);
-                    shapes++;
-                    std::string problem = checkBuiltShape(*shape.shape());
-                    EXPECT_EQ(problem, "") << file << " shape " << shape.ID();
-                } else if (code == 46 || code == 84) {
-                    DefineMorphShape morph(code, 10, body);
-                    shapes++;
-                    EXPECT_EQ(checkBuiltShape(morph.startShape()), "") << file << " morph start " << morph.ID();
-                    EXPECT_EQ(checkBuiltShape(morph.endShape()), "") << file << " morph end " << morph.ID();
-                    ASSERT_EQ(morph.startShape().fillStyles()->size(), morph.endShape().fillStyles()->size());
-                }
-            } catch (const PlatformException &) {
-                // A damaged definition fails as a whole; surviving it is what counts here.
-            }
-        });
-    }
-    EXPECT_GT(shapes, 0);
-}
 
 namespace {
 
@@ -116,28 +85,31 @@ TEST(ShapeCorpus, GeneratedShapesKeepTheirEdgesAndCloseTheirContours) {
 }
 
 TEST(ShapeCorpus, CutAndDamagedDefinitionsFailCleanly) {
-    // Every cut of each reference body and a byte flipped at every place: each reads or raises, nothing else.
+    // Each reference body cut short at every length raises, since the records run to its last byte; with a byte
+    // flipped at every place it reads or raises, and what reads writes back the damaged body it was read from.
     for (const char *kind : {"define-shape", "define-morph-shape"}) {
         for (const auto &dir : tagvectors::vectorCases(kind)) {
+            SCOPED_TRACE(dir.filename().string());
             SWFRecord record = tagvectors::vectorRecord(dir);
             int code = record.code;
             Bytes body = record.body.copyBytes();
-            auto parse = [&](const Bytes &bytes) {
+            auto written = [&](const Bytes &bytes) {
                 SWFData data{ByteView(bytes)};
-                try {
-                    if (code == 46 || code == 84)
-                        DefineMorphShape(code, 10, data);
-                    else
-                        DefineShape(code, 10, data);
-                } catch (const PlatformException &) {
-                }
+                if (code == 46 || code == 84)
+                    return DefineMorphShape(code, 10, data).dataRepresentation();
+                return DefineShape(code, 10, data).dataRepresentation();
             };
             for (size_t n = 0; n < body.size(); n++)
-                parse(Bytes(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(n)));
+                EXPECT_THROW(written(Bytes(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(n))),
+                             RangeException)
+                    << "cut to " << n << " bytes";
             for (size_t i = 0; i < body.size(); i++) {
                 Bytes damaged = body;
                 damaged[i] ^= 0xA5;
-                parse(damaged);
+                try {
+                    EXPECT_EQ(written(damaged), damaged) << "byte " << i << " flipped";
+                } catch (const PlatformException &) {
+                }
             }
         }
     }

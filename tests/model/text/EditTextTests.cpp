@@ -1,4 +1,3 @@
-#include "support/SWFRecordWalker.h"
 #include "support/TagVectors.h"
 
 #include "model/text/DefineEditText.h"
@@ -174,33 +173,4 @@ TEST(EditTextCorpus, DynamicTextVectorsMatchTheirValuesAndOutput) {
         field.appendToData(written);
         EXPECT_EQ(written.data(), readFileBytes(dir / "output.bytes"));
     }
-}
-
-// Every edit text of the corpus movies reads, and what it writes reads back to the same body.
-TEST(EditTextCorpus, EveryFieldOfTheMoviesWritesWhatItReads) {
-    int fields = 0;
-    for (const auto &path : corpusMovies(CORPUS_DIR "/players")) {
-        auto movie = readSWFRecords(path);
-        if (!movie)
-            continue;
-        for (SWFRecord &record : movie->records) {
-            if (record.code != 37)
-                continue;
-            std::optional<DefineEditText> field;
-            try {
-                field.emplace(37, movie->version, record.body);
-            } catch (const PlatformException &) {
-                continue;
-            }
-            Bytes written = field->dataRepresentation();
-            SWFData data(written);
-            DefineEditText again(37, movie->version, data);
-            ASSERT_EQ(again.dataRepresentation(), written) << path;
-            EXPECT_EQ(again.variableName(), field->variableName()) << path;
-            EXPECT_EQ(again.initialText(), field->initialText()) << path;
-            EXPECT_EQ(again.fontClass(), field->fontClass()) << path;
-            ++fields;
-        }
-    }
-    EXPECT_GT(fields, 0);
 }

@@ -352,7 +352,22 @@ size_t nonZeroRecords(const nlohmann::json &records) {
     return n;
 }
 
-const std::string kLanguages[] = {"Auto", "Latin", "Japanese", "Korean", "SimplifiedChinese", "TraditionalChinese"};
+// The style flags both font tags carry.
+template <class Font> void expectStyle(const Font &font, const nlohmann::json &value) {
+    EXPECT_EQ(font.fontFlagsBold(), value["is_bold"]);
+    EXPECT_EQ(font.fontFlagsItalic(), value["is_italic"]);
+    EXPECT_EQ(font.fontFlagsANSI(), value["is_ansi"]);
+    EXPECT_EQ(font.fontFlagsSmallText(), value["is_small"]);
+    EXPECT_EQ(font.fontFlagsShiftJIS(), value["is_shift_jis"]);
+}
+
+// The encoding the font's language gives, by the reference's name of the language; "Auto" is no language.
+void expectLanguage(const DefineFont &font, const nlohmann::json &value) {
+    if (value["language"] == "Auto")
+        EXPECT_EQ(font.languageCode(), 0);
+    else
+        EXPECT_EQ(font.encoding(), value["language"]);
+}
 
 } // namespace
 
@@ -364,13 +379,8 @@ TEST(FontCorpus, FontVectorsMatchTheirValues) {
         DefineFont font(record.code, 10, record.body);
         EXPECT_EQ(font.ID(), value["id"]);
         EXPECT_EQ(font.fontName(), value["font_name"].get<std::string>());
-        EXPECT_EQ(font.fontFlagsBold(), value["is_bold"]);
-        EXPECT_EQ(font.fontFlagsItalic(), value["is_italic"]);
-        EXPECT_EQ(font.fontFlagsANSI(), value["is_ansi"]);
-        EXPECT_EQ(font.fontFlagsSmallText(), value["is_small"]);
-        EXPECT_EQ(font.fontFlagsShiftJIS(), value["is_shift_jis"]);
-        EXPECT_EQ(record.code == 75 ? 20480 : 1024, value["em_square_size"]);
-        EXPECT_EQ(kLanguages[font.languageCode()], value["language"]);
+        expectStyle(font, value);
+        expectLanguage(font, value);
         size_t glyphs = value.contains("glyphs") ? value["glyphs"].size() : 0;
         EXPECT_EQ(font.numGlyphs(), static_cast<int>(glyphs));
         ASSERT_EQ(font.glyphShapeTable().size(), glyphs);
@@ -390,16 +400,15 @@ TEST(FontCorpus, InfoAndGlyphFontVectorsMatchTheirValues) {
         SCOPED_TRACE(dir.filename().string());
         nlohmann::json value = vectorValue(dir);
         SWFRecord record = vectorRecord(dir);
-        DefineFontInfo info(record.code, 10, record.body);
-        EXPECT_EQ(info.fontID(), value["font_id"]);
-        EXPECT_EQ(info.fontName(), value["font_name"].get<std::string>());
-        EXPECT_EQ(info.fontFlagsBold(), value["is_bold"]);
-        EXPECT_EQ(info.fontFlagsItalic(), value["is_italic"]);
-        EXPECT_EQ(info.fontFlagsANSI(), value["is_ansi"]);
-        EXPECT_EQ(info.fontFlagsSmallText(), value["is_small"]);
-        EXPECT_EQ(info.fontFlagsShiftJIS(), value["is_shift_jis"]);
-        EXPECT_EQ(kLanguages[info.languageCode()], value["language"]);
-        EXPECT_EQ(info.codeTable(), value["code_units"].get<std::vector<int>>());
+        auto info = std::make_shared<DefineFontInfo>(record.code, 10, record.body);
+        EXPECT_EQ(info->fontID(), value["font_id"]);
+        EXPECT_EQ(info->fontName(), value["font_name"].get<std::string>());
+        expectStyle(*info, value);
+        EXPECT_EQ(info->codeTable(), value["code_units"].get<std::vector<int>>());
+        // A font answers with the language of the information attached to it.
+        DefineFont font(48, 6);
+        font.setDefineFontInfo(info);
+        expectLanguage(font, value);
     }
     for (const auto &dir : vectorCases("define-glyph-font")) {
         SCOPED_TRACE(dir.filename().string());

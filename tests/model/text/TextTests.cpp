@@ -1,10 +1,10 @@
 #include "model/shapes/ShapeTestSupport.h"
-#include "support/SWFRecordWalker.h"
 #include "support/TagVectors.h"
 
 #include "model/text/DefineFont.h"
 #include "model/text/DefineFontInfo.h"
 #include "model/text/DefineText.h"
+#include "platform/PlatformException.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -163,47 +163,4 @@ TEST(TextCorpus, TextVectorsMatchTheirValues) {
             }
         }
     }
-}
-
-// Every font, font information and static text of the corpus movies reads without a crash or a sanitizer report;
-// each glyph of a font that reads has its paths built, and every glyph index of a text with a known font
-// answers a code or none.
-TEST(TextCorpus, EveryFontAndTextOfTheMoviesReads) {
-    int fonts = 0, texts = 0;
-    for (const auto &path : corpusMovies(CORPUS_DIR "/players")) {
-        SCOPED_TRACE(path.string());
-        auto movie = readSWFRecords(path);
-        if (!movie)
-            continue;
-        std::map<int, std::shared_ptr<DefineFont>> library;
-        for (SWFRecord &record : movie->records) {
-            try {
-                if (record.code == 10 || record.code == 48 || record.code == 75) {
-                    auto font = std::make_shared<DefineFont>(record.code, movie->version, record.body);
-                    for (const auto &glyph : font->glyphShapeTable())
-                        ASSERT_TRUE(glyph->paths());
-                    library[font->ID()] = font;
-                    ++fonts;
-                } else if (record.code == 13 || record.code == 62) {
-                    auto info = std::make_shared<DefineFontInfo>(record.code, movie->version, record.body);
-                    if (auto it = library.find(info->fontID()); it != library.end())
-                        it->second->setDefineFontInfo(info);
-                } else if (record.code == 11 || record.code == 33) {
-                    DefineText text(record.code, movie->version, record.body);
-                    for (const TextRecord &r : text.textRecords()) {
-                        auto it = library.find(r.fontID());
-                        if (it == library.end())
-                            continue;
-                        for (const GlyphEntry &g : r.glyphEntries())
-                            (void)it->second->codeForGlyph(static_cast<int>(g.glyphIndex()));
-                    }
-                    ++texts;
-                }
-            } catch (const PlatformException &) {
-                // A damaged record fails alone, as in the movie's load loop.
-            }
-        }
-    }
-    EXPECT_GT(fonts, 0);
-    EXPECT_GT(texts, 0);
 }

@@ -86,15 +86,23 @@ TEST(PlaceObject, FieldsReadFromBodies) {
     EXPECT_NE(v5->clipActions(), nullptr);
 }
 
-TEST(PlaceObject, EveryCutBodyReadsOrRaises) {
+TEST(PlaceObject, EveryCutBodyRaisesUnlessItEndsWhereAFieldMayEnd) {
+    // A cut body lacks a field its flags announce, so it raises; only the first kind may end after its matrix,
+    // its colour transform being optional, and such a cut is a whole placement that writes back as read.
     for (const auto &c : kBodies) {
         Bytes body = fromHex(c.body);
         for (size_t n = 0; n < body.size(); n++) {
+            SCOPED_TRACE(std::string(c.body) + " cut to " + std::to_string(n) + " bytes");
             Bytes cut(body.begin(), body.begin() + static_cast<long>(n));
+            std::unique_ptr<PlaceObject> place;
             try {
-                parse(c.code, c.version, cut);
+                place = parse(c.code, c.version, cut);
             } catch (const RangeException &) {
+                continue;
             }
+            EXPECT_EQ(c.code, 4);
+            EXPECT_FALSE(place->colorTransform());
+            EXPECT_EQ(toHex(place->dataRepresentation()), toHex(cut));
         }
     }
 }

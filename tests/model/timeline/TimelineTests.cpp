@@ -1,4 +1,5 @@
 #include "model/ControlTags.h"
+#include "model/MovieTestSupport.h"
 #include "model/sound/SoundStreamHead.h"
 #include "model/sound/StartSound.h"
 #include "model/timeline/PlaceObject.h"
@@ -425,34 +426,33 @@ TEST(ActionTags, BodiesAreWrittenBackUnchanged) {
 }
 
 TEST(Timeline, FrameControlVectors) {
+    // Each record read by the tag parser at the start of a movie, before a placement and the end of a frame.
     struct Case {
         const char *kind, *name;
-    } cases[] = {{"frame-label", "mangled"}, {"show-frame", "show-frame-short"}, {"protect", "empty"}};
+        int placementFrame;
+    } cases[] = {{"frame-label", "mangled", 0}, {"show-frame", "show-frame-short", 1}, {"protect", "empty", 0}};
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
         auto [input, record, value] = tagvectors::loadTagVector(c.kind, c.name);
-        SWFData data(record.body);
-        std::shared_ptr<SWFTag> tag;
-        if (record.code == 43) {
-            auto label = std::make_shared<FrameLabel>(43, 6, data);
+        auto movie = loadMovie({{record.code, record.body.copyBytes()}, kPlace, kShowFrame, kEnd});
+        const SWFTag &tag = *movie->tags()[0];
+        EXPECT_EQ(toHex(tag.dataRepresentation()), toHex(record.body.view()));
+        // A shown frame moves the placement after it to the next frame.
+        ASSERT_NE(movie->layerAtDepth(1), nullptr);
+        EXPECT_EQ(movie->layerAtDepth(1)->frames().back()->number(), c.placementFrame);
+        if (std::string(c.kind) == "frame-label") {
+            auto *label = dynamic_cast<const FrameLabel *>(&tag);
+            ASSERT_NE(label, nullptr);
             EXPECT_EQ(label->name(), value["name"].get<std::string>());
             EXPECT_EQ(label->namedAnchorFlag() == 1, value["is_anchor"].get<bool>());
-            tag = label;
-        } else if (record.code == 24) {
-            auto protect = std::make_shared<SWFProtect>(24, 6, data);
-            EXPECT_EQ(protect->password().value_or(Bytes()), Bytes());
-            tag = protect;
-        } else {
-            EXPECT_EQ(record.code, 1);
-            tag = std::make_shared<SWFTag>(record.code, 6, data);
+            // A label lands on the label layer of its frame.
+            EXPECT_EQ(movie->layerAtDepth(SWFTimeline::LabelLayerDepth)->frameAt(0)->frameLabel().get(), label);
         }
-        EXPECT_EQ(toHex(tag->dataRepresentation()), toHex(record.body.view())) << c.name;
-
-        // A label lands on the label layer of its frame.
-        if (auto label = std::dynamic_pointer_cast<FrameLabel>(tag)) {
-            SWFTimeline timeline(39, 6);
-            timeline.addTag(label);
-            timeline.setFrameLabel(label, 3);
-            EXPECT_EQ(timeline.layerAtDepth(SWFTimeline::LabelLayerDepth)->frameAt(2)->frameLabel(), label);
+        if (std::string(c.kind) == "protect") {
+            ASSERT_NE(movie->protect(), nullptr);
+            EXPECT_EQ(movie->protect(), &tag);
+            EXPECT_TRUE(movie->shouldProtect());
+            EXPECT_EQ(movie->protect()->password().value_or(Bytes()), Bytes());
         }
     }
 }

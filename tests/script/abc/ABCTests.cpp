@@ -102,12 +102,18 @@ TEST(ABCFile, OperandsPastTheEndOfTheCodeRaise) {
     }
 }
 
-TEST(ABCFile, KnowsTheMnemonicsOfTheFormat) {
-    EXPECT_EQ(AVM2InstructionSet::handlerName(0x02), "avm2_nop");
-    EXPECT_EQ(AVM2InstructionSet::handlerName(0xD0), "avm2_getlocal_0");
-    EXPECT_EQ(AVM2InstructionSet::handlerName(0xF1), "avm2_debugfile");
-    for (uint8_t unknown : {0x00, 0x01, 0x0A, 0x0B, 0x22, 0xFF})
-        EXPECT_EQ(AVM2InstructionSet::handlerName(unknown), "") << int(unknown);
+TEST(ABCFile, AnOpcodeHasAMnemonicExactlyWhenTheWalkKnowsIt) {
+    for (int opcode = 0; opcode < 256; ++opcode) {
+        // Enough no-operation bytes after it for the widest operands (a lookup switch of two cases).
+        Bytes code(17, 0x02);
+        code[0] = static_cast<uint8_t>(opcode);
+        LogCapture log;
+        AVM2InstructionSet walk(SWFData(code), nullptr);
+        std::string_view name = AVM2InstructionSet::handlerName(static_cast<uint8_t>(opcode));
+        EXPECT_EQ(walk.unknownOpcodes().empty(), !name.empty()) << opcode;
+        EXPECT_TRUE(name.empty() || name.starts_with("avm2_")) << name;
+    }
+    EXPECT_FALSE(AVM2InstructionSet::handlerName(0x02).empty()) << "the filler is an instruction";
 }
 
 TEST(ABCFile, ConstantPoolReadsEveryPoolAndMultinameKind) {
@@ -240,15 +246,14 @@ TEST(DoABC, CorpusVectors) {
         SCOPED_TRACE(dir.string());
         auto [code, body] = tagvectors::vectorRecord(dir);
         auto value = tagvectors::vectorValue(dir);
-        // The reference gives the byte-code file alone, the tail of the body after any flags and name.
-        Bytes expected = fromHex(value["data"].get<std::string>());
-        ASSERT_LE(expected.size(), body.length());
-        EXPECT_TRUE(std::equal(expected.rbegin(), expected.rend(), body.copyBytes().rbegin()));
         LogCapture log;
         DoABC tag(code, 10, body);
         EXPECT_EQ(log.messages(), std::vector<std::string>{});
         ASSERT_NE(tag.abcFile(), nullptr);
         EXPECT_EQ(tag.abcFile()->data().remaining(), 0u);
+        // The reference gives the byte-code file alone, which is what the tag finds after any flags and name.
+        ByteView file = tag.abcFile()->data().view();
+        EXPECT_EQ(Bytes(file.begin(), file.end()), fromHex(value["data"].get<std::string>()));
         EXPECT_EQ(tag.dataRepresentation(), body.copyBytes());
     }
 }

@@ -1,6 +1,8 @@
 #include "Assembler.h"
 
+#include "TestBytes.h"
 #include "script/actions/ActionScript.h"
+#include "support/ListingCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -66,26 +68,31 @@ TEST(HostileActions, UnresolvedJumpsLeaveTheRestOfTheScript) {
     EXPECT_EQ(script.scriptArray().back(), "stop();");
 }
 
-// Parses the bytes as frame actions: nothing may leave, damaged bytes end up as a comment in the listing.
-void parseHostile(const Bytes &bytes, int version) {
+// Parses the bytes as frame actions: nothing may leave, damaged bytes end up as a comment in the listing, and the
+// listing ends back at the left margin within the cap.
+std::vector<std::string> parseHostile(const Bytes &bytes, int version) {
     SWFData data(bytes);
     ActionScript script(version);
     script.parse(data);
-    (void)script.script();
     (void)script.dataRepresentation();
+    EXPECT_LE(listingSize(script), 2u * 1024 * 1024);
+    return script.scriptArray();
 }
 
-TEST(HostileActions, TruncatedProgramsNeverCrash) {
+TEST(HostileActions, TruncatedProgramsGiveWholeListings) {
     const Bytes program = assemble(R"(constantPool "a" "b"; push c0 1 2.5 0.5f r1; defineFunction2 "f" 3 7 1:"p" e;
         push r1; storeRegister 2; pop; e:; defineFunction "g" "q" f; push "q"; getVariable; return; f:;
         try 7 t c c r3; t:; push "o"; getVariable; with w; push 1 "m"; getMember; w:; c:;
         getURL "u" "t"; gotoLabel "l"; setTarget "mc"; waitForFrame 2 1; push 1 2; less2; if top; top:; end)");
     for (int version : {5, 6})
-        for (size_t length = 0; length <= program.size(); ++length)
-            parseHostile(Bytes(program.begin(), program.begin() + static_cast<std::ptrdiff_t>(length)), version);
+        for (size_t length = 0; length <= program.size(); ++length) {
+            std::vector<std::string> lines =
+                parseHostile(Bytes(program.begin(), program.begin() + static_cast<std::ptrdiff_t>(length)), version);
+            EXPECT_EQ(checkListing(lines), "") << "v" << version << ", " << length << " bytes";
+        }
 }
 
-TEST(HostileActions, RandomBytesNeverCrash) {
+TEST(HostileActions, RandomBytesEndAtTheLeftMargin) {
     std::mt19937 random(20240229);
     // Opcodes weighted towards the ones with payloads and stack effects, so that the walk goes deep.
     const uint8_t interesting[] = {0x96, 0x99, 0x9D, 0x4C, 0x47, 0x12, 0x87, 0x8E, 0x9B, 0x8F, 0x94, 0x88,
@@ -94,7 +101,8 @@ TEST(HostileActions, RandomBytesNeverCrash) {
         Bytes bytes(random() % 200);
         for (auto &byte : bytes)
             byte = random() % 3 == 0 ? interesting[random() % std::size(interesting)] : static_cast<uint8_t>(random());
-        parseHostile(bytes, round % 2 ? 6 : 5);
+        std::vector<std::string> lines = parseHostile(bytes, round % 2 ? 6 : 5);
+        EXPECT_TRUE(lines.empty() || !lines.back().starts_with(" ")) << toHex(bytes);
     }
 }
 

@@ -1,6 +1,6 @@
-// The writer over the corpus: whole movies, sprite exports and shape previews read back as they should.
-#include "TestBytes.h"
-#include "model/SWFMovie.h"
+// The writer on each loaded movie: the whole movie, every sprite export and every shape preview read back as
+// they should.
+#include "corpus/CorpusSweep.h"
 #include "model/buttons/DefineButton.h"
 #include "model/shapes/DefineShape.h"
 #include "model/text/DefineEditText.h"
@@ -10,8 +10,6 @@
 #include "model/timeline/SWFDoAction.h"
 #include "model/timeline/SWFDoInitAction.h"
 #include "script/actions/ActionScript.h"
-#include "support/ParallelSweep.h"
-#include "support/SWFRecordWalker.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +17,6 @@
 #include <typeinfo>
 
 namespace {
-
-const std::filesystem::path kPlayers = std::filesystem::path(CORPUS_DIR) / "players";
 
 // Every tag in file order, each sprite's own tags after it.
 void flatten(const SWFTimeline &timeline, std::vector<const SWFTag *> &out) {
@@ -107,25 +103,20 @@ std::string compareMovies(SWFMovie &original, SWFMovie &reread) {
     return {};
 }
 
-std::string checkWholeMovie(const std::filesystem::path &path) {
-    SWFMovie original(-1, -1);
-    if (!original.loadData(readFileBytes(path), true))
-        return {};
+// The movie written whole reads back as the same movie, and writing that gives the same bytes again.
+CORPUS_CHECK(WholeMovieReadsBackAsWritten, "players/avm1/place_and_lookup/test.swf") {
+    if (!movie.movie)
+        return 0;
+    SWFMovie &original = *movie.movie;
     Bytes written = original.dataRepresentationForTimeline(0);
     SWFMovie reread(-1, -1);
-    if (!reread.loadData(written, true))
-        return "written movie does not load";
-    if (std::string difference = compareMovies(original, reread); !difference.empty())
-        return difference;
-    if (reread.dataRepresentationForTimeline(0) != written)
-        return "writing the re-read movie gives other bytes";
-    return {};
-}
-
-TEST(WriterCorpus, EveryPlayerMovieReadsBackAsWritten) {
-    std::vector<std::filesystem::path> paths = corpusMovies(kPlayers);
-    ASSERT_FALSE(paths.empty());
-    sweepInParallel(paths, checkWholeMovie);
+    if (!reread.loadData(written, true)) {
+        ADD_FAILURE() << "written movie does not load";
+        return 1;
+    }
+    EXPECT_EQ(compareMovies(original, reread), "");
+    EXPECT_TRUE(reread.dataRepresentationForTimeline(0) == written) << "writing the re-read movie gives other bytes";
+    return 1;
 }
 
 // A character that the export shows but its library lacks, when the movie's own library had it.
@@ -162,45 +153,47 @@ std::string missingCharacter(const SWFMovie &exported, const SWFMovie &source) {
     return {};
 }
 
-std::string checkExports(const std::filesystem::path &path) {
-    SWFMovie movie(-1, -1);
-    if (!movie.loadData(readFileBytes(path), true))
-        return {};
-    for (const auto &[key, object] : movie.library()) {
+// Every sprite exports as a complete movie that ends with the sprite's own tags and lacks none of the characters
+// it shows; every shape previews as a movie of the background, the shape, its placement and one frame.
+CORPUS_CHECK(SpriteExportsAndShapePreviewsAreCompleteMovies, "players/avm1/place_and_lookup/test.swf") {
+    if (!movie.movie)
+        return 0;
+    const SWFMovie &source = *movie.movie;
+    int exported = 0;
+    for (const auto &[key, object] : source.library()) {
+        SCOPED_TRACE("character " + std::to_string(key));
         if (auto *sprite = dynamic_cast<const DefineSprite *>(object.get())) {
-            SWFMovie exported(-1, -1);
-            if (!exported.loadData(movie.dataRepresentationForTimeline(key), true))
-                return "sprite " + std::to_string(key) + " does not load";
-            if (exported.frameCount() != sprite->frameCount() || exported.size() != movie.size())
-                return "sprite " + std::to_string(key) + " header";
+            ++exported;
+            SWFMovie exportedMovie(-1, -1);
+            if (!exportedMovie.loadData(source.dataRepresentationForTimeline(key), true)) {
+                ADD_FAILURE() << "sprite does not load";
+                continue;
+            }
+            EXPECT_EQ(exportedMovie.frameCount(), sprite->frameCount());
+            EXPECT_EQ(exportedMovie.size(), source.size());
             std::vector<int> own, written;
             for (const auto &tag : sprite->spriteTags())
                 own.push_back(tag->type());
-            for (const auto &tag : exported.tags())
+            for (const auto &tag : exportedMovie.tags())
                 written.push_back(tag->type());
-            if (written.size() < own.size() || !std::equal(own.rbegin(), own.rend(), written.rbegin()))
-                return "sprite " + std::to_string(key) + " does not end with its own tags";
-            if (std::string missing = missingCharacter(exported, movie); !missing.empty())
-                return "sprite " + std::to_string(key) + ": " + missing;
+            EXPECT_TRUE(written.size() >= own.size() && std::equal(own.rbegin(), own.rend(), written.rbegin()))
+                << "sprite does not end with its own tags";
+            EXPECT_EQ(missingCharacter(exportedMovie, source), "");
         } else if (auto *shape = dynamic_cast<const DefineShape *>(object.get())) {
+            ++exported;
             SWFMovie preview(-1, -1);
-            if (!preview.loadData(SWFMovie::dataRepresentationForShape(*shape), true))
-                return "shape " + std::to_string(key) + " does not load";
+            if (!preview.loadData(SWFMovie::dataRepresentationForShape(*shape), true)) {
+                ADD_FAILURE() << "shape does not load";
+                continue;
+            }
             std::vector<int> codes;
             for (const auto &tag : preview.tags())
                 codes.push_back(tag->type());
-            if (codes != std::vector<int>{9, shape->type(), 26, 1, 0} ||
-                !dynamic_cast<const DefineShape *>(preview.symbolWithID(key)))
-                return "shape " + std::to_string(key) + " preview";
+            EXPECT_EQ(codes, (std::vector<int>{9, shape->type(), 26, 1, 0}));
+            EXPECT_NE(dynamic_cast<const DefineShape *>(preview.symbolWithID(key)), nullptr);
         }
     }
-    return {};
-}
-
-TEST(WriterCorpus, SpriteExportsAndShapePreviewsAreCompleteMovies) {
-    std::vector<std::filesystem::path> paths = corpusMovies(kPlayers);
-    ASSERT_FALSE(paths.empty());
-    sweepInParallel(paths, checkExports);
+    return exported;
 }
 
 } // namespace

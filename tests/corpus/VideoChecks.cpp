@@ -1,11 +1,11 @@
+// The embedded video streams of each loaded movie, written out as FLV files.
+#include "corpus/CorpusSweep.h"
 #include "model/video/DefineVideoStream.h"
 #include "model/video/FLVFile.h"
-#include "support/SWFRecordWalker.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
 
 namespace {
 
@@ -53,34 +53,18 @@ void checkFLV(const Bytes &flv, const DefineVideoStream &stream, float frameRate
     EXPECT_EQ(at, flv.size());
 }
 
-} // namespace
-
-TEST(FLVCorpus, EveryEmbeddedStreamWritesAReadableFLV) {
+// Every stream writes an FLV file that reads back as its frames at the movie's rate.
+CORPUS_CHECK(VideoStreamsWriteReadableFLV, "players/from_gnash/misc-ming.all/Video-EmbedSquareTest/test.swf") {
+    if (!movie.movie)
+        return 0;
     int streamsWithFrames = 0;
-    for (const auto &path : corpusMovies(std::filesystem::path(CORPUS_DIR) / "players")) {
-        auto movie = readSWFRecords(path);
-        if (!movie)
-            continue;
-        std::map<int, std::unique_ptr<DefineVideoStream>> streams;
-        for (auto &record : movie->records) {
-            if (record.code == 60) {
-                SWFData body = record.body;
-                auto stream = std::make_unique<DefineVideoStream>(60, movie->version, body);
-                int ID = stream->ID();
-                streams[ID] = std::move(stream);
-            } else if (record.code == 61) {
-                SWFData body = record.body;
-                auto frame = std::make_shared<VideoFrame>(61, movie->version, body);
-                if (auto it = streams.find(frame->streamID()); it != streams.end())
-                    it->second->addVideoFrame(frame);
-            }
-        }
-        for (const auto &[ID, stream] : streams) {
-            SCOPED_TRACE(path.string() + " stream " + std::to_string(ID));
-            checkFLV(FLVFile(*stream, movie->frameRate).dataRepresentation(), *stream, movie->frameRate);
-            streamsWithFrames += !stream->videoFrames().empty();
-        }
+    for (const auto &stream : movie.objectsOf<DefineVideoStream>()) {
+        SCOPED_TRACE("stream " + std::to_string(stream->ID()));
+        float frameRate = movie.movie->frameRate();
+        checkFLV(FLVFile(*stream, frameRate).dataRepresentation(), *stream, frameRate);
+        streamsWithFrames += !stream->videoFrames().empty();
     }
-    // The corpus holds movies with embedded frames; finding none means the walk is broken.
-    EXPECT_GT(streamsWithFrames, 0);
+    return streamsWithFrames;
 }
+
+} // namespace
