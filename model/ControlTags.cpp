@@ -1,5 +1,6 @@
 #include "model/ControlTags.h"
 
+#include "model/TagCode.h"
 #include "model/io/MovieStrings.h"
 
 template <class T> static std::unique_ptr<SWFTag> emptyCopy(const T &tag) {
@@ -21,7 +22,7 @@ Bytes SWFSetBackgroundColor::dataRepresentation() const {
 }
 
 FrameLabel::FrameLabel(int type, int version, SWFData &data) : SWFTag(type, version) {
-    if (type != 43)
+    if (type != TagCode::FrameLabel)
         return;
     auto bytes = data.readString();
     if (bytes)
@@ -43,7 +44,7 @@ Bytes FrameLabel::dataRepresentation() const {
 }
 
 SWFProtect::SWFProtect(int type, int version, SWFData &data) : SWFTag(type, version, data) {
-    if (type == 24 && data.length() > 0)
+    if (type == TagCode::Protect && data.length() > 0)
         _password = data.readString();
 }
 
@@ -56,10 +57,10 @@ Bytes SWFProtect::dataRepresentation() const {
 }
 
 SWFEnableDebugger::SWFEnableDebugger(int type, int version, SWFData &data) : SWFTag(type, version, data) {
-    if (type == 58) {
+    if (type == TagCode::EnableDebugger) {
         if (data.length() > 0)
             _password = data.readString();
-    } else if (type == 64) {
+    } else if (type == TagCode::EnableDebugger2) {
         data.readUI16();
         _password = data.readString();
     }
@@ -72,13 +73,13 @@ std::unique_ptr<SWFTag> SWFEnableDebugger::copy() const {
 Bytes SWFEnableDebugger::dataRepresentation() const {
     if (_data)
         return _data->copyBytes();
-    return _type == 64 ? Bytes{0, 0, 0} : Bytes{0};
+    return _type == TagCode::EnableDebugger2 ? Bytes{0, 0, 0} : Bytes{0};
 }
 
 SWFScriptLimits::SWFScriptLimits(int type, int version, SWFData &data) : SWFTag(type, version) {
-    if (type != 65)
+    if (type != TagCode::ScriptLimits)
         return;
-    _minimumFileFormat = 7;
+    _minimumFileFormat = tagMinimumVersion(type);
     _maxRecursionDepth = data.readUI16();
     _scriptTimeoutSeconds = data.readUI16();
 }
@@ -95,9 +96,9 @@ Bytes SWFScriptLimits::dataRepresentation() const {
 }
 
 SWFSetTabIndex::SWFSetTabIndex(int type, int version, SWFData &data) : SWFTag(type, version) {
-    if (type != 66)
+    if (type != TagCode::SetTabIndex)
         return;
-    _minimumFileFormat = 7;
+    _minimumFileFormat = tagMinimumVersion(type);
     _depth = data.readUI16();
     _tabIndex = data.readUI16();
 }

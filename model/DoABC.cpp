@@ -1,12 +1,13 @@
 #include "model/DoABC.h"
 
+#include "model/TagCode.h"
 #include "platform/Log.h"
 #include "platform/PlatformException.h"
 #include "platform/StringEncoding.h"
 
 DoABC::DoABC(int type, int version, SWFData &data) : SWFTag(type, version, data) {
-    if (type == 72 || type == 82) {
-        _minimumFileFormat = 9;
+    if (type == TagCode::DoABCDefine || type == TagCode::DoABC) {
+        _minimumFileFormat = tagMinimumVersion(type);
         loadDataRepresentation(data);
     }
 }
@@ -18,7 +19,7 @@ std::unique_ptr<SWFTag> DoABC::copy() const {
 void DoABC::loadDataRepresentation(SWFData &data) {
     _abcFile.reset();
     try {
-        if (_type == 82) {
+        if (_type == TagCode::DoABC) {
             _flags = data.readUI32();
             auto name = data.readString();
             if (!name)

@@ -1,7 +1,9 @@
 #include "model/FileAttributes.h"
 
+#include "model/TagCode.h"
+
 FileAttributes::FileAttributes(int type, int version, SWFData &data) : SWFTag(type, version) {
-    if (type == 69)
+    if (type == TagCode::FileAttributes)
         loadDataRepresentation(data);
 }
 

@@ -1,5 +1,6 @@
 #include "model/ImportAssets.h"
 
+#include "model/TagCode.h"
 #include "model/io/MovieStrings.h"
 
 ImportAssets::ImportAssets(int type, int version, SWFData &data, SWFTimeline *timeline) : SWFSymbol(type, version) {
@@ -14,7 +15,7 @@ std::unique_ptr<SWFTag> ImportAssets::copy() const {
 void ImportAssets::loadDataRepresentation(SWFData &data) {
     if (auto bytes = data.readString())
         setUrl(decodeString(*bytes, movieStringEncoding(_version)));
-    if (_type == 71)
+    if (_type == TagCode::ImportAssets2)
         data.skip(2);
     _count = data.readUI16();
     _assets.clear();
@@ -29,7 +30,7 @@ void ImportAssets::loadDataRepresentation(SWFData &data) {
 Bytes ImportAssets::dataRepresentation() const {
     SWFMutableData out;
     out.writeString(_url, movieStringEncoding(_version));
-    if (_type == 71) {
+    if (_type == TagCode::ImportAssets2) {
         out.writeUI8(1);
         out.writeUI8(0);
     }

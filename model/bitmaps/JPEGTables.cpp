@@ -1,7 +1,9 @@
 #include "model/bitmaps/JPEGTables.h"
 
+#include "model/TagCode.h"
+
 JPEGTables::JPEGTables(int type, int version, SWFData &data) : SWFTag(type, version, data) {
-    if (type == 8)
+    if (type == TagCode::JPEGTables)
         loadDataRepresentation(data);
 }
 

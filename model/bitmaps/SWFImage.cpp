@@ -1,5 +1,6 @@
 #include "model/bitmaps/SWFImage.h"
 
+#include "model/TagCode.h"
 #include "model/bitmaps/ImageDecoding.h"
 #include "model/io/DataExtensions.h"
 #include "platform/PlatformException.h"
@@ -49,23 +50,23 @@ bool isStandaloneMarker(uint8_t m) {
 
 SWFImage::SWFImage(int type, int version, SWFData &data) : SWFSymbol(type, version, data) {
     switch (type) {
-    case 6:
+    case TagCode::DefineBits:
         _bitmapFormat = 1;
         parseDefineBits(data);
         break;
-    case 21:
+    case TagCode::DefineBitsJPEG2:
         _bitmapFormat = 1;
         parseDefineBitsJPEG2(data);
         break;
-    case 35:
+    case TagCode::DefineBitsJPEG3:
         _bitmapFormat = 1;
         _hasAlpha = true;
         parseDefineBitsJPEG3(data);
         break;
-    case 20:
+    case TagCode::DefineBitsLossless:
         parseDefineBitsLossless(data);
         break;
-    case 36:
+    case TagCode::DefineBitsLossless2:
         _hasAlpha = true;
         parseDefineBitsLossless(data);
         break;

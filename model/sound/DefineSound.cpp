@@ -1,7 +1,9 @@
 #include "model/sound/DefineSound.h"
 
+#include "model/TagCode.h"
+
 DefineSound::DefineSound(int type, int version, SWFData &data) : SWFSymbol(type, version, data) {
-    if (type == 14)
+    if (type == TagCode::DefineSound)
         parseDefineSound(data);
 }
 

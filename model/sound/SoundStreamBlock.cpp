@@ -1,7 +1,9 @@
 #include "model/sound/SoundStreamBlock.h"
 
+#include "model/TagCode.h"
+
 SoundStreamBlock::SoundStreamBlock(int type, int version, SWFData &data) : SWFTag(type, version, data) {
-    if (type == 19)
+    if (type == TagCode::SoundStreamBlock)
         loadDataRepresentation(data);
 }
 

@@ -1,5 +1,6 @@
 #include "model/sound/SoundStreamHead.h"
 
+#include "model/TagCode.h"
 #include "model/sound/SoundStreamBlock.h"
 
 namespace {
@@ -16,7 +17,7 @@ std::unique_ptr<SWFTag> SoundStreamHead::copy() const {
 
 void SoundStreamHead::loadDataRepresentation(SWFData &data) {
     data.setPosition(0);
-    if (_type != 18 && _type != 45)
+    if (_type != TagCode::SoundStreamHead && _type != TagCode::SoundStreamHead2)
         return;
     data.readUBits(4);
     _playbackSoundRate = static_cast<int>(data.readUBits(2));

@@ -1,5 +1,6 @@
 #include "model/text/DefineEditText.h"
 
+#include "model/TagCode.h"
 #include "model/io/MovieStrings.h"
 
 namespace {
@@ -18,8 +19,8 @@ std::string decodeMovieString(ByteView bytes, int version) {
 } // namespace
 
 DefineEditText::DefineEditText(int type, int version, SWFData &data) : SWFSymbol(type, version, data) {
-    if (type == 37)
-        _minimumFileFormat = 4;
+    if (type == TagCode::DefineEditText)
+        _minimumFileFormat = tagMinimumVersion(type);
     loadDataRepresentation(data);
 }
 

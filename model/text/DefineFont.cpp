@@ -1,5 +1,6 @@
 #include "model/text/DefineFont.h"
 
+#include "model/TagCode.h"
 #include "platform/PlatformException.h"
 #include "platform/StringEncoding.h"
 
@@ -15,7 +16,7 @@ constexpr std::array<const char *, 6> kLanguageEncodings = {
 } // namespace
 
 DefineFont::DefineFont(int type, int version, SWFData &data) : SWFSymbol(type, version, data) {
-    _minimumFileFormat = type == 75 ? 8 : type == 48 ? 3 : 1;
+    _minimumFileFormat = tagMinimumVersion(type);
     loadDataRepresentation(data);
 }
 
@@ -24,9 +25,9 @@ std::unique_ptr<SWFTag> DefineFont::copy() const {
 }
 
 void DefineFont::loadDataRepresentation(SWFData &data) {
-    if (_type == 10)
+    if (_type == TagCode::DefineFont)
         parseDefineFont(data);
-    else if (_type == 48 || _type == 75)
+    else if (_type == TagCode::DefineFont2 || _type == TagCode::DefineFont3)
         parseDefineFont2(data);
 }
 

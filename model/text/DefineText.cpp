@@ -1,8 +1,10 @@
 #include "model/text/DefineText.h"
 
+#include "model/TagCode.h"
+
 DefineText::DefineText(int type, int version, SWFData &data) : SWFSymbol(type, version, data) {
-    _minimumFileFormat = type == 33 ? 3 : 1;
-    _alpha = type == 33;
+    _minimumFileFormat = tagMinimumVersion(type);
+    _alpha = type == TagCode::DefineText2;
     loadDataRepresentation(data);
 }
 

@@ -16,6 +16,9 @@ class ActionScript;
 // are those of the file and are not kept in step with the fields: callers set both.
 class PlaceObject : public SWFTag {
 public:
+    // The clip event whose record carries a key code before its actions.
+    static constexpr uint32_t KeyPressEvent = 0x20000;
+
     // A placement made in code: every field zero or absent, character ID 0.
     PlaceObject(int type, int version);
     // A placement parsed from its body: character ID -1 unless the body names one.

@@ -1,5 +1,7 @@
 #include "model/timeline/RemoveObject.h"
 
+#include "model/TagCode.h"
+
 RemoveObject::RemoveObject(int type, int version, SWFData &data) : SWFTag(type, version) {
     loadDataRepresentation(data);
 }
@@ -9,10 +11,10 @@ std::unique_ptr<SWFTag> RemoveObject::copy() const {
 }
 
 void RemoveObject::loadDataRepresentation(SWFData &data) {
-    if (_type == 5) {
+    if (_type == TagCode::RemoveObject) {
         _characterId = data.readUI16();
         _depth = data.readUI16();
-    } else if (_type == 28) {
+    } else if (_type == TagCode::RemoveObject2) {
         _characterId = -1;
         _depth = data.readUI16();
     }
@@ -20,13 +22,13 @@ void RemoveObject::loadDataRepresentation(SWFData &data) {
 
 Bytes RemoveObject::dataRepresentation() const {
     SWFMutableData out;
-    if (_type == 5)
+    if (_type == TagCode::RemoveObject)
         out.writeUI16(_characterId);
-    if (_type == 5 || _type == 28)
+    if (_type == TagCode::RemoveObject || _type == TagCode::RemoveObject2)
         out.writeUI16(_depth);
     return out.takeData();
 }
 
 bool RemoveObject::isKindOfType(int type) const {
-    return type == 5 || (type == 28 && _type == 28);
+    return type == TagCode::RemoveObject || (type == TagCode::RemoveObject2 && _type == TagCode::RemoveObject2);
 }

@@ -1,9 +1,10 @@
 #include "model/timeline/SWFDoAction.h"
 
+#include "model/TagCode.h"
 #include "script/actions/ActionScript.h"
 
 SWFDoAction::SWFDoAction(int type, int version, SWFData &data) : SWFTag(type, version, data) {
-    if (type != 12)
+    if (type != TagCode::DoAction)
         return;
     _actionScript = std::make_unique<ActionScript>(version);
     _actionScript->parse(data);

@@ -1,10 +1,11 @@
 #include "model/timeline/SWFDoInitAction.h"
 
+#include "model/TagCode.h"
 #include "script/actions/ActionScript.h"
 #include "script/actions/PushObject.h"
 
 SWFDoInitAction::SWFDoInitAction(int type, int version, SWFData &data) : SWFTag(type, version, data) {
-    if (type != 59)
+    if (type != TagCode::DoInitAction)
         return;
     _objectID = data.readUI16();
     _actionScript = std::make_unique<ActionScript>(version);

@@ -1,9 +1,10 @@
 #include "model/video/DefineQuicktime.h"
 
+#include "model/TagCode.h"
 #include "model/io/MovieStrings.h"
 
 DefineQuicktime::DefineQuicktime(int type, int version, SWFData &data) : SWFSymbol(type, version, data) {
-    if (type == 38)
+    if (type == TagCode::DefineQuicktime)
         loadDataRepresentation(data);
 }
 

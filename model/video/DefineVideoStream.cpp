@@ -1,7 +1,9 @@
 #include "model/video/DefineVideoStream.h"
 
+#include "model/TagCode.h"
+
 DefineVideoStream::DefineVideoStream(int type, int version, SWFData &data) : SWFSymbol(type, version, data) {
-    if (type == 60)
+    if (type == TagCode::DefineVideoStream)
         loadDataRepresentation(data);
 }
 

@@ -1,7 +1,9 @@
 #include "model/video/VideoFrame.h"
 
+#include "model/TagCode.h"
+
 VideoFrame::VideoFrame(int type, int version, SWFData &data) : SWFTag(type, version, data) {
-    if (type == 61)
+    if (type == TagCode::VideoFrame)
         loadDataRepresentation(data);
 }
 
