@@ -5,15 +5,11 @@
 #include "platform/PlatformException.h"
 #include "platform/StringEncoding.h"
 
-DoABC::DoABC(int type, int version, SWFData &data) : SWFTag(type, version, data) {
+DoABC::DoABC(int type, int version, SWFData &data) : CopyableTag(type, version, data) {
     if (type == TagCode::DoABCDefine || type == TagCode::DoABC) {
         _minimumFileFormat = tagMinimumVersion(type);
         loadDataRepresentation(data);
     }
-}
-
-std::unique_ptr<SWFTag> DoABC::copy() const {
-    return std::make_unique<DoABC>(_type, _version);
 }
 
 void DoABC::loadDataRepresentation(SWFData &data) {

@@ -2,13 +2,9 @@
 
 #include "model/TagCode.h"
 
-FileAttributes::FileAttributes(int type, int version, SWFData &data) : SWFTag(type, version) {
+FileAttributes::FileAttributes(int type, int version, SWFData &data) : CopyableTag(type, version) {
     if (type == TagCode::FileAttributes)
         loadDataRepresentation(data);
-}
-
-std::unique_ptr<SWFTag> FileAttributes::copy() const {
-    return std::make_unique<FileAttributes>(_type, _version);
 }
 
 void FileAttributes::loadDataRepresentation(SWFData &data) {

@@ -3,13 +3,9 @@
 #include "model/TagCode.h"
 #include "model/io/MovieStrings.h"
 
-ImportAssets::ImportAssets(int type, int version, SWFData &data, SWFTimeline *timeline) : SWFSymbol(type, version) {
+ImportAssets::ImportAssets(int type, int version, SWFData &data, SWFTimeline *timeline) : CopyableTag(type, version) {
     setParentTimeline(timeline);
     loadDataRepresentation(data);
-}
-
-std::unique_ptr<SWFTag> ImportAssets::copy() const {
-    return std::make_unique<ImportAssets>(_type, _version);
 }
 
 void ImportAssets::loadDataRepresentation(SWFData &data) {

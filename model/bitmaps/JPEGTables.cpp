@@ -2,13 +2,9 @@
 
 #include "model/TagCode.h"
 
-JPEGTables::JPEGTables(int type, int version, SWFData &data) : SWFTag(type, version, data) {
+JPEGTables::JPEGTables(int type, int version, SWFData &data) : CopyableTag(type, version, data) {
     if (type == TagCode::JPEGTables)
         loadDataRepresentation(data);
-}
-
-std::unique_ptr<SWFTag> JPEGTables::copy() const {
-    return std::make_unique<JPEGTables>(_type, _version);
 }
 
 void JPEGTables::loadDataRepresentation(SWFData &data) {

@@ -48,7 +48,7 @@ bool isStandaloneMarker(uint8_t m) {
 
 } // namespace
 
-SWFImage::SWFImage(int type, int version, SWFData &data) : SWFSymbol(type, version, data) {
+SWFImage::SWFImage(int type, int version, SWFData &data) : CopyableTag(type, version, data) {
     switch (type) {
     case TagCode::DefineBits:
         _bitmapFormat = 1;
@@ -73,10 +73,6 @@ SWFImage::SWFImage(int type, int version, SWFData &data) : SWFSymbol(type, versi
     default:
         break;
     }
-}
-
-std::unique_ptr<SWFTag> SWFImage::copy() const {
-    return std::make_unique<SWFImage>(_type, _version);
 }
 
 void SWFImage::parseDefineBits(SWFData &data) {

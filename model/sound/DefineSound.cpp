@@ -2,13 +2,9 @@
 
 #include "model/TagCode.h"
 
-DefineSound::DefineSound(int type, int version, SWFData &data) : SWFSymbol(type, version, data) {
+DefineSound::DefineSound(int type, int version, SWFData &data) : CopyableTag(type, version, data) {
     if (type == TagCode::DefineSound)
         parseDefineSound(data);
-}
-
-std::unique_ptr<SWFTag> DefineSound::copy() const {
-    return std::make_unique<DefineSound>(_type, _version);
 }
 
 void DefineSound::parseDefineSound(SWFData &data) {

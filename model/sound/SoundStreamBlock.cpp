@@ -2,13 +2,9 @@
 
 #include "model/TagCode.h"
 
-SoundStreamBlock::SoundStreamBlock(int type, int version, SWFData &data) : SWFTag(type, version, data) {
+SoundStreamBlock::SoundStreamBlock(int type, int version, SWFData &data) : CopyableTag(type, version, data) {
     if (type == TagCode::SoundStreamBlock)
         loadDataRepresentation(data);
-}
-
-std::unique_ptr<SWFTag> SoundStreamBlock::copy() const {
-    return std::make_unique<SoundStreamBlock>(_type, _version);
 }
 
 void SoundStreamBlock::loadDataRepresentation(SWFData &data) {

@@ -7,12 +7,8 @@ namespace {
 constexpr int kMP3 = 2;
 }
 
-SoundStreamHead::SoundStreamHead(int type, int version, SWFData &data) : SWFTag(type, version, data) {
+SoundStreamHead::SoundStreamHead(int type, int version, SWFData &data) : CopyableTag(type, version, data) {
     loadDataRepresentation(data);
-}
-
-std::unique_ptr<SWFTag> SoundStreamHead::copy() const {
-    return std::make_unique<SoundStreamHead>(_type, _version);
 }
 
 void SoundStreamHead::loadDataRepresentation(SWFData &data) {

@@ -18,14 +18,10 @@ std::string decodeMovieString(ByteView bytes, int version) {
 
 } // namespace
 
-DefineEditText::DefineEditText(int type, int version, SWFData &data) : SWFSymbol(type, version, data) {
+DefineEditText::DefineEditText(int type, int version, SWFData &data) : CopyableTag(type, version, data) {
     if (type == TagCode::DefineEditText)
         _minimumFileFormat = tagMinimumVersion(type);
     loadDataRepresentation(data);
-}
-
-std::unique_ptr<SWFTag> DefineEditText::copy() const {
-    return std::make_unique<DefineEditText>(_type, _version);
 }
 
 void DefineEditText::loadDataRepresentation(SWFData &data) {

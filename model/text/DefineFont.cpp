@@ -15,13 +15,9 @@ constexpr std::array<const char *, 6> kLanguageEncodings = {
 
 } // namespace
 
-DefineFont::DefineFont(int type, int version, SWFData &data) : SWFSymbol(type, version, data) {
+DefineFont::DefineFont(int type, int version, SWFData &data) : CopyableTag(type, version, data) {
     _minimumFileFormat = tagMinimumVersion(type);
     loadDataRepresentation(data);
-}
-
-std::unique_ptr<SWFTag> DefineFont::copy() const {
-    return std::make_unique<DefineFont>(_type, _version);
 }
 
 void DefineFont::loadDataRepresentation(SWFData &data) {

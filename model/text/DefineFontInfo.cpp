@@ -10,13 +10,9 @@ std::optional<std::string> decodeFontName(ByteView bytes, StringEncoding encodin
     return decodeString(bytes.first(n), encoding);
 }
 
-DefineFontInfo::DefineFontInfo(int type, int version, SWFData &data) : SWFTag(type, version, data) {
+DefineFontInfo::DefineFontInfo(int type, int version, SWFData &data) : CopyableTag(type, version, data) {
     _minimumFileFormat = tagMinimumVersion(type);
     loadDataRepresentation(data);
-}
-
-std::unique_ptr<SWFTag> DefineFontInfo::copy() const {
-    return std::make_unique<DefineFontInfo>(_type, _version);
 }
 
 void DefineFontInfo::loadDataRepresentation(SWFData &data) {

@@ -2,14 +2,10 @@
 
 #include "model/TagCode.h"
 
-DefineText::DefineText(int type, int version, SWFData &data) : SWFSymbol(type, version, data) {
+DefineText::DefineText(int type, int version, SWFData &data) : CopyableTag(type, version, data) {
     _minimumFileFormat = tagMinimumVersion(type);
     _alpha = type == TagCode::DefineText2;
     loadDataRepresentation(data);
-}
-
-std::unique_ptr<SWFTag> DefineText::copy() const {
-    return std::make_unique<DefineText>(_type, _version);
 }
 
 void DefineText::loadDataRepresentation(SWFData &data) {

@@ -19,18 +19,14 @@ void readName(SWFData &data, int version, std::optional<std::string> &name, std:
 
 } // namespace
 
-PlaceObject::PlaceObject(int type, int version) : SWFTag(type, version) {}
+PlaceObject::PlaceObject(int type, int version) : CopyableTag(type, version) {}
 
-PlaceObject::PlaceObject(int type, int version, SWFData &data) : SWFTag(type, version), _characterId(-1) {
+PlaceObject::PlaceObject(int type, int version, SWFData &data) : CopyableTag(type, version), _characterId(-1) {
     _minimumFileFormat = tagMinimumVersion(type);
     loadDataRepresentation(data);
 }
 
 PlaceObject::~PlaceObject() = default;
-
-std::unique_ptr<SWFTag> PlaceObject::copy() const {
-    return std::make_unique<PlaceObject>(_type, _version);
-}
 
 bool PlaceObject::isKindOfType(int type) const {
     switch (type) {

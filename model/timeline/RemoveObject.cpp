@@ -2,12 +2,8 @@
 
 #include "model/TagCode.h"
 
-RemoveObject::RemoveObject(int type, int version, SWFData &data) : SWFTag(type, version) {
+RemoveObject::RemoveObject(int type, int version, SWFData &data) : CopyableTag(type, version) {
     loadDataRepresentation(data);
-}
-
-std::unique_ptr<SWFTag> RemoveObject::copy() const {
-    return std::make_unique<RemoveObject>(_type, _version);
 }
 
 void RemoveObject::loadDataRepresentation(SWFData &data) {

@@ -4,7 +4,7 @@
 #include "script/actions/ActionScript.h"
 #include "script/actions/PushObject.h"
 
-SWFDoInitAction::SWFDoInitAction(int type, int version, SWFData &data) : SWFTag(type, version, data) {
+SWFDoInitAction::SWFDoInitAction(int type, int version, SWFData &data) : CopyableTag(type, version, data) {
     if (type != TagCode::DoInitAction)
         return;
     _objectID = data.readUI16();
@@ -12,12 +12,4 @@ SWFDoInitAction::SWFDoInitAction(int type, int version, SWFData &data) : SWFTag(
     _actionScript->add(PushObject::pushObjectWithObject(std::string("#initclip\n"), PushObject::RawText));
     _actionScript->parse(data);
     _actionScript->add(PushObject::pushObjectWithObject(std::string("\n#endinitclip"), PushObject::RawText));
-}
-
-SWFDoInitAction::SWFDoInitAction(int type, int version) : SWFTag(type, version) {}
-
-SWFDoInitAction::~SWFDoInitAction() = default;
-
-std::unique_ptr<SWFTag> SWFDoInitAction::copy() const {
-    return std::make_unique<SWFDoInitAction>(_type, _version);
 }

@@ -4,6 +4,7 @@
 #include "model/TagCode.h"
 #include "model/sound/SoundStreamHead.h"
 #include "model/sound/StartSound.h"
+#include "model/timeline/ActionTag.h"
 #include "model/timeline/PlaceObject.h"
 #include "model/timeline/RemoveObject.h"
 #include "model/timeline/SWFDoAction.h"
@@ -156,7 +157,7 @@ SWFTimeline::Tags SWFTimeline::actionTags() const {
     Tags out;
     for (const auto &tag : _tags) {
         auto *place = dynamic_cast<PlaceObject *>(tag.get());
-        if (dynamic_cast<SWFDoAction *>(tag.get()) || dynamic_cast<SWFDoInitAction *>(tag.get()))
+        if (dynamic_cast<ActionTag *>(tag.get()))
             out.push_back(tag);
         else if (place && place->isKindOfType(TagCode::PlaceObject2) && place->placeFlagHasClipActions() &&
                  place->clipActions())

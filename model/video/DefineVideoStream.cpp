@@ -2,13 +2,9 @@
 
 #include "model/TagCode.h"
 
-DefineVideoStream::DefineVideoStream(int type, int version, SWFData &data) : SWFSymbol(type, version, data) {
+DefineVideoStream::DefineVideoStream(int type, int version, SWFData &data) : CopyableTag(type, version, data) {
     if (type == TagCode::DefineVideoStream)
         loadDataRepresentation(data);
-}
-
-std::unique_ptr<SWFTag> DefineVideoStream::copy() const {
-    return std::make_unique<DefineVideoStream>(_type, _version);
 }
 
 void DefineVideoStream::loadDataRepresentation(SWFData &data) {

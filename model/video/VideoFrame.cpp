@@ -2,13 +2,9 @@
 
 #include "model/TagCode.h"
 
-VideoFrame::VideoFrame(int type, int version, SWFData &data) : SWFTag(type, version, data) {
+VideoFrame::VideoFrame(int type, int version, SWFData &data) : CopyableTag(type, version, data) {
     if (type == TagCode::VideoFrame)
         loadDataRepresentation(data);
-}
-
-std::unique_ptr<SWFTag> VideoFrame::copy() const {
-    return std::make_unique<VideoFrame>(_type, _version);
 }
 
 void VideoFrame::loadDataRepresentation(SWFData &data) {
