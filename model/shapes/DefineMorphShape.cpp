@@ -1,12 +1,7 @@
 #include "model/shapes/DefineMorphShape.h"
 
 #include "model/TagCode.h"
-
-namespace {
-
-constexpr int kMiterJoin = 2;
-
-} // namespace
+#include "model/shapes/LineStyle.h"
 
 DefineMorphShape::DefineMorphShape(int type, int version, SWFData &data)
     : SWFSymbol(type, version, data), _startShape(std::make_unique<ZezazShape>(true, true)),
@@ -134,7 +129,7 @@ void DefineMorphShape::parseMorphLineStyles2(SWFData &data) {
     data.readUBits(5);
     data.readUBits(1);
     data.readUBits(2);
-    if (joinStyle == kMiterJoin) {
+    if (joinStyle == LineStyle::MiterJoin) {
         float miterLimit = data.float16();
         start->setMiterLimitFactor(miterLimit);
         end->setMiterLimitFactor(miterLimit);
