@@ -91,7 +91,7 @@ Bytes DefineEditText::dataRepresentation() const {
         out.writeUI16(_leftMargin);
         out.writeUI16(_rightMargin);
         out.writeUI16(_indent);
-        out.writeUI16(_leading & 0xFFFF);
+        out.writeSI16(_leading);
     }
     if (_variableNameBytes)
         out.writeStringBytes(*_variableNameBytes);
