@@ -56,8 +56,6 @@ public:
     // The bitmap IDs that the built fill paths draw, each once.
     [[nodiscard]] std::vector<int> referencedIDs() const;
 
-    [[nodiscard]] Bytes dataRepresentation() const { return {}; }
-
 private:
     static const ShapeRecordList kNoRecords;
 
