@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <typeindex>
 
@@ -112,18 +113,25 @@ const std::map<int, KnownCode> kKnownCodes = {
     {84, {typeid(DefineMorphShape), "TAG_DEFINEMORPHSHAPE2", 8, true}},
 };
 
-// Each code's record read through the parser: a body that its class reads (character ID 1, then zeros; for code 35
-// a JPEG length of 30 after the ID) makes the class, files definitions and names the tag.
+// A movie of one record of the code: a body that the code's class reads (character ID 1, then zeros; for code 35
+// a JPEG length of 30 after the ID), then the end.
+std::unique_ptr<SWFMovie> movieOfRecord(int code) {
+    Bytes body(40, 0);
+    body[0] = 1;
+    if (code == 35)
+        body[2] = 30;
+    std::vector<TestRecord> records = {{code, body}};
+    if (code != 0)
+        records.push_back(kEnd);
+    return loadMovie(records);
+}
+
+constexpr int kLargestCode = 0x3FF; // the largest a record header holds
+
+// The class that reads each code, the filing of definitions, the name and the minimum file format.
 TEST(TagCode, EveryCodeReadsAsItsClass) {
-    for (int code = 0; code <= 0x3FF; ++code) { // every code a record header holds
-        Bytes body(40, 0);
-        body[0] = 1;
-        if (code == 35)
-            body[2] = 30;
-        std::vector<TestRecord> records = {{code, body}};
-        if (code != 0)
-            records.push_back(kEnd);
-        auto movie = loadMovie(records);
+    for (int code = 0; code <= kLargestCode; ++code) {
+        auto movie = movieOfRecord(code);
         ASSERT_FALSE(movie->tags().empty()) << "code " << code;
         const SWFTag &tag = *movie->tags()[0];
         auto known = kKnownCodes.find(code);
@@ -133,6 +141,23 @@ TEST(TagCode, EveryCodeReadsAsItsClass) {
         EXPECT_EQ(tag.description(), expected.name ? expected.name : "UNKNOWN TAG " + std::to_string(code));
         EXPECT_EQ(tag.minimumFileFormat(), expected.minimumFileFormat) << "code " << code;
         EXPECT_EQ(movie->symbolWithID(1) == &tag, expected.inLibrary) << "code " << code;
+    }
+}
+
+// A copy is a new tag of the same class, code and version without the body; the definitions that hold shapes,
+// states or frames copy as plain tags.
+TEST(TagCode, CopiesKeepClassCodeAndVersion) {
+    const std::type_index plainCopies[] = {typeid(DefineShape), typeid(DefineMorphShape), typeid(DefineButton),
+                                           typeid(DefineSprite)};
+    for (const auto &[code, known] : kKnownCodes) {
+        auto movie = movieOfRecord(code);
+        const SWFTag &tag = *movie->tags()[0];
+        auto copy = tag.copy();
+        bool plain = std::find(std::begin(plainCopies), std::end(plainCopies), known.tagClass) != std::end(plainCopies);
+        EXPECT_EQ(std::type_index(typeid(*copy)), plain ? typeid(SWFTag) : known.tagClass) << "code " << code;
+        EXPECT_EQ(copy->type(), code);
+        EXPECT_EQ(copy->version(), 6);
+        EXPECT_FALSE(copy->data()) << "code " << code;
     }
 }
 
