@@ -42,8 +42,7 @@ protected:
     std::optional<SWFData> _data;
 };
 
-// Gives a tag class the copy of the base: a new object of the class with the same code and version, without body
-// or fields.
+// Gives a tag class its copy(): a new object of the class with the same code and version, without body or fields.
 template <class Self, class Base = SWFTag> class CopyableTag : public Base {
 public:
     using Base::Base;
