@@ -1,17 +1,10 @@
 #include "model/ControlTags.h"
 
+#include "model/TagCode.h"
 #include "model/io/MovieStrings.h"
 
-template <class T> static std::unique_ptr<SWFTag> emptyCopy(const T &tag) {
-    return std::make_unique<T>(tag.type(), tag.version());
-}
-
-SWFSetBackgroundColor::SWFSetBackgroundColor(int type, int version, SWFData &data) : SWFTag(type, version) {
+SWFSetBackgroundColor::SWFSetBackgroundColor(int type, int version, SWFData &data) : CopyableTag(type, version) {
     _color = data.readColorWithAlpha(false);
-}
-
-std::unique_ptr<SWFTag> SWFSetBackgroundColor::copy() const {
-    return emptyCopy(*this);
 }
 
 Bytes SWFSetBackgroundColor::dataRepresentation() const {
@@ -20,18 +13,14 @@ Bytes SWFSetBackgroundColor::dataRepresentation() const {
     return out.takeData();
 }
 
-FrameLabel::FrameLabel(int type, int version, SWFData &data) : SWFTag(type, version) {
-    if (type != 43)
+FrameLabel::FrameLabel(int type, int version, SWFData &data) : CopyableTag(type, version) {
+    if (type != TagCode::FrameLabel)
         return;
     auto bytes = data.readString();
     if (bytes)
         _name = decodeString(*bytes, movieStringEncoding(version));
     if (data.remaining() > 0)
         _namedAnchorFlag = data.readUI8();
-}
-
-std::unique_ptr<SWFTag> FrameLabel::copy() const {
-    return emptyCopy(*this);
 }
 
 Bytes FrameLabel::dataRepresentation() const {
@@ -42,49 +31,37 @@ Bytes FrameLabel::dataRepresentation() const {
     return out.takeData();
 }
 
-SWFProtect::SWFProtect(int type, int version, SWFData &data) : SWFTag(type, version, data) {
-    if (type == 24 && data.length() > 0)
+SWFProtect::SWFProtect(int type, int version, SWFData &data) : CopyableTag(type, version, data) {
+    if (type == TagCode::Protect && data.length() > 0)
         _password = data.readString();
-}
-
-std::unique_ptr<SWFTag> SWFProtect::copy() const {
-    return emptyCopy(*this);
 }
 
 Bytes SWFProtect::dataRepresentation() const {
     return _data ? _data->copyBytes() : Bytes{0};
 }
 
-SWFEnableDebugger::SWFEnableDebugger(int type, int version, SWFData &data) : SWFTag(type, version, data) {
-    if (type == 58) {
+SWFEnableDebugger::SWFEnableDebugger(int type, int version, SWFData &data) : CopyableTag(type, version, data) {
+    if (type == TagCode::EnableDebugger) {
         if (data.length() > 0)
             _password = data.readString();
-    } else if (type == 64) {
+    } else if (type == TagCode::EnableDebugger2) {
         data.readUI16();
         _password = data.readString();
     }
 }
 
-std::unique_ptr<SWFTag> SWFEnableDebugger::copy() const {
-    return emptyCopy(*this);
-}
-
 Bytes SWFEnableDebugger::dataRepresentation() const {
     if (_data)
         return _data->copyBytes();
-    return _type == 64 ? Bytes{0, 0, 0} : Bytes{0};
+    return _type == TagCode::EnableDebugger2 ? Bytes{0, 0, 0} : Bytes{0};
 }
 
-SWFScriptLimits::SWFScriptLimits(int type, int version, SWFData &data) : SWFTag(type, version) {
-    if (type != 65)
+SWFScriptLimits::SWFScriptLimits(int type, int version, SWFData &data) : CopyableTag(type, version) {
+    if (type != TagCode::ScriptLimits)
         return;
-    _minimumFileFormat = 7;
+    _minimumFileFormat = tagMinimumVersion(type);
     _maxRecursionDepth = data.readUI16();
     _scriptTimeoutSeconds = data.readUI16();
-}
-
-std::unique_ptr<SWFTag> SWFScriptLimits::copy() const {
-    return emptyCopy(*this);
 }
 
 Bytes SWFScriptLimits::dataRepresentation() const {
@@ -94,16 +71,12 @@ Bytes SWFScriptLimits::dataRepresentation() const {
     return out.takeData();
 }
 
-SWFSetTabIndex::SWFSetTabIndex(int type, int version, SWFData &data) : SWFTag(type, version) {
-    if (type != 66)
+SWFSetTabIndex::SWFSetTabIndex(int type, int version, SWFData &data) : CopyableTag(type, version) {
+    if (type != TagCode::SetTabIndex)
         return;
-    _minimumFileFormat = 7;
+    _minimumFileFormat = tagMinimumVersion(type);
     _depth = data.readUI16();
     _tabIndex = data.readUI16();
-}
-
-std::unique_ptr<SWFTag> SWFSetTabIndex::copy() const {
-    return emptyCopy(*this);
 }
 
 Bytes SWFSetTabIndex::dataRepresentation() const {

@@ -8,11 +8,10 @@
 
 // The small control tags that carry one or two values.
 
-class SWFSetBackgroundColor : public SWFTag {
+class SWFSetBackgroundColor : public CopyableTag<SWFSetBackgroundColor, SWFTag> {
 public:
-    using SWFTag::SWFTag;
+    using CopyableTag::CopyableTag;
     SWFSetBackgroundColor(int type, int version, SWFData &data);
-    [[nodiscard]] std::unique_ptr<SWFTag> copy() const override;
 
     [[nodiscard]] const Color &color() const { return _color; }
     void setColor(const Color &c) { _color = c; }
@@ -22,11 +21,10 @@ private:
     Color _color;
 };
 
-class FrameLabel : public SWFTag {
+class FrameLabel : public CopyableTag<FrameLabel, SWFTag> {
 public:
-    using SWFTag::SWFTag;
+    using CopyableTag::CopyableTag;
     FrameLabel(int type, int version, SWFData &data);
-    [[nodiscard]] std::unique_ptr<SWFTag> copy() const override;
 
     [[nodiscard]] const std::optional<std::string> &name() const { return _name; }
     void setName(std::optional<std::string> name) { _name = std::move(name); }
@@ -38,11 +36,10 @@ private:
     int _namedAnchorFlag = 0;
 };
 
-class SWFProtect : public SWFTag {
+class SWFProtect : public CopyableTag<SWFProtect, SWFTag> {
 public:
-    using SWFTag::SWFTag;
+    using CopyableTag::CopyableTag;
     SWFProtect(int type, int version, SWFData &data);
-    [[nodiscard]] std::unique_ptr<SWFTag> copy() const override;
 
     [[nodiscard]] const std::optional<Bytes> &password() const { return _password; }
     [[nodiscard]] Bytes dataRepresentation() const override;
@@ -51,11 +48,10 @@ private:
     std::optional<Bytes> _password;
 };
 
-class SWFEnableDebugger : public SWFTag {
+class SWFEnableDebugger : public CopyableTag<SWFEnableDebugger, SWFTag> {
 public:
-    using SWFTag::SWFTag;
+    using CopyableTag::CopyableTag;
     SWFEnableDebugger(int type, int version, SWFData &data);
-    [[nodiscard]] std::unique_ptr<SWFTag> copy() const override;
 
     [[nodiscard]] const std::optional<Bytes> &password() const { return _password; }
     [[nodiscard]] Bytes dataRepresentation() const override;
@@ -64,11 +60,10 @@ private:
     std::optional<Bytes> _password;
 };
 
-class SWFScriptLimits : public SWFTag {
+class SWFScriptLimits : public CopyableTag<SWFScriptLimits, SWFTag> {
 public:
-    using SWFTag::SWFTag;
+    using CopyableTag::CopyableTag;
     SWFScriptLimits(int type, int version, SWFData &data);
-    [[nodiscard]] std::unique_ptr<SWFTag> copy() const override;
 
     [[nodiscard]] int maxRecursionDepth() const { return _maxRecursionDepth; }
     [[nodiscard]] int scriptTimeoutSeconds() const { return _scriptTimeoutSeconds; }
@@ -79,11 +74,10 @@ private:
     int _scriptTimeoutSeconds = 0;
 };
 
-class SWFSetTabIndex : public SWFTag {
+class SWFSetTabIndex : public CopyableTag<SWFSetTabIndex, SWFTag> {
 public:
-    using SWFTag::SWFTag;
+    using CopyableTag::CopyableTag;
     SWFSetTabIndex(int type, int version, SWFData &data);
-    [[nodiscard]] std::unique_ptr<SWFTag> copy() const override;
 
     [[nodiscard]] int depth() const { return _depth; }
     [[nodiscard]] int tabIndex() const { return _tabIndex; }

@@ -1,24 +1,21 @@
 #include "model/DoABC.h"
 
+#include "model/TagCode.h"
 #include "platform/Log.h"
 #include "platform/PlatformException.h"
 #include "platform/StringEncoding.h"
 
-DoABC::DoABC(int type, int version, SWFData &data) : SWFTag(type, version, data) {
-    if (type == 72 || type == 82) {
-        _minimumFileFormat = 9;
+DoABC::DoABC(int type, int version, SWFData &data) : CopyableTag(type, version, data) {
+    if (type == TagCode::DoABCDefine || type == TagCode::DoABC) {
+        _minimumFileFormat = tagMinimumVersion(type);
         loadDataRepresentation(data);
     }
-}
-
-std::unique_ptr<SWFTag> DoABC::copy() const {
-    return std::make_unique<DoABC>(_type, _version);
 }
 
 void DoABC::loadDataRepresentation(SWFData &data) {
     _abcFile.reset();
     try {
-        if (_type == 82) {
+        if (_type == TagCode::DoABC) {
             _flags = data.readUI32();
             auto name = data.readString();
             if (!name)

@@ -9,11 +9,10 @@
 
 // A byte-code file of the second machine in its tag (code 82 with flags and a name, code 72 without). The tag
 // always keeps its raw body and is written back from it byte for byte, whether or not the parse succeeded.
-class DoABC : public SWFTag {
+class DoABC : public CopyableTag<DoABC, SWFTag> {
 public:
-    using SWFTag::SWFTag;
+    using CopyableTag::CopyableTag;
     DoABC(int type, int version, SWFData &data);
-    [[nodiscard]] std::unique_ptr<SWFTag> copy() const override;
 
     // Parses the file; a failure is logged once and leaves no file.
     void loadDataRepresentation(SWFData &data) override;

@@ -2,13 +2,9 @@
 
 #include "model/AssetEntry.h"
 
-ExportAssets::ExportAssets(int type, int version, SWFData &data, SWFTimeline *timeline) : SWFTag(type, version) {
+ExportAssets::ExportAssets(int type, int version, SWFData &data, SWFTimeline *timeline) : CopyableTag(type, version) {
     setParentTimeline(timeline);
     loadDataRepresentation(data);
-}
-
-std::unique_ptr<SWFTag> ExportAssets::copy() const {
-    return std::make_unique<ExportAssets>(_type, _version);
 }
 
 void ExportAssets::loadDataRepresentation(SWFData &data) {

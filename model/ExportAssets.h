@@ -9,11 +9,10 @@
 class SWFTimeline;
 
 // Linkage names by character ID. Also reads the symbol-class tag, whose body has the same layout.
-class ExportAssets : public SWFTag {
+class ExportAssets : public CopyableTag<ExportAssets, SWFTag> {
 public:
-    using SWFTag::SWFTag;
+    using CopyableTag::CopyableTag;
     ExportAssets(int type, int version, SWFData &data, SWFTimeline *timeline);
-    [[nodiscard]] std::unique_ptr<SWFTag> copy() const override;
 
     void loadDataRepresentation(SWFData &data) override;
     [[nodiscard]] Bytes dataRepresentation() const override;

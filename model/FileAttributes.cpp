@@ -1,12 +1,10 @@
 #include "model/FileAttributes.h"
 
-FileAttributes::FileAttributes(int type, int version, SWFData &data) : SWFTag(type, version) {
-    if (type == 69)
-        loadDataRepresentation(data);
-}
+#include "model/TagCode.h"
 
-std::unique_ptr<SWFTag> FileAttributes::copy() const {
-    return std::make_unique<FileAttributes>(_type, _version);
+FileAttributes::FileAttributes(int type, int version, SWFData &data) : CopyableTag(type, version) {
+    if (type == TagCode::FileAttributes)
+        loadDataRepresentation(data);
 }
 
 void FileAttributes::loadDataRepresentation(SWFData &data) {

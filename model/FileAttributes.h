@@ -3,11 +3,10 @@
 #include "model/SWFTag.h"
 
 // The movie's file attribute flags.
-class FileAttributes : public SWFTag {
+class FileAttributes : public CopyableTag<FileAttributes, SWFTag> {
 public:
-    using SWFTag::SWFTag;
+    using CopyableTag::CopyableTag;
     FileAttributes(int type, int version, SWFData &data);
-    [[nodiscard]] std::unique_ptr<SWFTag> copy() const override;
 
     void loadDataRepresentation(SWFData &data) override;
     [[nodiscard]] Bytes dataRepresentation() const override;

@@ -1,20 +1,17 @@
 #include "model/ImportAssets.h"
 
+#include "model/TagCode.h"
 #include "model/io/MovieStrings.h"
 
-ImportAssets::ImportAssets(int type, int version, SWFData &data, SWFTimeline *timeline) : SWFSymbol(type, version) {
+ImportAssets::ImportAssets(int type, int version, SWFData &data, SWFTimeline *timeline) : CopyableTag(type, version) {
     setParentTimeline(timeline);
     loadDataRepresentation(data);
-}
-
-std::unique_ptr<SWFTag> ImportAssets::copy() const {
-    return std::make_unique<ImportAssets>(_type, _version);
 }
 
 void ImportAssets::loadDataRepresentation(SWFData &data) {
     if (auto bytes = data.readString())
         setUrl(decodeString(*bytes, movieStringEncoding(_version)));
-    if (_type == 71)
+    if (_type == TagCode::ImportAssets2)
         data.skip(2);
     _count = data.readUI16();
     _assets.clear();
@@ -29,7 +26,7 @@ void ImportAssets::loadDataRepresentation(SWFData &data) {
 Bytes ImportAssets::dataRepresentation() const {
     SWFMutableData out;
     out.writeString(_url, movieStringEncoding(_version));
-    if (_type == 71) {
+    if (_type == TagCode::ImportAssets2) {
         out.writeUI8(1);
         out.writeUI8(0);
     }

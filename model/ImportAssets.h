@@ -9,11 +9,10 @@ class SWFTimeline;
 
 // A library item standing for assets imported from another movie by URL. It keeps every (ID, name) pair it read
 // and answers the last one as its own ID and identifier, which is what the library files it under.
-class ImportAssets : public SWFSymbol {
+class ImportAssets : public CopyableTag<ImportAssets, SWFSymbol> {
 public:
-    using SWFSymbol::SWFSymbol;
+    using CopyableTag::CopyableTag;
     ImportAssets(int type, int version, SWFData &data, SWFTimeline *timeline);
-    [[nodiscard]] std::unique_ptr<SWFTag> copy() const override;
 
     void loadDataRepresentation(SWFData &data) override;
     // The last pair is written from the current ID and identifier, so an edited linkage name is saved.

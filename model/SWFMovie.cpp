@@ -1,6 +1,7 @@
 #include "model/SWFMovie.h"
 
 #include "model/ControlTags.h"
+#include "model/TagCode.h"
 #include "model/bitmaps/JPEGTables.h"
 #include "model/io/DataExtensions.h"
 #include "model/sound/SoundStreamHead.h"
@@ -191,7 +192,7 @@ bool SWFMovie::loadData(ByteView bytes, bool isSWF, const Progress &progress) {
     };
     int share = shareOf();
     int code = -1;
-    while (code != 0 && reader->remaining() >= 2) {
+    while (code != TagCode::End && reader->remaining() >= 2) {
         try {
             code = parseOneTag(*reader);
         } catch (const PlatformException &) {

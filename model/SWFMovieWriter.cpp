@@ -1,7 +1,9 @@
 // The SWF writer of the movie: the whole movie or one sprite as an SWF file, and the shape preview movie.
+
 #include "model/ControlTags.h"
 #include "model/ExportAssets.h"
 #include "model/SWFMovie.h"
+#include "model/TagCode.h"
 #include "model/bitmaps/JPEGTables.h"
 #include "model/buttons/DefineButton.h"
 #include "model/buttons/DefineButtonSound.h"
@@ -30,14 +32,8 @@ namespace {
 
 using Tags = SWFTimeline::Tags;
 
-constexpr int kExportAssetsCode = 56;
-constexpr int kProtectCode = 24;
-constexpr int kOldDebuggerCode = 58;
-constexpr int kDebuggerCode = 64;
-constexpr int kFileAttributesCode = 69;
-constexpr uint32_t kKeyPressEvent = 0x20000;
 // The movie's own sprite tags add the init actions and the text settings to those of a sprite.
-constexpr std::array<int, 2> kMovieOnlySpriteTagCodes = {59, 74};
+constexpr std::array<int, 2> kMovieOnlySpriteTagCodes = {TagCode::DoInitAction, TagCode::CSMTextSettings};
 
 // A list without repeats: appends an object only when the list does not hold it yet.
 class UniqueList {
@@ -223,7 +219,7 @@ Bytes clipActionsForVersion(const Bytes &block, int fromVersion, int toVersion) 
         while (uint32_t flags = readFlags()) {
             uint32_t size = in.readUI32();
             SWFData record = in.read(size);
-            if (!wideOut && (flags & kKeyPressEvent) && size > 0)
+            if (!wideOut && (flags & PlaceObject::KeyPressEvent) && size > 0)
                 record.readUI8();
             if (!wideOut && (flags & 0xFFFF) == 0)
                 continue;
@@ -261,7 +257,8 @@ public:
             appendPlacement(out, *place);
         else if (auto *sprite = dynamic_cast<const DefineSprite *>(&tag))
             appendSprite(out, *sprite);
-        else if (auto *exports = dynamic_cast<const ExportAssets *>(&tag); exports && tag.type() == kExportAssetsCode)
+        else if (auto *exports = dynamic_cast<const ExportAssets *>(&tag);
+                 exports && tag.type() == TagCode::ExportAssets)
             appendExports(out, *exports);
         else
             tag.appendToData(out);
@@ -269,7 +266,7 @@ public:
 
     // An export tag of one entry for the symbol.
     void appendExport(SWFMutableData &out, const SWFSymbol &symbol) const {
-        ExportAssets exports(kExportAssetsCode, _version);
+        ExportAssets exports(TagCode::ExportAssets, _version);
         exports.setIdentifier(*symbol.identifier(), symbol.ID());
         exports.appendToData(out);
     }
@@ -354,10 +351,10 @@ Bytes fileWithBody(int version, const Bytes &body, bool compress) {
 }
 
 bool isProtect(const SWFTag &tag) {
-    return tag.type() == kProtectCode;
+    return tag.type() == TagCode::Protect;
 }
 bool isDebugger(const SWFTag &tag) {
-    return tag.type() == kOldDebuggerCode || tag.type() == kDebuggerCode;
+    return tag.type() == TagCode::EnableDebugger || tag.type() == TagCode::EnableDebugger2;
 }
 
 } // namespace
@@ -382,19 +379,20 @@ Bytes SWFMovie::dataRepresentationForTimeline(int ID) const {
     };
     bool protectInList = holds(isProtect), debuggerInList = holds(isDebugger);
     size_t leading = 0;
-    if (wholeMovie && !tags().empty() && tags().front()->type() == kFileAttributesCode)
+    if (wholeMovie && !tags().empty() && tags().front()->type() == TagCode::FileAttributes)
         writer.append(body, *tags()[leading++]);
     if (_shouldProtect && !protectInList) {
         if (_protect)
             _protect->appendToData(body);
         else
-            SWFProtect(kProtectCode, _version).appendToData(body);
+            SWFProtect(TagCode::Protect, _version).appendToData(body);
     }
     if (_shouldEnableDebug && !debuggerInList) {
         if (_enableDebugger)
             _enableDebugger->appendToData(body);
         else
-            SWFEnableDebugger(_version >= 6 ? kDebuggerCode : kOldDebuggerCode, _version).appendToData(body);
+            SWFEnableDebugger(_version >= 6 ? TagCode::EnableDebugger2 : TagCode::EnableDebugger, _version)
+                .appendToData(body);
     }
 
     if (wholeMovie) {
@@ -416,7 +414,8 @@ Bytes SWFMovie::dataRepresentationForTimeline(int ID) const {
     for (const auto &entry : dependencies)
         all.append(entry);
     if (_jpegTables) {
-        auto bits = std::find_if(combined.begin(), combined.end(), [](const auto &tag) { return tag->type() == 6; });
+        auto bits = std::find_if(combined.begin(), combined.end(),
+                                 [](const auto &tag) { return tag->type() == TagCode::DefineBits; });
         if (bits != combined.end())
             combined.insert(bits, _jpegTables);
     }
@@ -431,8 +430,8 @@ Bytes SWFMovie::dataRepresentationForTimeline(int ID) const {
     }
     for (const auto &tag : own)
         writer.write(body, *tag);
-    if (own.empty() || own.back()->type() != 0)
-        appendTagRecord(body, 0, {});
+    if (own.empty() || own.back()->type() != TagCode::End)
+        appendTagRecord(body, TagCode::End, {});
     return fileWithBody(_version, body.data(), _version > 5 && _shouldCompress);
 }
 
@@ -459,12 +458,12 @@ Bytes SWFMovie::dataRepresentationForShape(const DefineShape &shape) {
     body.writeRect(Rect(0, 0, kStageWidth, kStageHeight));
     body.writeUI16(12 << 8);
     body.writeUI16(1);
-    SWFSetBackgroundColor background(9, 6);
+    SWFSetBackgroundColor background(TagCode::SetBackgroundColor, 6);
     background.setColor(Color::colorWithDeviceRed(1, 1, 1, 1));
     background.appendToData(body);
     shape.appendToData(body);
     Rect bounds = shape.bounds();
-    PlaceObject place(26, 6);
+    PlaceObject place(TagCode::PlaceObject2, 6);
     place.setPlaceFlagHasCharacter(true);
     place.setPlaceFlagHasMatrix(true);
     place.setDepth(1);
@@ -472,7 +471,7 @@ Bytes SWFMovie::dataRepresentationForShape(const DefineShape &shape) {
     place.setTransform(AffineTransform(1, 0, 0, 1, (kStageWidth - bounds.size.width) / 2 - bounds.origin.x,
                                        (kStageHeight - bounds.size.height) / 2 - bounds.origin.y));
     place.appendToData(body);
-    appendTagRecord(body, 1, {});
-    appendTagRecord(body, 0, {});
+    appendTagRecord(body, TagCode::ShowFrame, {});
+    appendTagRecord(body, TagCode::End, {});
     return fileWithBody(6, body.data(), false);
 }

@@ -16,7 +16,8 @@ public:
     SWFTag(int type, int version, SWFData &data);
     virtual ~SWFTag() = default;
 
-    // A new tag of the same code and version without body or subclass fields.
+    // A new tag of the same code and version without body or subclass fields (CopyableTag gives the subclasses
+    // theirs).
     [[nodiscard]] virtual std::unique_ptr<SWFTag> copy() const;
 
     [[nodiscard]] int type() const { return _type; }
@@ -39,6 +40,15 @@ protected:
     int _version;
     int _minimumFileFormat = 0;
     std::optional<SWFData> _data;
+};
+
+// Gives a tag class its copy(): a new object of the class with the same code and version, without body or fields.
+template <class Self, class Base = SWFTag> class CopyableTag : public Base {
+public:
+    using Base::Base;
+    [[nodiscard]] std::unique_ptr<SWFTag> copy() const override {
+        return std::make_unique<Self>(this->type(), this->version());
+    }
 };
 
 // Writes a record header and the body for the code.

@@ -8,9 +8,10 @@ class SWFMovie;
 class SWFTag;
 class SWFTimeline;
 
-// Turns the records of one timeline (the movie or a sprite) into tag objects: each is made by its code's class,
-// appended to the timeline's tag list and then attached (definitions to the movie's library, placements, labels,
-// sounds and actions to key frames of the timeline, movie-wide settings to the movie). Counts frames from 1.
+// Turns the records of one timeline (the movie or a sprite) into tag objects: each is made by its code's class in
+// the table of tag codes, appended to the timeline's tag list and then attached by the code's step (definitions to
+// the movie's library, placements, labels, sounds and actions to key frames of the timeline, movie-wide settings to
+// the movie). Counts frames from 1.
 class SWFTagParser {
 public:
     // Sprites nested deeper than this are kept as plain tags: each level copies its body.
@@ -21,6 +22,8 @@ public:
     // Makes, stores and attaches the tag of one record. A body its class cannot parse leaves a plain tag with the
     // raw body in the tag list, outside the library, so that the movie writes back unchanged.
     void data(SWFData &body, int type, bool isLong);
+    // The tag of a code without class, or of a body its class could not read: it keeps the body, if any.
+    [[nodiscard]] static std::shared_ptr<SWFTag> plainTag(int type, int version, SWFData &body);
 
     [[nodiscard]] SWFTimeline *timeline() const { return _timeline; }
     [[nodiscard]] int frame() const { return _frame; }

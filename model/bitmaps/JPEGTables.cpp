@@ -1,12 +1,10 @@
 #include "model/bitmaps/JPEGTables.h"
 
-JPEGTables::JPEGTables(int type, int version, SWFData &data) : SWFTag(type, version, data) {
-    if (type == 8)
-        loadDataRepresentation(data);
-}
+#include "model/TagCode.h"
 
-std::unique_ptr<SWFTag> JPEGTables::copy() const {
-    return std::make_unique<JPEGTables>(_type, _version);
+JPEGTables::JPEGTables(int type, int version, SWFData &data) : CopyableTag(type, version, data) {
+    if (type == TagCode::JPEGTables)
+        loadDataRepresentation(data);
 }
 
 void JPEGTables::loadDataRepresentation(SWFData &data) {

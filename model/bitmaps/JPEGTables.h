@@ -5,11 +5,10 @@
 #include <optional>
 
 // The JPEG encoding tables that the movie's DefineBits images share (code 8).
-class JPEGTables : public SWFTag {
+class JPEGTables : public CopyableTag<JPEGTables, SWFTag> {
 public:
-    using SWFTag::SWFTag;
+    using CopyableTag::CopyableTag;
     JPEGTables(int type, int version, SWFData &data);
-    [[nodiscard]] std::unique_ptr<SWFTag> copy() const override;
 
     void loadDataRepresentation(SWFData &data) override;
     // From the start-of-image marker up to, not including, the end-of-image marker.

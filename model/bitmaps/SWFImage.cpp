@@ -1,5 +1,6 @@
 #include "model/bitmaps/SWFImage.h"
 
+#include "model/TagCode.h"
 #include "model/bitmaps/ImageDecoding.h"
 #include "model/io/DataExtensions.h"
 #include "platform/PlatformException.h"
@@ -47,35 +48,31 @@ bool isStandaloneMarker(uint8_t m) {
 
 } // namespace
 
-SWFImage::SWFImage(int type, int version, SWFData &data) : SWFSymbol(type, version, data) {
+SWFImage::SWFImage(int type, int version, SWFData &data) : CopyableTag(type, version, data) {
     switch (type) {
-    case 6:
+    case TagCode::DefineBits:
         _bitmapFormat = 1;
         parseDefineBits(data);
         break;
-    case 21:
+    case TagCode::DefineBitsJPEG2:
         _bitmapFormat = 1;
         parseDefineBitsJPEG2(data);
         break;
-    case 35:
+    case TagCode::DefineBitsJPEG3:
         _bitmapFormat = 1;
         _hasAlpha = true;
         parseDefineBitsJPEG3(data);
         break;
-    case 20:
+    case TagCode::DefineBitsLossless:
         parseDefineBitsLossless(data);
         break;
-    case 36:
+    case TagCode::DefineBitsLossless2:
         _hasAlpha = true;
         parseDefineBitsLossless(data);
         break;
     default:
         break;
     }
-}
-
-std::unique_ptr<SWFTag> SWFImage::copy() const {
-    return std::make_unique<SWFImage>(_type, _version);
 }
 
 void SWFImage::parseDefineBits(SWFData &data) {

@@ -10,11 +10,10 @@
 // One class for the five bitmap tags, decoded when read: DefineBits (6, JPEG sharing the movie's tables),
 // DefineBitsJPEG2 (21), DefineBitsJPEG3 (35, with a zlib alpha plane), DefineBitsLossless (20) and
 // DefineBitsLossless2 (36, with alpha). Written back as the raw body.
-class SWFImage : public SWFSymbol {
+class SWFImage : public CopyableTag<SWFImage, SWFSymbol> {
 public:
-    using SWFSymbol::SWFSymbol;
+    using CopyableTag::CopyableTag;
     SWFImage(int type, int version, SWFData &data);
-    [[nodiscard]] std::unique_ptr<SWFTag> copy() const override;
 
     void parseDefineBits(SWFData &data);
     void parseDefineBitsJPEG2(SWFData &data);

@@ -1,10 +1,6 @@
 #include "model/buttons/ButtonRecord.h"
 
-namespace {
-
-constexpr int kButton2 = 34;
-
-} // namespace
+#include "model/TagCode.h"
 
 void ButtonRecord::loadDataRepresentation(SWFData &data, int tag) {
     data.readUBits(2);
@@ -17,7 +13,7 @@ void ButtonRecord::loadDataRepresentation(SWFData &data, int tag) {
     _characterId = data.readUI16();
     _placeDepth = data.readUI16();
     _transform = data.readTransform();
-    if (tag != kButton2)
+    if (tag != TagCode::DefineButton2)
         return;
     _colorTransform = data.readColorTransformWithAlpha(true);
     if (_buttonHasFilterList)
@@ -40,7 +36,7 @@ void ButtonRecord::writeDataRepresentation(SWFMutableData &out, int tag) const {
     out.writeUI16(_characterId);
     out.writeUI16(_placeDepth);
     out.writeTransform(_transform);
-    if (tag != kButton2)
+    if (tag != TagCode::DefineButton2)
         return;
     out.writeColorTransform(_colorTransform.value_or(SWFColorTransform()), true);
     if (_buttonHasFilterList) {

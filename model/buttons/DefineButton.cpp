@@ -1,5 +1,6 @@
 #include "model/buttons/DefineButton.h"
 
+#include "model/TagCode.h"
 #include "model/timeline/PlaceObject.h"
 #include "model/timeline/RemoveObject.h"
 #include "script/actions/ActionScript.h"
@@ -8,8 +9,6 @@
 
 namespace {
 
-constexpr int kButton = 7;
-constexpr int kButton2 = 34;
 constexpr int kStateCount = 4;
 constexpr int kMaxUI16 = 0xFFFF;
 
@@ -17,7 +16,7 @@ constexpr int kMaxUI16 = 0xFFFF;
 
 DefineButton::DefineButton(int type, int version, SWFData &data, SWFTimeline *timeline)
     : SWFTimeline(type, version, data) {
-    _minimumFileFormat = type == kButton ? 1 : type == kButton2 ? 3 : 0;
+    _minimumFileFormat = tagMinimumVersion(type);
     setParentTimeline(timeline);
     loadDataRepresentation(data);
     setFrameCount(kStateCount);
@@ -26,10 +25,10 @@ DefineButton::DefineButton(int type, int version, SWFData &data, SWFTimeline *ti
 DefineButton::~DefineButton() = default;
 
 void DefineButton::loadDataRepresentation(SWFData &data) {
-    if (_type != kButton && _type != kButton2)
+    if (_type != TagCode::DefineButton && _type != TagCode::DefineButton2)
         return;
     _ID = data.readUI16();
-    if (_type == kButton2) {
+    if (_type == TagCode::DefineButton2) {
         data.readUBits(7);
         _trackAsMenu = data.readUBits(1);
         _actionOffset = data.readUI16();
@@ -39,7 +38,7 @@ void DefineButton::loadDataRepresentation(SWFData &data) {
         data.setPosition(data.position() - 1);
         _characters.push_back(std::make_unique<ButtonRecord>(data, _type));
     }
-    if (_type == kButton) {
+    if (_type == TagCode::DefineButton) {
         if (data.remaining() > 0)
             _actions = readButtonActions(_version, data, ReleaseCondition);
         return;
@@ -55,7 +54,7 @@ void DefineButton::loadDataRepresentation(SWFData &data) {
 }
 
 Bytes DefineButton::dataRepresentation() const {
-    if (_type != kButton && _type != kButton2)
+    if (_type != TagCode::DefineButton && _type != TagCode::DefineButton2)
         return {};
     SWFMutableData records;
     for (const auto &record : _characters)
@@ -64,7 +63,7 @@ Bytes DefineButton::dataRepresentation() const {
 
     SWFMutableData out;
     out.writeUI16(_ID);
-    if (_type == kButton) {
+    if (_type == TagCode::DefineButton) {
         out.appendBytes(records.data());
         // The action list's bytes end with its own end record; without a list only that end flag is written.
         if (const auto *script = std::get_if<std::shared_ptr<ActionScript>>(&_actions); script && *script)
@@ -107,13 +106,13 @@ void DefineButton::setLayers() {
         for (int state = 0; state < kStateCount; ++state) {
             const bool now = record->isShownInState(state);
             if (now && !shown) {
-                auto place = std::make_shared<PlaceObject>(4, _version);
+                auto place = std::make_shared<PlaceObject>(TagCode::PlaceObject, _version);
                 place->setCharacterID(record->characterId());
                 place->setTransform(record->transform());
                 place->setColorTransform(record->colorTransform());
                 layer->setKeyFrameObject(state, place);
             } else if (!now && shown) {
-                layer->setKeyFrameObject(state, std::make_shared<RemoveObject>(28, _version));
+                layer->setKeyFrameObject(state, std::make_shared<RemoveObject>(TagCode::RemoveObject2, _version));
             }
             shown = now;
         }

@@ -1,11 +1,7 @@
 #include "model/buttons/DefineButtonSound.h"
 
-DefineButtonSound::DefineButtonSound(int type, int version, SWFData &data) : SWFTag(type, version, data) {
+DefineButtonSound::DefineButtonSound(int type, int version, SWFData &data) : CopyableTag(type, version, data) {
     parseDefineButtonSound(data);
-}
-
-std::unique_ptr<SWFTag> DefineButtonSound::copy() const {
-    return std::make_unique<DefineButtonSound>(_type, _version);
 }
 
 void DefineButtonSound::parseDefineButtonSound(SWFData &data) {

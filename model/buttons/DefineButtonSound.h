@@ -7,11 +7,10 @@
 #include <optional>
 
 // The sounds of a button's four state transitions (code 17); written back from its body.
-class DefineButtonSound : public SWFTag {
+class DefineButtonSound : public CopyableTag<DefineButtonSound, SWFTag> {
 public:
-    DefineButtonSound(int type, int version) : SWFTag(type, version) {}
+    DefineButtonSound(int type, int version) : CopyableTag(type, version) {}
     DefineButtonSound(int type, int version, SWFData &data);
-    [[nodiscard]] std::unique_ptr<SWFTag> copy() const override;
 
     void parseDefineButtonSound(SWFData &data);
 

@@ -83,6 +83,18 @@ void SWFMutableData::writeUI32(uint32_t v) {
         _data.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
+void SWFMutableData::writeSI8(int v) {
+    writeUI8(v & 0xFF);
+}
+
+void SWFMutableData::writeSI16(int v) {
+    writeUI16(v & 0xFFFF);
+}
+
+void SWFMutableData::writeSI32(int32_t v) {
+    writeUI32(static_cast<uint32_t>(v));
+}
+
 void SWFMutableData::writeFloat(float v) {
     uint32_t bits;
     std::memcpy(&bits, &v, 4);

@@ -32,6 +32,10 @@ public:
     void writeUI8(int v);
     void writeUI16(int v);
     void writeUI32(uint32_t v);
+    // Two's complement, the mirror of readSI8/readSI16/readSI32.
+    void writeSI8(int v);
+    void writeSI16(int v);
+    void writeSI32(int32_t v);
     void writeFloat(float v);
     void writeDouble(double v);
     void writeFloat16(float v);

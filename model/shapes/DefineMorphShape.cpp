@@ -1,26 +1,23 @@
 #include "model/shapes/DefineMorphShape.h"
 
-namespace {
-
-constexpr int kMiterJoin = 2;
-
-} // namespace
+#include "model/TagCode.h"
+#include "model/shapes/LineStyle.h"
 
 DefineMorphShape::DefineMorphShape(int type, int version, SWFData &data)
     : SWFSymbol(type, version, data), _startShape(std::make_unique<ZezazShape>(true, true)),
       _endShape(std::make_unique<ZezazShape>(true, true)) {
-    if (type == 46 || type == 84)
-        _minimumFileFormat = type == 46 ? 3 : 8;
+    if (type == TagCode::DefineMorphShape || type == TagCode::DefineMorphShape2)
+        _minimumFileFormat = tagMinimumVersion(type);
     loadDataRepresentation(data);
 }
 
 void DefineMorphShape::loadDataRepresentation(SWFData &data) {
-    if (_type != 46 && _type != 84)
+    if (_type != TagCode::DefineMorphShape && _type != TagCode::DefineMorphShape2)
         return;
     _ID = data.readUI16();
     _startShape->setBounds(data.readRect());
     _endShape->setBounds(data.readRect());
-    if (_type == 84) {
+    if (_type == TagCode::DefineMorphShape2) {
         _startShape->setEdgeBounds(data.readRect());
         _endShape->setEdgeBounds(data.readRect());
         data.readUBits(6);
@@ -35,7 +32,7 @@ void DefineMorphShape::loadDataRepresentation(SWFData &data) {
         parseMorphFillStyles(data);
     int lineCount = readStyleCount(data);
     for (int i = 0; i < lineCount; i++) {
-        if (_type == 46)
+        if (_type == TagCode::DefineMorphShape)
             parseMorphLineStyles(data);
         else
             parseMorphLineStyles2(data);
@@ -132,7 +129,7 @@ void DefineMorphShape::parseMorphLineStyles2(SWFData &data) {
     data.readUBits(5);
     data.readUBits(1);
     data.readUBits(2);
-    if (joinStyle == kMiterJoin) {
+    if (joinStyle == LineStyle::MiterJoin) {
         float miterLimit = data.float16();
         start->setMiterLimitFactor(miterLimit);
         end->setMiterLimitFactor(miterLimit);

@@ -1,45 +1,35 @@
 #include "model/shapes/DefineShape.h"
 
-#include <array>
+#include "model/TagCode.h"
 
 namespace {
 
-struct ShapeTagKind {
-    int code;
-    int minimumFileFormat;
-    bool alpha;
-};
-
-constexpr std::array<ShapeTagKind, 4> kShapeTags{{{2, 1, false}, {22, 2, false}, {32, 3, true}, {83, 8, true}}};
-
-const ShapeTagKind *shapeTagKind(int code) {
-    for (const auto &kind : kShapeTags)
-        if (kind.code == code)
-            return &kind;
-    return nullptr;
+bool isShapeCode(int code) {
+    return code == TagCode::DefineShape || code == TagCode::DefineShape2 || code == TagCode::DefineShape3 ||
+           code == TagCode::DefineShape4;
 }
 
 } // namespace
 
 DefineShape::DefineShape(int type, int version, SWFData &data) : SWFSymbol(type, version, data) {
-    if (const ShapeTagKind *kind = shapeTagKind(type)) {
-        _minimumFileFormat = kind->minimumFileFormat;
-        _alpha = kind->alpha;
+    if (isShapeCode(type)) {
+        _minimumFileFormat = tagMinimumVersion(type);
+        _alpha = type == TagCode::DefineShape3 || type == TagCode::DefineShape4;
     }
     loadDataRepresentation(data);
 }
 
 void DefineShape::loadDataRepresentation(SWFData &data) {
-    if (!shapeTagKind(_type))
+    if (!isShapeCode(_type))
         return;
     _ID = data.readUI16();
     _bounds = data.readRect();
-    if (_type == 83) {
+    if (_type == TagCode::DefineShape4) {
         _edgeBounds = data.readRect();
         data.readUBits(6);
         _usesNonScalingStrokes = data.readUBits(1) != 0;
         _usesScalingStrokes = data.readUBits(1) != 0;
-        _shape = ZezazShape::shapeWithTag(83, data);
+        _shape = ZezazShape::shapeWithTag(TagCode::DefineShape4, data);
     } else {
         _shape = std::make_unique<ZezazShape>(true, _alpha, data);
     }

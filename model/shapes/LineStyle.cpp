@@ -4,12 +4,6 @@
 
 #include <sstream>
 
-namespace {
-
-constexpr int kMiterJoin = 2;
-
-} // namespace
-
 LineStyle::LineStyle(int type, bool alpha, SWFData &data) : _type(type), _alpha(alpha) {
     if (_type == 1) {
         _width = data.readUI16();
@@ -25,7 +19,7 @@ LineStyle::LineStyle(int type, bool alpha, SWFData &data) : _type(type), _alpha(
         data.readUBits(5);
         _noClose = data.readUBits(1) != 0;
         _endCapStyle = static_cast<int>(data.readUBits(2));
-        if (_joinStyle == kMiterJoin)
+        if (_joinStyle == MiterJoin)
             _miterLimitFactor = data.float16();
         if (!_hasFillFlag)
             _color = data.readColorWithAlpha(true);
@@ -50,7 +44,7 @@ Bytes LineStyle::dataRepresentation() const {
         out.writeUBits(5, 0);
         out.writeUBits(1, _noClose);
         out.writeUBits(2, static_cast<uint32_t>(_endCapStyle));
-        if (_joinStyle == kMiterJoin)
+        if (_joinStyle == MiterJoin)
             out.writeFloat16(_miterLimitFactor);
         // The extended style always carries an alpha byte, whatever the shape's colours do.
         if (!_hasFillFlag)

@@ -15,6 +15,9 @@
 // optional fill; kind 0 is made in code and reads and writes nothing.
 class LineStyle : public ShapeStyle {
 public:
+    // The join style whose kind-2 line carries a miter limit.
+    static constexpr int MiterJoin = 2;
+
     LineStyle() = default;
     LineStyle(int type, bool alpha, SWFData &data);
     LineStyle(int width, const Color &color) : _width(width), _color(color) {}

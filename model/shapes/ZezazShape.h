@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/TagCode.h"
 #include "model/io/SWFData.h"
 #include "model/shapes/FillChain.h"
 #include "model/shapes/PathSegment.h"
@@ -55,12 +56,12 @@ public:
     // The bitmap IDs that the built fill paths draw, each once.
     [[nodiscard]] std::vector<int> referencedIDs() const;
 
-    [[nodiscard]] Bytes dataRepresentation() const { return {}; }
-
 private:
     static const ShapeRecordList kNoRecords;
 
-    [[nodiscard]] int lineStyleType() const { return _tag == 83 || _tag == 84 ? 2 : 1; }
+    [[nodiscard]] int lineStyleType() const {
+        return _tag == TagCode::DefineShape4 || _tag == TagCode::DefineMorphShape2 ? 2 : 1;
+    }
     void mergeStyleChanges();
     // Where pending chains end: style and point (coordinate bits, zero of either sign as one); each holds the
     // keys of the chains ending there, in ascending order.

@@ -1,12 +1,10 @@
 #include "model/sound/DefineSound.h"
 
-DefineSound::DefineSound(int type, int version, SWFData &data) : SWFSymbol(type, version, data) {
-    if (type == 14)
-        parseDefineSound(data);
-}
+#include "model/TagCode.h"
 
-std::unique_ptr<SWFTag> DefineSound::copy() const {
-    return std::make_unique<DefineSound>(_type, _version);
+DefineSound::DefineSound(int type, int version, SWFData &data) : CopyableTag(type, version, data) {
+    if (type == TagCode::DefineSound)
+        parseDefineSound(data);
 }
 
 void DefineSound::parseDefineSound(SWFData &data) {

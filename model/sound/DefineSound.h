@@ -6,11 +6,10 @@
 #include <memory>
 
 // An event sound definition (code 14), decoded into its playable form; written back from its body.
-class DefineSound : public SWFSymbol {
+class DefineSound : public CopyableTag<DefineSound, SWFSymbol> {
 public:
-    DefineSound(int type, int version) : SWFSymbol(type, version) {}
+    DefineSound(int type, int version) : CopyableTag(type, version) {}
     DefineSound(int type, int version, SWFData &data);
-    [[nodiscard]] std::unique_ptr<SWFTag> copy() const override;
 
     void parseDefineSound(SWFData &data);
 

@@ -1,12 +1,10 @@
 #include "model/sound/SoundStreamBlock.h"
 
-SoundStreamBlock::SoundStreamBlock(int type, int version, SWFData &data) : SWFTag(type, version, data) {
-    if (type == 19)
-        loadDataRepresentation(data);
-}
+#include "model/TagCode.h"
 
-std::unique_ptr<SWFTag> SoundStreamBlock::copy() const {
-    return std::make_unique<SoundStreamBlock>(_type, _version);
+SoundStreamBlock::SoundStreamBlock(int type, int version, SWFData &data) : CopyableTag(type, version, data) {
+    if (type == TagCode::SoundStreamBlock)
+        loadDataRepresentation(data);
 }
 
 void SoundStreamBlock::loadDataRepresentation(SWFData &data) {

@@ -4,11 +4,10 @@
 
 // One block of a stream sound (code 19): its sample count, its seek samples and its MP3 frames.
 // Written back from its body.
-class SoundStreamBlock : public SWFTag {
+class SoundStreamBlock : public CopyableTag<SoundStreamBlock, SWFTag> {
 public:
-    SoundStreamBlock(int type, int version) : SWFTag(type, version) {}
+    SoundStreamBlock(int type, int version) : CopyableTag(type, version) {}
     SoundStreamBlock(int type, int version, SWFData &data);
-    [[nodiscard]] std::unique_ptr<SWFTag> copy() const override;
 
     void loadDataRepresentation(SWFData &data) override;
 

@@ -1,22 +1,19 @@
 #include "model/sound/SoundStreamHead.h"
 
+#include "model/TagCode.h"
 #include "model/sound/SoundStreamBlock.h"
 
 namespace {
 constexpr int kMP3 = 2;
 }
 
-SoundStreamHead::SoundStreamHead(int type, int version, SWFData &data) : SWFTag(type, version, data) {
+SoundStreamHead::SoundStreamHead(int type, int version, SWFData &data) : CopyableTag(type, version, data) {
     loadDataRepresentation(data);
-}
-
-std::unique_ptr<SWFTag> SoundStreamHead::copy() const {
-    return std::make_unique<SoundStreamHead>(_type, _version);
 }
 
 void SoundStreamHead::loadDataRepresentation(SWFData &data) {
     data.setPosition(0);
-    if (_type != 18 && _type != 45)
+    if (_type != TagCode::SoundStreamHead && _type != TagCode::SoundStreamHead2)
         return;
     data.readUBits(4);
     _playbackSoundRate = static_cast<int>(data.readUBits(2));

@@ -10,11 +10,10 @@ class SoundStreamBlock;
 
 // The header of a timeline's stream sound (codes 18 and 45). An MP3 stream collects its blocks into one
 // sound, which makes the head a library item; written back from its body.
-class SoundStreamHead : public SWFTag {
+class SoundStreamHead : public CopyableTag<SoundStreamHead, SWFTag> {
 public:
-    SoundStreamHead(int type, int version) : SWFTag(type, version) {}
+    SoundStreamHead(int type, int version) : CopyableTag(type, version) {}
     SoundStreamHead(int type, int version, SWFData &data);
-    [[nodiscard]] std::unique_ptr<SWFTag> copy() const override;
 
     void loadDataRepresentation(SWFData &data) override;
     void appendSoundStreamBlock(const SoundStreamBlock &block);

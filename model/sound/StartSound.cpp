@@ -1,11 +1,7 @@
 #include "model/sound/StartSound.h"
 
-StartSound::StartSound(int type, int version, SWFData &data) : SWFTag(type, version) {
+StartSound::StartSound(int type, int version, SWFData &data) : CopyableTag(type, version) {
     loadDataRepresentation(data);
-}
-
-std::unique_ptr<SWFTag> StartSound::copy() const {
-    return std::make_unique<StartSound>(_type, _version);
 }
 
 void StartSound::loadDataRepresentation(SWFData &data) {

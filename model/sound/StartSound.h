@@ -6,11 +6,10 @@
 #include <memory>
 
 // Starts or stops an event sound in a frame (code 15).
-class StartSound : public SWFTag {
+class StartSound : public CopyableTag<StartSound, SWFTag> {
 public:
-    StartSound(int type, int version) : SWFTag(type, version) {}
+    StartSound(int type, int version) : CopyableTag(type, version) {}
     StartSound(int type, int version, SWFData &data);
-    [[nodiscard]] std::unique_ptr<SWFTag> copy() const override;
 
     void loadDataRepresentation(SWFData &data) override;
     [[nodiscard]] Bytes dataRepresentation() const override;

@@ -1,5 +1,6 @@
 #include "model/text/DefineEditText.h"
 
+#include "model/TagCode.h"
 #include "model/io/MovieStrings.h"
 
 namespace {
@@ -17,14 +18,10 @@ std::string decodeMovieString(ByteView bytes, int version) {
 
 } // namespace
 
-DefineEditText::DefineEditText(int type, int version, SWFData &data) : SWFSymbol(type, version, data) {
-    if (type == 37)
-        _minimumFileFormat = 4;
+DefineEditText::DefineEditText(int type, int version, SWFData &data) : CopyableTag(type, version, data) {
+    if (type == TagCode::DefineEditText)
+        _minimumFileFormat = tagMinimumVersion(type);
     loadDataRepresentation(data);
-}
-
-std::unique_ptr<SWFTag> DefineEditText::copy() const {
-    return std::make_unique<DefineEditText>(_type, _version);
 }
 
 void DefineEditText::loadDataRepresentation(SWFData &data) {
@@ -94,7 +91,7 @@ Bytes DefineEditText::dataRepresentation() const {
         out.writeUI16(_leftMargin);
         out.writeUI16(_rightMargin);
         out.writeUI16(_indent);
-        out.writeUI16(_leading & 0xFFFF);
+        out.writeSI16(_leading);
     }
     if (_variableNameBytes)
         out.writeStringBytes(*_variableNameBytes);

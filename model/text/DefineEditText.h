@@ -9,11 +9,10 @@
 
 // An editable or dynamic text field (code 37): flags, font, colour, layout, variable name and the initial
 // text, kept as the file's bytes.
-class DefineEditText : public SWFSymbol {
+class DefineEditText : public CopyableTag<DefineEditText, SWFSymbol> {
 public:
-    using SWFSymbol::SWFSymbol;
+    using CopyableTag::CopyableTag;
     DefineEditText(int type, int version, SWFData &data);
-    [[nodiscard]] std::unique_ptr<SWFTag> copy() const override;
 
     void loadDataRepresentation(SWFData &data) override;
     [[nodiscard]] Bytes dataRepresentation() const override;

@@ -1,5 +1,6 @@
 #include "model/text/DefineFont.h"
 
+#include "model/TagCode.h"
 #include "platform/PlatformException.h"
 #include "platform/StringEncoding.h"
 
@@ -14,19 +15,15 @@ constexpr std::array<const char *, 6> kLanguageEncodings = {
 
 } // namespace
 
-DefineFont::DefineFont(int type, int version, SWFData &data) : SWFSymbol(type, version, data) {
-    _minimumFileFormat = type == 75 ? 8 : type == 48 ? 3 : 1;
+DefineFont::DefineFont(int type, int version, SWFData &data) : CopyableTag(type, version, data) {
+    _minimumFileFormat = tagMinimumVersion(type);
     loadDataRepresentation(data);
 }
 
-std::unique_ptr<SWFTag> DefineFont::copy() const {
-    return std::make_unique<DefineFont>(_type, _version);
-}
-
 void DefineFont::loadDataRepresentation(SWFData &data) {
-    if (_type == 10)
+    if (_type == TagCode::DefineFont)
         parseDefineFont(data);
-    else if (_type == 48 || _type == 75)
+    else if (_type == TagCode::DefineFont2 || _type == TagCode::DefineFont3)
         parseDefineFont2(data);
 }
 

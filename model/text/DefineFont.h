@@ -14,11 +14,10 @@
 // One class for the three font tags (codes 10, 48 and 75): glyph shapes in the em square, code table and the
 // layout tables. With an information tag attached, the name, language, codes and six style flags come from it.
 // Written back as the raw body.
-class DefineFont : public SWFSymbol {
+class DefineFont : public CopyableTag<DefineFont, SWFSymbol> {
 public:
-    using SWFSymbol::SWFSymbol;
+    using CopyableTag::CopyableTag;
     DefineFont(int type, int version, SWFData &data);
-    [[nodiscard]] std::unique_ptr<SWFTag> copy() const override;
 
     void loadDataRepresentation(SWFData &data) override;
 

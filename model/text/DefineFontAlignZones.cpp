@@ -1,9 +1,5 @@
 #include "model/text/DefineFontAlignZones.h"
 
-DefineFontAlignZones::DefineFontAlignZones(int type, int version, SWFData &data) : SWFTag(type, version, data) {
+DefineFontAlignZones::DefineFontAlignZones(int type, int version, SWFData &data) : CopyableTag(type, version, data) {
     loadDataRepresentation(data);
-}
-
-std::unique_ptr<SWFTag> DefineFontAlignZones::copy() const {
-    return std::make_unique<DefineFontAlignZones>(_type, _version);
 }

@@ -3,11 +3,10 @@
 #include "model/SWFTag.h"
 
 // Kept for its font ID; the zone records are written back from the raw body.
-class DefineFontAlignZones : public SWFTag {
+class DefineFontAlignZones : public CopyableTag<DefineFontAlignZones, SWFTag> {
 public:
-    using SWFTag::SWFTag;
+    using CopyableTag::CopyableTag;
     DefineFontAlignZones(int type, int version, SWFData &data);
-    [[nodiscard]] std::unique_ptr<SWFTag> copy() const override;
 
     void loadDataRepresentation(SWFData &data) override { _fontID = data.readUI16(); }
     [[nodiscard]] int fontID() const { return _fontID; }

@@ -1,5 +1,6 @@
 #include "model/text/DefineFontInfo.h"
 
+#include "model/TagCode.h"
 #include "platform/StringEncoding.h"
 
 std::optional<std::string> decodeFontName(ByteView bytes, StringEncoding encoding) {
@@ -9,13 +10,9 @@ std::optional<std::string> decodeFontName(ByteView bytes, StringEncoding encodin
     return decodeString(bytes.first(n), encoding);
 }
 
-DefineFontInfo::DefineFontInfo(int type, int version, SWFData &data) : SWFTag(type, version, data) {
-    _minimumFileFormat = type == 62 ? 6 : 1;
+DefineFontInfo::DefineFontInfo(int type, int version, SWFData &data) : CopyableTag(type, version, data) {
+    _minimumFileFormat = tagMinimumVersion(type);
     loadDataRepresentation(data);
-}
-
-std::unique_ptr<SWFTag> DefineFontInfo::copy() const {
-    return std::make_unique<DefineFontInfo>(_type, _version);
 }
 
 void DefineFontInfo::loadDataRepresentation(SWFData &data) {
@@ -29,13 +26,13 @@ void DefineFontInfo::loadDataRepresentation(SWFData &data) {
     _fontFlagsItalic = data.readUBits(1);
     _fontFlagsBold = data.readUBits(1);
     _fontFlagsWideCodes = data.readUBits(1);
-    if (_type == 62)
+    if (_type == TagCode::DefineFontInfo2)
         _languageCode = data.readUI8();
-    StringEncoding encoding = _type == 62          ? StringEncoding::UTF8
-                              : _fontFlagsShiftJIS ? StringEncoding::ShiftJIS
-                                                   : StringEncoding::ASCII;
+    StringEncoding encoding = _type == TagCode::DefineFontInfo2 ? StringEncoding::UTF8
+                              : _fontFlagsShiftJIS              ? StringEncoding::ShiftJIS
+                                                                : StringEncoding::ASCII;
     _fontName = decodeFontName(name.view(), encoding);
-    bool wide = _type == 62 || _fontFlagsWideCodes;
+    bool wide = _type == TagCode::DefineFontInfo2 || _fontFlagsWideCodes;
     uint32_t count = wide ? data.remaining() / 2 : data.remaining();
     _codeTable.emplace();
     _codeTable->reserve(count);

@@ -8,11 +8,10 @@
 
 // The information tags (codes 13 and 62) that give a font of the first kind its name, style flags and codes.
 // Written back as the raw body.
-class DefineFontInfo : public SWFTag {
+class DefineFontInfo : public CopyableTag<DefineFontInfo, SWFTag> {
 public:
-    using SWFTag::SWFTag;
+    using CopyableTag::CopyableTag;
     DefineFontInfo(int type, int version, SWFData &data);
-    [[nodiscard]] std::unique_ptr<SWFTag> copy() const override;
 
     void loadDataRepresentation(SWFData &data) override;
 

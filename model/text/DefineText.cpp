@@ -1,13 +1,11 @@
 #include "model/text/DefineText.h"
 
-DefineText::DefineText(int type, int version, SWFData &data) : SWFSymbol(type, version, data) {
-    _minimumFileFormat = type == 33 ? 3 : 1;
-    _alpha = type == 33;
-    loadDataRepresentation(data);
-}
+#include "model/TagCode.h"
 
-std::unique_ptr<SWFTag> DefineText::copy() const {
-    return std::make_unique<DefineText>(_type, _version);
+DefineText::DefineText(int type, int version, SWFData &data) : CopyableTag(type, version, data) {
+    _minimumFileFormat = tagMinimumVersion(type);
+    _alpha = type == TagCode::DefineText2;
+    loadDataRepresentation(data);
 }
 
 void DefineText::loadDataRepresentation(SWFData &data) {

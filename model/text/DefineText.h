@@ -7,11 +7,10 @@
 #include <vector>
 
 // A static text (codes 11 and 33): a text matrix and runs of glyphs from fonts. Written back as the raw body.
-class DefineText : public SWFSymbol {
+class DefineText : public CopyableTag<DefineText, SWFSymbol> {
 public:
-    using SWFSymbol::SWFSymbol;
+    using CopyableTag::CopyableTag;
     DefineText(int type, int version, SWFData &data);
-    [[nodiscard]] std::unique_ptr<SWFTag> copy() const override;
 
     void loadDataRepresentation(SWFData &data) override;
 

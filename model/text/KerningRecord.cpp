@@ -21,6 +21,6 @@ Bytes KerningRecord::dataRepresentation() const {
         else
             out.writeUI8(code);
     }
-    out.writeUI16(_fontKerningAdjustment & 0xFFFF);
+    out.writeSI16(_fontKerningAdjustment);
     return out.takeData();
 }

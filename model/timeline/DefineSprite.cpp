@@ -2,12 +2,13 @@
 
 #include "model/SWFMovie.h"
 #include "model/SWFTagParser.h"
+#include "model/TagCode.h"
 #include "model/sound/SoundStreamHead.h"
 
 DefineSprite::DefineSprite(int type, int version, SWFTimeline *timeline) : SWFTimeline(type, version) {
     setParentTimeline(timeline);
-    if (type == 39)
-        _minimumFileFormat = 3;
+    if (type == TagCode::DefineSprite)
+        _minimumFileFormat = tagMinimumVersion(type);
 }
 
 DefineSprite::DefineSprite(int type, int version, SWFData &data, SWFTimeline *timeline)
@@ -32,7 +33,7 @@ void DefineSprite::loadDataRepresentation(SWFData &data) {
             length = data.readUI32();
         SWFData body = data.read(length);
         parser.data(body, code, isLong);
-        if (code == 0)
+        if (code == TagCode::End)
             return;
     }
 }

@@ -1,12 +1,11 @@
 #include "model/timeline/PlaceObject.h"
 
+#include "model/TagCode.h"
 #include "model/io/MovieStrings.h"
 #include "platform/PlatformException.h"
 #include "script/actions/ActionScript.h"
 
 namespace {
-
-constexpr uint32_t kKeyPressEvent = 0x20000;
 
 // A string field: decoded in the movie's encoding, or kept as bytes when it does not decode.
 void readName(SWFData &data, int version, std::optional<std::string> &name, std::optional<Bytes> *undecoded) {
@@ -20,27 +19,23 @@ void readName(SWFData &data, int version, std::optional<std::string> &name, std:
 
 } // namespace
 
-PlaceObject::PlaceObject(int type, int version) : SWFTag(type, version) {}
+PlaceObject::PlaceObject(int type, int version) : CopyableTag(type, version) {}
 
-PlaceObject::PlaceObject(int type, int version, SWFData &data) : SWFTag(type, version), _characterId(-1) {
-    _minimumFileFormat = type == 4 ? 1 : type == 26 ? 3 : type == 70 ? 8 : 0;
+PlaceObject::PlaceObject(int type, int version, SWFData &data) : CopyableTag(type, version), _characterId(-1) {
+    _minimumFileFormat = tagMinimumVersion(type);
     loadDataRepresentation(data);
 }
 
 PlaceObject::~PlaceObject() = default;
 
-std::unique_ptr<SWFTag> PlaceObject::copy() const {
-    return std::make_unique<PlaceObject>(_type, _version);
-}
-
 bool PlaceObject::isKindOfType(int type) const {
     switch (type) {
-    case 4:
+    case TagCode::PlaceObject:
         return true;
-    case 26:
-        return _type == 26 || _type == 70;
-    case 70:
-        return _type == 70;
+    case TagCode::PlaceObject2:
+        return _type == TagCode::PlaceObject2 || _type == TagCode::PlaceObject3;
+    case TagCode::PlaceObject3:
+        return _type == TagCode::PlaceObject3;
     default:
         return false;
     }
@@ -52,7 +47,7 @@ void PlaceObject::setInstanceName(std::optional<std::string> name) {
 }
 
 void PlaceObject::loadDataRepresentation(SWFData &data) {
-    if (_type == 4) {
+    if (_type == TagCode::PlaceObject) {
         _characterId = data.readUI16();
         _depth = data.readUI16();
         _transform = data.readTransform();
@@ -60,7 +55,7 @@ void PlaceObject::loadDataRepresentation(SWFData &data) {
             _colorTransform = data.readColorTransformWithAlpha(false);
         return;
     }
-    if (_type != 26 && _type != 70)
+    if (_type != TagCode::PlaceObject2 && _type != TagCode::PlaceObject3)
         return;
     _placeFlagHasClipActions = data.readUBits(1);
     _placeFlagHasClipDepth = data.readUBits(1);
@@ -70,7 +65,7 @@ void PlaceObject::loadDataRepresentation(SWFData &data) {
     _placeFlagHasMatrix = data.readUBits(1);
     _placeFlagHasCharacter = data.readUBits(1);
     _placeFlagMove = data.readUBits(1);
-    bool v3 = _type == 70;
+    bool v3 = _type == TagCode::PlaceObject3;
     if (v3) {
         data.readUBits(1);
         _placeFlagOpaqueBackground = data.readUBits(1);
@@ -125,7 +120,7 @@ void PlaceObject::loadClipActions(SWFData &data) {
             break;
         uint32_t size = block.readUI32();
         int keyCode = 0;
-        if (flags & kKeyPressEvent) {
+        if (flags & KeyPressEvent) {
             if (size == 0)
                 throw RangeException("clip-action record too short for its key code");
             keyCode = block.readUI8();
@@ -139,7 +134,7 @@ void PlaceObject::loadClipActions(SWFData &data) {
 
 Bytes PlaceObject::dataRepresentation() const {
     SWFMutableData out;
-    if (_type == 4) {
+    if (_type == TagCode::PlaceObject) {
         out.writeUI16(_characterId);
         out.writeUI16(_depth);
         out.writeTransform(_transform.value_or(AffineTransform()));
@@ -147,9 +142,9 @@ Bytes PlaceObject::dataRepresentation() const {
             out.writeColorTransform(*_colorTransform, false);
         return out.takeData();
     }
-    if (_type != 26 && _type != 70)
+    if (_type != TagCode::PlaceObject2 && _type != TagCode::PlaceObject3)
         return {};
-    bool v3 = _type == 70;
+    bool v3 = _type == TagCode::PlaceObject3;
     out.writeUBits(1, _placeFlagHasClipActions);
     out.writeUBits(1, _placeFlagHasClipDepth);
     out.writeUBits(1, _placeFlagHasName);

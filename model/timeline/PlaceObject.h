@@ -14,14 +14,16 @@ class ActionScript;
 
 // One placement of any version: PlaceObject (4), PlaceObject2 (26) or PlaceObject3 (70). The presence flags
 // are those of the file and are not kept in step with the fields: callers set both.
-class PlaceObject : public SWFTag {
+class PlaceObject : public CopyableTag<PlaceObject, SWFTag> {
 public:
+    // The clip event whose record carries a key code before its actions.
+    static constexpr uint32_t KeyPressEvent = 0x20000;
+
     // A placement made in code: every field zero or absent, character ID 0.
     PlaceObject(int type, int version);
     // A placement parsed from its body: character ID -1 unless the body names one.
     PlaceObject(int type, int version, SWFData &data);
     ~PlaceObject() override;
-    [[nodiscard]] std::unique_ptr<SWFTag> copy() const override;
 
     void loadDataRepresentation(SWFData &data) override;
     [[nodiscard]] Bytes dataRepresentation() const override;

@@ -1,16 +1,18 @@
 #pragma once
 
 #include "model/SWFTag.h"
+#include "model/TagCode.h"
 
 // One removal: RemoveObject (5) names character and depth, RemoveObject2 (28) only the depth. Every removal
 // answers -1 as its character, which is how display lists and the stage pass over it.
-class RemoveObject : public SWFTag {
+class RemoveObject : public CopyableTag<RemoveObject, SWFTag> {
 public:
-    RemoveObject(int type, int version) : SWFTag(type, version) {}
+    RemoveObject(int type, int version) : CopyableTag(type, version) {}
     RemoveObject(int type, int version, SWFData &data);
     // The placeholder of a key frame that shows nothing.
-    static std::shared_ptr<RemoveObject> emptyRemoval() { return std::make_shared<RemoveObject>(28, 6); }
-    [[nodiscard]] std::unique_ptr<SWFTag> copy() const override;
+    static std::shared_ptr<RemoveObject> emptyRemoval() {
+        return std::make_shared<RemoveObject>(TagCode::RemoveObject2, 6);
+    }
 
     void loadDataRepresentation(SWFData &data) override;
     void parseRemoveObject2(SWFData &data) { _depth = data.readUI16(); }

@@ -1,8 +1,10 @@
 #include "model/timeline/SWFTimeline.h"
 
 #include "model/ControlTags.h"
+#include "model/TagCode.h"
 #include "model/sound/SoundStreamHead.h"
 #include "model/sound/StartSound.h"
+#include "model/timeline/ActionTag.h"
 #include "model/timeline/PlaceObject.h"
 #include "model/timeline/RemoveObject.h"
 #include "model/timeline/SWFDoAction.h"
@@ -17,13 +19,16 @@
 namespace {
 
 // The control tags a sprite export writes.
-constexpr std::array<int, 12> kSpriteTagCodes = {0, 1, 4, 5, 12, 15, 18, 19, 26, 28, 43, 70};
+constexpr std::array<int, 12> kSpriteTagCodes = {
+    TagCode::End,          TagCode::ShowFrame,     TagCode::PlaceObject,     TagCode::RemoveObject,
+    TagCode::DoAction,     TagCode::StartSound,    TagCode::SoundStreamHead, TagCode::SoundStreamBlock,
+    TagCode::PlaceObject2, TagCode::RemoveObject2, TagCode::FrameLabel,      TagCode::PlaceObject3};
 
 // Layers below a base depth that non-placement key frames may use.
 constexpr int kSpecialLayerRange = 511;
 
 bool isPlacementV2(const SWFTag *tag) {
-    return tag && dynamic_cast<const PlaceObject *>(tag) && tag->isKindOfType(26);
+    return tag && dynamic_cast<const PlaceObject *>(tag) && tag->isKindOfType(TagCode::PlaceObject2);
 }
 
 // A move placement takes the carried value when it lacks its own and one is carried; otherwise its own value
@@ -152,9 +157,10 @@ SWFTimeline::Tags SWFTimeline::actionTags() const {
     Tags out;
     for (const auto &tag : _tags) {
         auto *place = dynamic_cast<PlaceObject *>(tag.get());
-        if (dynamic_cast<SWFDoAction *>(tag.get()) || dynamic_cast<SWFDoInitAction *>(tag.get()))
+        if (dynamic_cast<ActionTag *>(tag.get()))
             out.push_back(tag);
-        else if (place && place->isKindOfType(26) && place->placeFlagHasClipActions() && place->clipActions())
+        else if (place && place->isKindOfType(TagCode::PlaceObject2) && place->placeFlagHasClipActions() &&
+                 place->clipActions())
             out.push_back(tag);
         else if (auto *timeline = dynamic_cast<SWFTimeline *>(tag.get()))
             timeline->appendActionTagsToParent(out, tag);
@@ -292,7 +298,7 @@ void SWFTimeline::removeObject(const std::shared_ptr<PlaceObject> &place) {
     removal->hasCharacter = place->placeFlagHasCharacter();
     removal->bounds = place->bounds();
     auto next = std::dynamic_pointer_cast<PlaceObject>(nextObject(place.get()));
-    if (next && next->isKindOfType(26) && next->placeFlagMove()) {
+    if (next && next->isKindOfType(TagCode::PlaceObject2) && next->placeFlagMove()) {
         removal->next = next;
         removal->nextCharacterId = next->characterId();
         removal->nextTransform = next->transform();
@@ -322,7 +328,7 @@ void SWFTimeline::removeObject(const std::shared_ptr<PlaceObject> &place) {
         }
     }
     place->setCharacterID(-1);
-    if (place->isKindOfType(26)) {
+    if (place->isKindOfType(TagCode::PlaceObject2)) {
         place->setPlaceFlagMove(false);
         place->setPlaceFlagHasCharacter(false);
     }
@@ -357,7 +363,7 @@ void SWFTimeline::placeObject(const std::shared_ptr<PlaceObject> &place, int cha
     place->setPlaceFlagHasCharacter(true);
     place->setCharacterID(characterId);
     auto next = std::dynamic_pointer_cast<PlaceObject>(nextObject(place.get()));
-    if (next && next->isKindOfType(26) && next->characterId() != -1) {
+    if (next && next->isKindOfType(TagCode::PlaceObject2) && next->characterId() != -1) {
         if (next->characterId() == characterId)
             next->setPlaceFlagMove(true);
         if (next->transform() && place->transform() && next->transform()->isEqualToTransform(*place->transform())) {

@@ -1,6 +1,7 @@
 #include "model/timeline/ZezazLayer.h"
 
 #include "model/ControlTags.h"
+#include "model/TagCode.h"
 #include "model/sound/SoundStreamHead.h"
 #include "model/sound/StartSound.h"
 #include "model/timeline/PlaceObject.h"
@@ -52,7 +53,7 @@ void ZezazLayer::setKeyFrameObject(int n, std::shared_ptr<SWFTag> object) {
     auto frame = frameWithNumber(n);
     auto *old = dynamic_cast<PlaceObject *>(frame->object().get());
     auto *place = dynamic_cast<PlaceObject *>(object.get());
-    if (old && place && place->isKindOfType(26) && place->placeFlagMove()) {
+    if (old && place && place->isKindOfType(TagCode::PlaceObject2) && place->placeFlagMove()) {
         if (!place->placeFlagHasCharacter())
             place->setCharacterID(old->characterId());
         if (!place->placeFlagHasMatrix())

@@ -1,14 +1,11 @@
 #include "model/video/DefineQuicktime.h"
 
+#include "model/TagCode.h"
 #include "model/io/MovieStrings.h"
 
-DefineQuicktime::DefineQuicktime(int type, int version, SWFData &data) : SWFSymbol(type, version, data) {
-    if (type == 38)
+DefineQuicktime::DefineQuicktime(int type, int version, SWFData &data) : CopyableTag(type, version, data) {
+    if (type == TagCode::DefineQuicktime)
         loadDataRepresentation(data);
-}
-
-std::unique_ptr<SWFTag> DefineQuicktime::copy() const {
-    return std::make_unique<DefineQuicktime>(_type, _version);
 }
 
 void DefineQuicktime::loadDataRepresentation(SWFData &data) {

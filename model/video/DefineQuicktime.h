@@ -6,11 +6,10 @@
 #include <string>
 
 // Names an external QuickTime movie; written back from its raw body.
-class DefineQuicktime : public SWFSymbol {
+class DefineQuicktime : public CopyableTag<DefineQuicktime, SWFSymbol> {
 public:
-    using SWFSymbol::SWFSymbol;
+    using CopyableTag::CopyableTag;
     DefineQuicktime(int type, int version, SWFData &data);
-    [[nodiscard]] std::unique_ptr<SWFTag> copy() const override;
 
     void loadDataRepresentation(SWFData &data) override;
     [[nodiscard]] std::string icon() const override { return "video.tif"; }

@@ -1,12 +1,10 @@
 #include "model/video/DefineVideoStream.h"
 
-DefineVideoStream::DefineVideoStream(int type, int version, SWFData &data) : SWFSymbol(type, version, data) {
-    if (type == 60)
-        loadDataRepresentation(data);
-}
+#include "model/TagCode.h"
 
-std::unique_ptr<SWFTag> DefineVideoStream::copy() const {
-    return std::make_unique<DefineVideoStream>(_type, _version);
+DefineVideoStream::DefineVideoStream(int type, int version, SWFData &data) : CopyableTag(type, version, data) {
+    if (type == TagCode::DefineVideoStream)
+        loadDataRepresentation(data);
 }
 
 void DefineVideoStream::loadDataRepresentation(SWFData &data) {

@@ -7,11 +7,10 @@
 #include <vector>
 
 // An embedded video stream: a library definition that collects its frames, written back from its raw body.
-class DefineVideoStream : public SWFSymbol {
+class DefineVideoStream : public CopyableTag<DefineVideoStream, SWFSymbol> {
 public:
-    using SWFSymbol::SWFSymbol;
+    using CopyableTag::CopyableTag;
     DefineVideoStream(int type, int version, SWFData &data);
-    [[nodiscard]] std::unique_ptr<SWFTag> copy() const override;
 
     void loadDataRepresentation(SWFData &data) override;
     // The frame is shared with the tag list that holds it; no frame is ignored.

@@ -1,12 +1,10 @@
 #include "model/video/VideoFrame.h"
 
-VideoFrame::VideoFrame(int type, int version, SWFData &data) : SWFTag(type, version, data) {
-    if (type == 61)
-        loadDataRepresentation(data);
-}
+#include "model/TagCode.h"
 
-std::unique_ptr<SWFTag> VideoFrame::copy() const {
-    return std::make_unique<VideoFrame>(_type, _version);
+VideoFrame::VideoFrame(int type, int version, SWFData &data) : CopyableTag(type, version, data) {
+    if (type == TagCode::VideoFrame)
+        loadDataRepresentation(data);
 }
 
 void VideoFrame::loadDataRepresentation(SWFData &data) {

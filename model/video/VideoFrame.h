@@ -3,11 +3,10 @@
 #include "model/SWFTag.h"
 
 // The compressed data of one frame of an embedded video stream; written back from its raw body.
-class VideoFrame : public SWFTag {
+class VideoFrame : public CopyableTag<VideoFrame, SWFTag> {
 public:
-    using SWFTag::SWFTag;
+    using CopyableTag::CopyableTag;
     VideoFrame(int type, int version, SWFData &data);
-    [[nodiscard]] std::unique_ptr<SWFTag> copy() const override;
 
     void loadDataRepresentation(SWFData &data) override;
 

@@ -34,9 +34,12 @@ const Codec UI16{"UI16", [](SWFData &d) -> double { return d.readUI16(); },
                  [](SWFMutableData &m, double v) { m.writeUI16(static_cast<int>(v)); }};
 const Codec UI32{"UI32", [](SWFData &d) -> double { return d.readUI32(); },
                  [](SWFMutableData &m, double v) { m.writeUI32(static_cast<uint32_t>(v)); }};
-const Codec SI8{"SI8", [](SWFData &d) -> double { return d.readSI8(); }, nullptr};
-const Codec SI16{"SI16", [](SWFData &d) -> double { return d.readSI16(); }, nullptr};
-const Codec SI32{"SI32", [](SWFData &d) -> double { return d.readSI32(); }, nullptr};
+const Codec SI8{"SI8", [](SWFData &d) -> double { return d.readSI8(); },
+                [](SWFMutableData &m, double v) { m.writeSI8(static_cast<int>(v)); }};
+const Codec SI16{"SI16", [](SWFData &d) -> double { return d.readSI16(); },
+                 [](SWFMutableData &m, double v) { m.writeSI16(static_cast<int>(v)); }};
+const Codec SI32{"SI32", [](SWFData &d) -> double { return d.readSI32(); },
+                 [](SWFMutableData &m, double v) { m.writeSI32(static_cast<int32_t>(v)); }};
 const Codec U30{"u30", [](SWFData &d) -> double { return d.u30(); }, nullptr};
 const Codec Float{"Float", [](SWFData &d) -> double { return d.readFloat(); },
                   [](SWFMutableData &m, double v) { m.writeFloat(static_cast<float>(v)); }};
@@ -80,11 +83,12 @@ TEST(SWFData, ScalarsMirrorTheWriter) {
         {UI16, "34 12", 0x1234, Both},
         {UI32, "01 00 00 00", 1, Both},
         {UI32, "ff ff ff ff", 4294967295.0, Both},
-        {SI8, "80", -128, ReadOnly},
-        {SI16, "00 80", -32768, ReadOnly},
-        {SI32, "ff ff ff ff", -1, ReadOnly},
-        {SI32, "00 00 80 00", 8388608, ReadOnly},
-        {SI32, "00 00 00 80", -2147483648.0, ReadOnly},
+        {SI8, "80", -128, Both},
+        {SI16, "00 80", -32768, Both},
+        {SI16, "ff 7f", 32767, Both},
+        {SI32, "ff ff ff ff", -1, Both},
+        {SI32, "00 00 80 00", 8388608, Both},
+        {SI32, "00 00 00 80", -2147483648.0, Both},
         {Float, "00 00 c0 3f", 1.5, Both},
         // High 32 bits first, each half little-endian.
         {Double, "00 00 f0 3f 00 00 00 00", 1.0, Both},
