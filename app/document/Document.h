@@ -3,11 +3,10 @@
 #include "platform/UndoManager.h"
 
 #include <QByteArray>
+#include <QMainWindow>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
-class QMainWindow;
 
 // One open file of the document framework: where it came from, its type, its window, its undo manager and
 // whether it has changed since it was read or saved.

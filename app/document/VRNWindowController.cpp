@@ -25,6 +25,11 @@ void VRNWindowController::windowDidLoad() {
     VRNAppDelegate::showFontMapping(this);
 }
 
+void VRNWindowController::showEvent(QShowEvent *event) {
+    QMainWindow::showEvent(event);
+    VRNAppDelegate::documentWindowShown(this);
+}
+
 void VRNWindowController::closeEvent(QCloseEvent *event) {
     if (!_document->canClose()) {
         event->ignore();

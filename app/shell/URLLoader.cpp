@@ -1,6 +1,7 @@
 #include "app/shell/URLLoader.h"
 
 #include <QEventLoop>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -44,16 +45,19 @@ URLLoader::Result URLLoader::load(const QUrl &url, QWidget *parent) {
     QObject::connect(&silence, &QTimer::timeout, [&] {
         fail(QObject::tr("The server sent nothing for %1 seconds.").arg(transferTimeoutMs / 1000.0));
     });
+    auto redirectRefused = [](const QUrl &target) {
+        return QObject::tr("The server sent the request on to a %1: address, which is not opened.")
+            .arg(target.scheme());
+    };
     QObject::connect(reply, &QNetworkReply::redirected, [&](const QUrl &target) {
         if (isWebScheme(target))
             emit reply->redirectAllowed();
         else
-            fail(QObject::tr("The server sent the request on to a %1: address, which is not opened.")
-                     .arg(target.scheme()));
+            fail(redirectRefused(target));
     });
     auto checkSize = [&](qint64 size) {
         if (size > maximumSize)
-            fail(QObject::tr("The resource is larger than %1 MiB.").arg(maximumSize >> 20));
+            fail(QObject::tr("The resource is larger than %1.").arg(QLocale().formattedDataSize(maximumSize)));
     };
     QObject::connect(reply, &QNetworkReply::metaDataChanged, [&] {
         silence.start();
@@ -84,7 +88,13 @@ URLLoader::Result URLLoader::load(const QUrl &url, QWidget *parent) {
 
     int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (result.error.isEmpty() && !result.cancelled) {
-        if (reply->error() != QNetworkReply::NoError)
+        // Qt itself refuses a redirect to a scheme it does not fetch; say where it led.
+        QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+        if (!target.isValid() && status >= 300 && status < 400)
+            target = QUrl(QString::fromUtf8(reply->rawHeader("Location")));
+        if (target.isValid() && !target.isRelative() && !isWebScheme(target))
+            result.error = redirectRefused(target);
+        else if (reply->error() != QNetworkReply::NoError)
             result.error = reply->errorString();
         else if (status >= 300)
             result.error = QObject::tr("The server answered %1.").arg(status);

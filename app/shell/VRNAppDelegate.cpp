@@ -151,14 +151,21 @@ VRNWindowController *VRNAppDelegate::mainWindowController() const {
 }
 
 Document *VRNAppDelegate::currentDocument() const {
-    if (auto *window = qobject_cast<VRNWindowController *>(QApplication::activeWindow()))
-        return window->document();
     QWidget *active = QApplication::activeWindow();
-    if (active && active->windowType() != Qt::Window && _mainWindow)
-        return _mainWindow->document();
-    if (!active && _mainWindow && _mainWindow->isVisible())
-        return _mainWindow->document();
-    return nullptr;
+    if (auto *window = qobject_cast<VRNWindowController *>(active))
+        return window->document();
+    // The start window has no document; a panel, or no active window at all, serves the main window.
+    if (active && active->windowType() == Qt::Window)
+        return nullptr;
+    return _mainWindow && _mainWindow->isVisible() ? _mainWindow->document() : nullptr;
+}
+
+void VRNAppDelegate::documentWindowShown(VRNWindowController *window) {
+    if (!running)
+        return;
+    if (!running->_mainWindow || !running->_mainWindow->isVisible())
+        running->_mainWindow = window;
+    running->updateMenus();
 }
 
 void VRNAppDelegate::activeWindowChanged() {

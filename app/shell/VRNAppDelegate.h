@@ -61,6 +61,8 @@ public:
     // The services other parts reach without knowing whether a delegate runs.
     static void installMenus(QMainWindow *window);
     static void closeSplash();
+    // A document window became visible: main until another is activated.
+    static void documentWindowShown(VRNWindowController *window);
     static void showFontMapping(QWidget *window);
     static void resetMissingFonts(const SWFMovie &movie);
     static void forgetMovie(const SWFMovie &movie);

@@ -55,9 +55,9 @@ void VRNSplashView::paintEvent(QPaintEvent *) {
     painter.setFont(title);
     painter.drawText(QRectF(24, 24, 350, 60), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Vornel"));
     QFont small = font();
-    small.setPointSizeF(11);
+    small.setPointSizeF(10);
     painter.setFont(small);
     painter.drawText(QRectF(24, 84, 350, 24), Qt::AlignLeft | Qt::AlignVCenter,
-                     tr("SWF movies opened, decompiled and taken apart"));
+                     tr("Opens SWF movies and takes them apart"));
     painter.drawText(QRectF(24, 120, 350, 24), Qt::AlignLeft | Qt::AlignVCenter, _versionInfo);
 }

@@ -1,0 +1,104 @@
+// The application shell: the splash and when it closes, the start window, no untitled document.
+
+#include "AppTestSupport.h"
+
+#include "app/shell/StartWindow.h"
+#include "app/shell/VRNAppDelegate.h"
+#include "app/shell/VRNSplashWindow.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+
+namespace {
+
+class ShellTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        VRNAppDelegate::splashDelayMs = 60000;
+    }
+    void TearDown() override {
+        AppTest::TearDown();
+        VRNAppDelegate::splashDelayMs = 4000;
+    }
+    bool splashShown() const { return delegate.splashWindow()->isVisible(); }
+    VRNAppDelegate delegate;
+};
+
+} // namespace
+
+TEST_F(ShellTest, LaunchShowsTheSplashAndTheStartWindowButNoDocument) {
+    delegate.applicationDidFinishLaunching();
+    EXPECT_TRUE(splashShown());
+    EXPECT_FALSE(delegate.aboutPanelClosed());
+    EXPECT_TRUE(delegate.startWindow()->isVisible());
+    EXPECT_TRUE(DocumentController::sharedDocumentController().documents().empty());
+    EXPECT_FALSE(delegate.actions().save->isEnabled());
+    EXPECT_FALSE(delegate.actions().undo->isEnabled());
+}
+
+TEST_F(ShellTest, TheSplashClosesWhenItsTimeIsUp) {
+    VRNAppDelegate::splashDelayMs = 30;
+    delegate.applicationDidFinishLaunching();
+    EXPECT_TRUE(processEventsUntil([&] { return !splashShown(); }));
+    EXPECT_TRUE(delegate.aboutPanelClosed());
+}
+
+TEST_F(ShellTest, TheSplashClosesAtTheFirstMenuActionAndAboutShowsItAgain) {
+    delegate.applicationDidFinishLaunching();
+    delegate.actions().fontMapping->trigger();
+    EXPECT_FALSE(splashShown());
+    delegate.actions().about->trigger();
+    EXPECT_TRUE(splashShown());
+    EXPECT_FALSE(delegate.aboutPanelClosed());
+    delegate.actions().fontMapping->trigger();
+    EXPECT_FALSE(splashShown());
+    EXPECT_TRUE(delegate.aboutPanelClosed());
+}
+
+TEST_F(ShellTest, AClickHidesTheSplashWithoutClosingIt) {
+    delegate.applicationDidFinishLaunching();
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(delegate.splashWindow(), &click);
+    EXPECT_FALSE(splashShown());
+    EXPECT_FALSE(delegate.aboutPanelClosed());
+    delegate.actions().fontMapping->trigger();
+    EXPECT_FALSE(splashShown());
+}
+
+TEST_F(ShellTest, ALoadClosesTheSplashAndTheStartWindowComesBackAfterTheLastDocument) {
+    delegate.applicationDidFinishLaunching();
+    VRNDocument *document = open(writeFile("shell.swf", fwsMovie({kShowFrame, kEnd})));
+    ASSERT_NE(document, nullptr);
+    EXPECT_FALSE(splashShown());
+    EXPECT_TRUE(delegate.aboutPanelClosed());
+    EXPECT_FALSE(delegate.startWindow()->isVisible());
+    EXPECT_TRUE(document->window()->isVisible());
+    // The menus of every window are the same actions.
+    for (QMainWindow *window :
+         {static_cast<QMainWindow *>(document->window()), static_cast<QMainWindow *>(delegate.startWindow())})
+        EXPECT_TRUE(window->menuBar()->actions().at(0)->menu()->actions().contains(delegate.actions().save));
+    EXPECT_TRUE(delegate.actions().save->isEnabled());
+    document->window()->close();
+    flushDeletes();
+    EXPECT_TRUE(DocumentController::sharedDocumentController().documents().empty());
+    EXPECT_TRUE(delegate.startWindow()->isVisible());
+}
+
+TEST_F(ShellTest, QuitAsksOncePerChangedDocumentAndCancelKeepsEverything) {
+    delegate.applicationDidFinishLaunching();
+    VRNDocument *changed = open(writeFile("a.swf", fwsMovie({kShowFrame, kEnd})));
+    ASSERT_NE(open(writeFile("b.swf", fwsMovie({kShowFrame, kEnd}))), nullptr);
+    changed->setMovieVersion(9);
+    QCoreApplication::processEvents();
+    interaction.saveChoice = Interaction::SaveChoice::Cancel;
+    EXPECT_FALSE(delegate.terminate());
+    EXPECT_EQ(DocumentController::sharedDocumentController().documents().size(), 2u);
+    interaction.saveChoice = Interaction::SaveChoice::DontSave;
+    EXPECT_TRUE(delegate.terminate());
+    EXPECT_EQ(interaction.saveChangesQuestions, 2);
+    EXPECT_TRUE(DocumentController::sharedDocumentController().documents().empty());
+}
