@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-FLA::FLA(int version) : _version(version) {}
+FLA::FLA(int version) : _version(version), _preferences(FLAPreferences::snapshot()) {}
 
 void FLA::appendI16(int value, Bytes &data) {
     const auto v = static_cast<uint32_t>(value);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "fla/DataRecord.h"
+#include "fla/FLAPreferences.h"
+#include "model/Warnings.h"
 #include "platform/AffineTransform.h"
 #include "platform/Bytes.h"
 #include "platform/StringEncoding.h"
@@ -23,9 +25,13 @@ struct FontEncodingFields {
 // UTF16 (10) and MacRoman (30).
 class FLA {
 public:
+    // Takes the preferences' snapshot: the export starts here.
     explicit FLA(int version);
 
     [[nodiscard]] int version() const { return _version; }
+    [[nodiscard]] const FLAPreferences &preferences() const { return _preferences; }
+    // What this export leaves out or changes, for the save to show.
+    [[nodiscard]] Warnings &warnings() { return _warnings; }
 
     // Little-endian integers, the 16.16 value and single floats.
     static void appendI16(int value, Bytes &data);
@@ -92,6 +98,8 @@ private:
     [[nodiscard]] int offsetOfRecord(DataRecord::Type type, size_t index) const;
 
     int _version;
+    FLAPreferences _preferences;
+    Warnings _warnings;
     int M = 0;
     std::vector<DataRecord> _records;
     std::vector<DataRecord> _symbolRecords;

@@ -1,6 +1,7 @@
 #include "platform/BezierPath.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 WindingRule gWindingRule = WindingRule::NonZero;
@@ -19,6 +20,16 @@ bool operator==(const BezierPath::Element &a, const BezierPath::Element &b) {
 }
 
 BezierPath::BezierPath() : _windingRule(gWindingRule), _lineCap(gLineCap), _lineJoin(gLineJoin) {}
+
+BezierPath BezierPath::bezierPathWithRect(const Rect &r) {
+    BezierPath path;
+    path.moveToPoint({r.minX(), r.minY()});
+    path.lineToPoint({r.maxX(), r.minY()});
+    path.lineToPoint({r.maxX(), r.maxY()});
+    path.lineToPoint({r.minX(), r.maxY()});
+    path.closePath();
+    return path;
+}
 
 void BezierPath::setDefaultWindingRule(WindingRule rule) {
     gWindingRule = rule;
@@ -99,26 +110,97 @@ Point BezierPath::firstPoint() const {
     return _elements.empty() ? Point{} : _elements.front().points[0];
 }
 
-Rect BezierPath::controlPointBounds() const {
+namespace {
+// Grows to take in points; empty until the first one.
+struct BoundsBuilder {
     bool any = false;
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    for (const auto &e : _elements) {
-        int n = e.type == ElementType::CurveTo ? 3 : e.type == ElementType::ClosePath ? 0 : 1;
-        for (int i = 0; i < n; i++) {
-            Point p = e.points[i];
-            if (!any) {
-                x0 = x1 = p.x;
-                y0 = y1 = p.y;
-                any = true;
-            } else {
-                x0 = std::min(x0, p.x);
-                y0 = std::min(y0, p.y);
-                x1 = std::max(x1, p.x);
-                y1 = std::max(y1, p.y);
-            }
+
+    void add(Point p) {
+        if (!any) {
+            x0 = x1 = p.x;
+            y0 = y1 = p.y;
+            any = true;
+            return;
+        }
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    [[nodiscard]] Rect rect() const { return any ? Rect(x0, y0, x1 - x0, y1 - y0) : Rect(); }
+};
+
+// The parameters in (0, 1) where one coordinate of the cubic p0 c1 c2 p3 turns: the roots of its derivative
+// 3(a t^2 + b t + c), computed in double so that flat curves find their turns.
+int cubicExtremes(double p0, double c1, double c2, double p3, double t[2]) {
+    double a = -p0 + 3 * c1 - 3 * c2 + p3, b = 2 * (p0 - 2 * c1 + c2), c = c1 - p0;
+    double roots[2];
+    int n = 0;
+    const double scale = std::max({std::fabs(a), std::fabs(b), std::fabs(c)});
+    if (scale == 0)
+        return 0;
+    if (std::fabs(a) <= 1e-12 * scale) {
+        if (b != 0)
+            roots[n++] = -c / b;
+    } else {
+        double d = b * b - 4 * a * c;
+        if (d >= 0) {
+            double s = std::sqrt(d);
+            roots[n++] = (-b + s) / (2 * a);
+            roots[n++] = (-b - s) / (2 * a);
         }
     }
-    return any ? Rect(x0, y0, x1 - x0, y1 - y0) : Rect();
+    int kept = 0;
+    for (int i = 0; i < n; i++)
+        if (roots[i] > 0 && roots[i] < 1)
+            t[kept++] = roots[i];
+    return kept;
+}
+
+double cubicAt(double p0, double c1, double c2, double p3, double t) {
+    double u = 1 - t;
+    return u * u * u * p0 + 3 * u * u * t * c1 + 3 * u * t * t * c2 + t * t * t * p3;
+}
+} // namespace
+
+Rect BezierPath::controlPointBounds() const {
+    BoundsBuilder b;
+    for (const auto &e : _elements) {
+        int n = e.type == ElementType::CurveTo ? 3 : e.type == ElementType::ClosePath ? 0 : 1;
+        for (int i = 0; i < n; i++)
+            b.add(e.points[i]);
+    }
+    return b.rect();
+}
+
+Rect BezierPath::bounds() const {
+    BoundsBuilder b;
+    Point current;
+    for (const auto &e : _elements) {
+        switch (e.type) {
+        case ElementType::MoveTo:
+        case ElementType::LineTo:
+            current = e.points[0];
+            b.add(current);
+            break;
+        case ElementType::CurveTo: {
+            const Point &c1 = e.points[0], &c2 = e.points[1], &end = e.points[2];
+            b.add(end);
+            double t[4];
+            int n = cubicExtremes(current.x, c1.x, c2.x, end.x, t);
+            n += cubicExtremes(current.y, c1.y, c2.y, end.y, t + n);
+            for (int i = 0; i < n; i++)
+                b.add({static_cast<float>(cubicAt(current.x, c1.x, c2.x, end.x, t[i])),
+                       static_cast<float>(cubicAt(current.y, c1.y, c2.y, end.y, t[i]))});
+            current = end;
+            break;
+        }
+        case ElementType::ClosePath:
+            break;
+        }
+    }
+    return b.rect();
 }
 
 BezierPath BezierPath::bezierPathByReversingPath() const {

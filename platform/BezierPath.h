@@ -23,6 +23,8 @@ public:
     };
 
     BezierPath();
+    // A closed path around the rectangle: from its origin along x, then y, back to the origin.
+    static BezierPath bezierPathWithRect(const Rect &r);
 
     static void setDefaultWindingRule(WindingRule rule);
     static void setDefaultLineCapStyle(LineCapStyle style);
@@ -52,6 +54,8 @@ public:
     [[nodiscard]] Point firstPoint() const;
     // The rectangle of every point, control points included.
     [[nodiscard]] Rect controlPointBounds() const;
+    // The smallest rectangle holding the drawn path: the end points and the extremes of its curves.
+    [[nodiscard]] Rect bounds() const;
 
     [[nodiscard]] WindingRule windingRule() const { return _windingRule; }
     void setWindingRule(WindingRule r) { _windingRule = r; }

@@ -99,3 +99,52 @@ TEST(BezierPath, NewPathsTakeTheDefaults) {
     BezierPath::setDefaultWindingRule(WindingRule::NonZero);
     BezierPath::setDefaultLineCapStyle(LineCapStyle::Butt);
 }
+
+TEST(BezierPath, BoundsReachTheExtremesOfCurves) {
+    struct Case {
+        const char *what;
+        BezierPath path;
+        Rect bounds, controlBounds;
+    };
+    auto curve = [](Point from, Point end, Point c1, Point c2) {
+        BezierPath p;
+        p.moveToPoint(from);
+        p.curveToPoint(end, c1, c2);
+        return p;
+    };
+    BezierPath lines;
+    lines.moveToPoint({1, 2});
+    lines.lineToPoint({-3, 5});
+    lines.closePath();
+    lines.moveToPoint({4, 4});
+    BezierPath point;
+    point.moveToPoint({3, 4});
+    Case cases[] = {
+        {"empty", BezierPath(), Rect(), Rect()},
+        {"one point", point, Rect(3, 4, 0, 0), Rect(3, 4, 0, 0)},
+        {"lines and a later move", lines, Rect(-3, 2, 7, 3), Rect(-3, 2, 7, 3)},
+        // An arch: y peaks at 0.75 of the control height.
+        {"arch", curve({0, 0}, {4, 0}, {0, 4}, {4, 4}), Rect(0, 0, 4, 3), Rect(0, 0, 4, 4)},
+        // Both coordinates overshoot the end points, one of them twice (an S in x).
+        {"s-curve", curve({0, 0}, {0, 8}, {6, 0}, {-6, 8}), Rect(-1.7320508f, 0, 3.4641016f, 8), Rect(-6, 0, 12, 8)},
+        {"curve inside its ends", curve({0, 0}, {3, 3}, {1, 1}, {2, 2}), Rect(0, 0, 3, 3), Rect(0, 0, 3, 3)},
+    };
+    for (const auto &c : cases) {
+        Rect b = c.path.bounds();
+        EXPECT_NEAR(b.minX(), c.bounds.minX(), 1e-5) << c.what;
+        EXPECT_NEAR(b.minY(), c.bounds.minY(), 1e-5) << c.what;
+        EXPECT_NEAR(b.size.width, c.bounds.size.width, 1e-5) << c.what;
+        EXPECT_NEAR(b.size.height, c.bounds.size.height, 1e-5) << c.what;
+        EXPECT_EQ(c.path.controlPointBounds(), c.controlBounds) << c.what;
+    }
+}
+
+TEST(BezierPath, RectanglePath) {
+    BezierPath p = BezierPath::bezierPathWithRect(Rect(1, 2, 3, 4));
+    using E = BezierPath::ElementType;
+    std::vector<BezierPath::Element> expected = {
+        {E::MoveTo, {{1, 2}}}, {E::LineTo, {{4, 2}}}, {E::LineTo, {{4, 6}}}, {E::LineTo, {{1, 6}}}, {E::ClosePath, {}}};
+    EXPECT_EQ(p.elements(), expected) << p;
+    EXPECT_EQ(p.bounds(), Rect(1, 2, 3, 4));
+    EXPECT_EQ(p.currentPoint(), (Point{1, 2}));
+}

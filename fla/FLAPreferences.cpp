@@ -1,0 +1,8 @@
+#include "fla/FLAPreferences.h"
+
+#include "model/Preferences.h"
+
+FLAPreferences FLAPreferences::snapshot() {
+    return {PreferencesAccess::boolForKey("EnableShapeTween"), PreferencesAccess::boolForKey("EnableMaskLayer"),
+            PreferencesAccess::boolForKey("ConvertStaticTextToShape")};
+}
