@@ -9,6 +9,7 @@
 #include "app/shell/VRNProgressPanelController.h"
 #include "model/SWFMovie.h"
 #include "model/SWFSymbol.h"
+#include "model/text/FontMapping.h"
 
 #include <QFile>
 
@@ -39,7 +40,7 @@ VRNDocument::VRNDocument() {
 
 VRNDocument::~VRNDocument() {
     if (_movie)
-        VRNAppDelegate::forgetMovie(*_movie);
+        FontMapping::shared().removeMovie(*_movie);
 }
 
 std::unique_ptr<SWFMovie> VRNDocument::loadMovie(const QByteArray &data, const QString &type) {
@@ -48,7 +49,7 @@ std::unique_ptr<SWFMovie> VRNDocument::loadMovie(const QByteArray &data, const Q
         return nullptr;
     auto movie = std::make_unique<SWFMovie>(-1, -1);
     // The tag parser reports the fonts this movie only imports while it parses.
-    VRNAppDelegate::resetMissingFonts(*movie);
+    FontMapping::shared().setMissingFontsForMovie(*movie);
     auto &progress = VRNProgressPanelController::sharedProgressController();
     bool shown = false;
     bool loaded = movie->loadData(bytesOf(data), type == DocumentController::SWFType, [&](int value) {
@@ -63,7 +64,7 @@ std::unique_ptr<SWFMovie> VRNDocument::loadMovie(const QByteArray &data, const Q
     if (shown)
         progress.close();
     if (!loaded) {
-        VRNAppDelegate::forgetMovie(*movie);
+        FontMapping::shared().removeMovie(*movie);
         return nullptr;
     }
     return movie;
@@ -77,7 +78,7 @@ void VRNDocument::replaceMovie(std::unique_ptr<SWFMovie> movie) {
     _movie = std::move(movie);
     _movie->setUndoManager(&undoManager());
     if (old)
-        VRNAppDelegate::forgetMovie(*old);
+        FontMapping::shared().removeMovie(*old);
     emit movieReplaced();
     emit undoStateChanged();
 }

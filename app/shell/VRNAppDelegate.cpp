@@ -6,6 +6,7 @@
 #include "app/shell/InfoPlist.h"
 #include "app/shell/Interaction.h"
 #include "app/shell/StartWindow.h"
+#include "app/shell/VRNFontMappingWindowController.h"
 #include "app/shell/VRNOpenURLController.h"
 #include "app/shell/VRNPreferencesController.h"
 #include "app/shell/VRNProgressPanelController.h"
@@ -245,7 +246,9 @@ void VRNAppDelegate::showPreferencesPanel() {
     VRNPreferencesController::sharedPreferencesController().showWindow(this);
 }
 
-void VRNAppDelegate::showFontMappingWindow() {}
+void VRNAppDelegate::showFontMappingWindow() {
+    VRNFontMappingWindowController::sharedFontMappingWindowController().showWindow(this);
+}
 
 void VRNAppDelegate::openProjectorFile() {
     DocumentController::sharedDocumentController().openDocument(QApplication::activeWindow());
@@ -275,10 +278,6 @@ void VRNAppDelegate::showFontMapping(QWidget *) {
     if (running)
         running->showFontMappingWindow();
 }
-
-void VRNAppDelegate::resetMissingFonts(const SWFMovie &) {}
-
-void VRNAppDelegate::forgetMovie(const SWFMovie &) {}
 
 void VRNAppDelegate::acceptDrag(QDragEnterEvent *event) {
     if (event->mimeData()->hasUrls())

@@ -12,7 +12,6 @@ class QDragEnterEvent;
 class QDropEvent;
 class QMainWindow;
 class QMenu;
-class SWFMovie;
 class StartWindow;
 class VRNSplashWindow;
 class VRNWindowController;
@@ -64,8 +63,6 @@ public:
     // A document window became visible: main until another is activated.
     static void documentWindowShown(VRNWindowController *window);
     static void showFontMapping(QWidget *window);
-    static void resetMissingFonts(const SWFMovie &movie);
-    static void forgetMovie(const SWFMovie &movie);
     static void acceptDrag(QDragEnterEvent *event);
     static void openDropped(QDropEvent *event);
 

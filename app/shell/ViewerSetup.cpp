@@ -2,6 +2,7 @@
 
 #include "app/shell/SettingsUserDefaults.h"
 #include "app/shell/VRNPreferencesController.h"
+#include "model/text/FontMapping.h"
 
 #include <QApplication>
 
@@ -13,4 +14,5 @@ void setUpViewer() {
     static auto *defaults = new SettingsUserDefaults;
     UserDefaults::setStandardUserDefaults(defaults);
     PreferencesAccess::setShared(&VRNPreferencesController::sharedPreferencesController());
+    MissingFontSink::setShared(&FontMapping::shared());
 }
