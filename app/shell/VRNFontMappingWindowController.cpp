@@ -1,13 +1,12 @@
 #include "app/shell/VRNFontMappingWindowController.h"
 
+#include "app/shell/WindowPlacement.h"
 #include "model/text/FontMapping.h"
 #include "platform/InstalledFonts.h"
 #include "ui_FontMapping.h"
 
 #include <QCloseEvent>
 #include <QDialog>
-#include <QGuiApplication>
-#include <QScreen>
 
 #include <algorithm>
 
@@ -79,8 +78,7 @@ void VRNFontMappingWindowController::showWindow(QObject *) {
         return;
     loadWindow();
     reloadData();
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        _window->move(screen->availableGeometry().center() - _window->rect().center());
+    centerWindow(_window.get());
     _window->setWindowModality(Qt::ApplicationModal);
     _window->exec();
 }

@@ -3,12 +3,11 @@
 #include "app/document/DocumentController.h"
 #include "app/shell/InfoPlist.h"
 #include "app/shell/Interaction.h"
+#include "app/shell/WindowPlacement.h"
 #include "ui_OpenURL.h"
 
 #include <QDialog>
-#include <QGuiApplication>
 #include <QPushButton>
-#include <QScreen>
 #include <QUrl>
 
 VRNOpenURLController &VRNOpenURLController::sharedOpenURLController() {
@@ -36,8 +35,7 @@ QLineEdit *VRNOpenURLController::inputTextField() {
 
 void VRNOpenURLController::showWindow(QObject *) {
     QDialog *panel = window();
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        panel->move(screen->availableGeometry().center() - panel->rect().center());
+    centerWindow(panel);
     panel->show();
     panel->raise();
     panel->activateWindow();

@@ -1,13 +1,12 @@
 #include "app/shell/VRNPreferencesController.h"
 
+#include "app/shell/WindowPlacement.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "ui_Preferences.h"
 
 #include <QCheckBox>
 #include <QDialog>
-#include <QGuiApplication>
-#include <QScreen>
 
 #include <array>
 #include <utility>
@@ -130,8 +129,7 @@ void VRNPreferencesController::loadWindow() {
     connect(_ui->revertToDefaultButton, &QPushButton::clicked, this, &VRNPreferencesController::revertToDefault);
     connect(_ui->revertButton, &QPushButton::clicked, this, &VRNPreferencesController::revert);
     connect(_ui->closeButton, &QPushButton::clicked, this, &VRNPreferencesController::cancel);
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        _window->move(screen->availableGeometry().center() - _window->rect().center());
+    centerWindow(_window.get());
 }
 
 void VRNPreferencesController::showWindow(QObject *) {

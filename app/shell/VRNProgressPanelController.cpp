@@ -1,11 +1,10 @@
 #include "app/shell/VRNProgressPanelController.h"
 
+#include "app/shell/WindowPlacement.h"
 #include "ui_ProgressPanel.h"
 
 #include <QCoreApplication>
 #include <QDialog>
-#include <QGuiApplication>
-#include <QScreen>
 
 VRNProgressPanelController &VRNProgressPanelController::sharedProgressController() {
     static auto *shared = new VRNProgressPanelController;
@@ -20,8 +19,7 @@ void VRNProgressPanelController::loadWindow() {
     _window = std::make_unique<QDialog>(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     _ui = std::make_unique<Ui::ProgressPanel>();
     _ui->setupUi(_window.get());
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        _window->move(screen->availableGeometry().center() - _window->rect().center());
+    centerWindow(_window.get());
 }
 
 void VRNProgressPanelController::showWindow(QObject *) {

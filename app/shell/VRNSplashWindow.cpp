@@ -1,10 +1,10 @@
 #include "app/shell/VRNSplashWindow.h"
 
-#include <QGuiApplication>
+#include "app/shell/WindowPlacement.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -20,8 +20,7 @@ VRNSplashWindow::VRNSplashWindow(const QString &versionInfo)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new VRNSplashView(versionInfo, this));
     setFixedSize(398, 159);
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centerWindow(this);
 }
 
 void VRNSplashWindow::keyPressEvent(QKeyEvent *) {

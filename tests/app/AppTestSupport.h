@@ -6,6 +6,7 @@
 #include "app/document/DocumentController.h"
 #include "app/document/VRNDocument.h"
 #include "app/shell/Interaction.h"
+#include "app/shell/VRNAppDelegate.h"
 #include "model/MovieTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -93,4 +94,18 @@ protected:
 
     ScriptedInteraction interaction;
     QTemporaryDir folder;
+};
+
+// Tests of the running shell: a delegate whose splash does not close by itself meanwhile.
+class DelegateTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        VRNAppDelegate::splashDelayMs = 60000;
+    }
+    void TearDown() override {
+        AppTest::TearDown();
+        VRNAppDelegate::splashDelayMs = 4000;
+    }
+    VRNAppDelegate delegate;
 };

@@ -42,16 +42,8 @@ TestRecord textUsing(int textID, std::initializer_list<int> fontIDs) {
     return {11, out.data()};
 }
 
-class FontMappingWindowTest : public AppTest {
+class FontMappingWindowTest : public DelegateTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        VRNAppDelegate::splashDelayMs = 60000;
-    }
-    void TearDown() override {
-        AppTest::TearDown();
-        VRNAppDelegate::splashDelayMs = 4000;
-    }
     // Runs `action`; `whileShown` runs inside the window's modal session, when the window opens.
     void answering(const std::function<void()> &action,
                    const std::function<void(VRNFontMappingWindowController &)> &whileShown) {
@@ -77,7 +69,6 @@ protected:
     }
     const Bytes twoFonts = fwsMovie({importFont("fonts.swf", 3, "Arial"), importFont("lib/v.swf", 4, "Verdana"),
                                      textUsing(10, {3, 4}), textUsing(11, {3}), kShowFrame, kEnd});
-    VRNAppDelegate delegate;
     int shown = 0;
 };
 

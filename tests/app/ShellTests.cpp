@@ -13,18 +13,9 @@
 
 namespace {
 
-class ShellTest : public AppTest {
+class ShellTest : public DelegateTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        VRNAppDelegate::splashDelayMs = 60000;
-    }
-    void TearDown() override {
-        AppTest::TearDown();
-        VRNAppDelegate::splashDelayMs = 4000;
-    }
     bool splashShown() const { return delegate.splashWindow()->isVisible(); }
-    VRNAppDelegate delegate;
 };
 
 } // namespace

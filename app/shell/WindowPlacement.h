@@ -1,0 +1,6 @@
+#pragma once
+
+class QWidget;
+
+// Centres a window on the primary screen, as the panels place themselves when they open.
+void centerWindow(QWidget *window);
