@@ -131,6 +131,13 @@ void DocumentController::noteRecentDocument(const QString &path) {
     emit recentDocumentsChanged();
 }
 
+void DocumentController::removeRecentDocument(const QString &path) {
+    QStringList list = recentDocuments();
+    list.removeAll(path);
+    QSettings().setValue(recentKey, list);
+    emit recentDocumentsChanged();
+}
+
 void DocumentController::clearRecentDocuments() {
     QSettings().remove(recentKey);
     emit recentDocumentsChanged();

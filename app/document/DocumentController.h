@@ -40,6 +40,7 @@ public:
 
     [[nodiscard]] QStringList recentDocuments() const;
     void noteRecentDocument(const QString &path);
+    void removeRecentDocument(const QString &path);
     void clearRecentDocuments();
 
 signals:

@@ -34,7 +34,9 @@ VRNAppDelegate::VRNAppDelegate() {
     connect(qApp, &QApplication::focusChanged, this, &VRNAppDelegate::activeWindowChanged);
     auto &documents = DocumentController::sharedDocumentController();
     connect(&documents, &DocumentController::documentsChanged, this, &VRNAppDelegate::documentsChanged);
-    connect(&documents, &DocumentController::recentDocumentsChanged, this, &VRNAppDelegate::updateRecentMenu);
+    // Queued: a recent item's own action may change the list, and the menu is rebuilt afterwards.
+    connect(&documents, &DocumentController::recentDocumentsChanged, this, &VRNAppDelegate::updateRecentMenu,
+            Qt::QueuedConnection);
 }
 
 VRNAppDelegate::~VRNAppDelegate() {
@@ -132,11 +134,7 @@ void VRNAppDelegate::updateRecentMenu() {
                 documents.openDocumentWithContentsOfFile(path);
                 return;
             }
-            QStringList list = documents.recentDocuments();
-            list.removeAll(path);
-            documents.clearRecentDocuments();
-            for (auto it = list.rbegin(); it != list.rend(); ++it)
-                documents.noteRecentDocument(*it);
+            documents.removeRecentDocument(path);
             Interaction::shared().alert(
                 nullptr, localizedString(QStringLiteral("RecentGoneMessage")).arg(QFileInfo(path).fileName()), path,
                 QString());

@@ -2,11 +2,15 @@
 
 #include "AppTestSupport.h"
 
+#include "app/document/VRNWindowController.h"
 #include "app/shell/StartWindow.h"
 #include "app/shell/VRNAppDelegate.h"
+#include "app/shell/VRNPreferencesController.h"
 #include "app/shell/VRNSplashWindow.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -92,4 +96,51 @@ TEST_F(ShellTest, QuitAsksOncePerChangedDocumentAndCancelKeepsEverything) {
     EXPECT_TRUE(delegate.terminate());
     EXPECT_EQ(interaction.saveChangesQuestions, 2);
     EXPECT_TRUE(DocumentController::sharedDocumentController().documents().empty());
+}
+
+TEST_F(ShellTest, UndoInAPanelUndoesTheMainWindowsDocument) {
+    delegate.applicationDidFinishLaunching();
+    VRNDocument *document = open(writeFile("panel.swf", fwsMovie({kShowFrame, kEnd})));
+    ASSERT_NE(document, nullptr);
+    document->window()->activateWindow();
+    ASSERT_TRUE(processEventsUntil([&] { return QApplication::activeWindow() == document->window(); }));
+    document->setMovieVersion(9);
+    QCoreApplication::processEvents();
+    auto &preferences = VRNPreferencesController::sharedPreferencesController();
+    preferences.showWindow(nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return QApplication::activeWindow() == preferences.window(); }));
+    EXPECT_EQ(static_cast<QMainWindow *>(delegate.mainWindowController()), document->window());
+    EXPECT_TRUE(delegate.actions().undo->isEnabled());
+    delegate.actions().undo->trigger();
+    EXPECT_EQ(document->mainMovie()->version(), 6);
+    preferences.cancel();
+}
+
+TEST_F(ShellTest, RecentFilesReopenAndOneThatIsGoneIsDroppedWithAMessage) {
+    auto &documents = DocumentController::sharedDocumentController();
+    documents.clearRecentDocuments();
+    delegate.applicationDidFinishLaunching();
+    QString kept = writeFile("kept.swf", fwsMovie({kShowFrame, kEnd}));
+    QString gone = writeFile("gone.swf", fwsMovie({kShowFrame, kEnd}));
+    for (const QString &path : {kept, gone})
+        open(path)->close();
+    flushDeletes();
+    QFile::remove(gone);
+    QCoreApplication::processEvents();
+    QMenu *file = delegate.startWindow()->menuBar()->actions().at(0)->menu();
+    QMenu *recent = file->actions().at(1)->menu();
+    ASSERT_NE(recent, nullptr);
+    // Newest first, then the separator and Clear Menu.
+    ASSERT_EQ(recent->actions().size(), 4);
+    EXPECT_EQ(recent->actions().at(0)->text(), "gone.swf");
+    recent->actions().at(0)->trigger();
+    ASSERT_EQ(interaction.alerts.size(), 1u);
+    EXPECT_TRUE(interaction.alerts[0].title.contains("gone.swf"));
+    EXPECT_EQ(documents.recentDocuments(), QStringList{QFileInfo(kept).absoluteFilePath()});
+    QCoreApplication::processEvents();
+    ASSERT_EQ(recent->actions().size(), 3);
+    recent->actions().at(0)->trigger();
+    EXPECT_NE(documents.documentForFile(kept), nullptr);
+    delegate.actions().clearRecent->trigger();
+    EXPECT_TRUE(documents.recentDocuments().isEmpty());
 }

@@ -6,10 +6,14 @@
 #include "app/shell/URLLoader.h"
 #include "app/shell/VRNOpenURLController.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace {
 
@@ -140,4 +144,28 @@ TEST_F(URLTest, FailuresShowTheAlertWithTheReason) {
         EXPECT_EQ(interaction.alerts[0].message, localizedString("OpenURLFailureMessage.0"));
         EXPECT_TRUE(interaction.alerts[0].detail.contains(c.reason)) << interaction.alerts[0].detail.toStdString();
     }
+}
+
+TEST_F(URLTest, CancellingTheWaitEndsTheTransferWithoutAnAlert) {
+    server.mode = TestServer::Mode::Stall;
+    // The wait is modal: cancel it from inside its session once it shows.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (auto *wait = qobject_cast<QProgressDialog *>(window); wait && wait->isVisible()) {
+                poll.stop();
+                wait->findChild<QPushButton *>()->click();
+            }
+        }
+    });
+    poll.start(5);
+    auto &panel = VRNOpenURLController::sharedOpenURLController();
+    panel.inputTextField()->setText(server.url("/movie.swf").toString());
+    QElapsedTimer timer;
+    timer.start();
+    panel.openURL();
+    EXPECT_LT(timer.elapsed(), 10000);
+    EXPECT_FALSE(poll.isActive());
+    EXPECT_TRUE(DocumentController::sharedDocumentController().documents().empty());
+    EXPECT_TRUE(interaction.alerts.empty());
 }
