@@ -22,6 +22,9 @@ VRNWindowController::VRNWindowController(VRNDocument *document) : _document(docu
 void VRNWindowController::windowDidLoad() {
     _movie = _document->mainMovie();
     VRNProgressPanelController::sharedProgressController().setStatus(QString(), 100);
+    // The mapping window is modal: let the movie's own window be there behind it.
+    if (!isVisible())
+        show();
     VRNAppDelegate::showFontMapping(this);
 }
 

@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QDialog>
+#include <QHeaderView>
 
 #include <algorithm>
 
@@ -60,6 +61,7 @@ void VRNFontMappingWindowController::loadWindow() {
     _window = std::make_unique<FontMappingDialog>();
     _ui = std::make_unique<Ui::FontMapping>();
     _ui->setupUi(_window.get());
+    _ui->mappingTableView->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     std::vector<std::string> names = InstalledFonts::shared().fontNames();
     std::sort(names.begin(), names.end(), [](const std::string &a, const std::string &b) {
         return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) < 0;
