@@ -19,7 +19,7 @@ void VRNProgressPanelController::loadWindow() {
     _window = std::make_unique<QDialog>(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     _ui = std::make_unique<Ui::ProgressPanel>();
     _ui->setupUi(_window.get());
-    centerWindow(_window.get());
+    restoreWindowFrame(_window.get(), QStringLiteral("Progress"));
 }
 
 void VRNProgressPanelController::showWindow(QObject *) {
@@ -46,8 +46,10 @@ void VRNProgressPanelController::setValue(double value) {
 }
 
 void VRNProgressPanelController::close() {
-    if (_window)
+    if (_window && _window->isVisible()) {
+        saveWindowFrame(_window.get(), QStringLiteral("Progress"));
         _window->hide();
+    }
     emit closed();
 }
 
