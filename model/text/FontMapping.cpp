@@ -52,7 +52,7 @@ std::shared_ptr<DefineFont> FontMapping::defineFontWithID(const SWFMovie &movie,
     if (it == _movies.end() || !it->second.missingFonts.count(fontID)) {
         // Asked before any text reported it: a font the movie imports still gets its substitute.
         const auto *imported = dynamic_cast<const ImportAssets *>(movie.symbolWithID(fontID));
-        if (!imported || imported->ID() != fontID)
+        if (!imported)
             return nullptr;
         addMissingFontLocked(movie, fontID, importedFont(*imported));
         it = _movies.find(&movie);
