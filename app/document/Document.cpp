@@ -1,0 +1,186 @@
+#include "app/document/Document.h"
+
+#include "app/document/DocumentController.h"
+#include "app/shell/InfoPlist.h"
+#include "app/shell/Interaction.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QSaveFile>
+#include <QTimer>
+#include <QUrl>
+
+Document::Document() = default;
+
+Document::~Document() {
+    if (_window)
+        delete _window.data();
+}
+
+void Document::setFilePath(const QString &path) {
+    _filePath = path;
+    _fileName = path;
+    updateWindowTitle();
+}
+
+void Document::setFileName(const QString &name) {
+    _fileName = name;
+    updateWindowTitle();
+}
+
+QString Document::displayName() const {
+    if (!_filePath.isEmpty())
+        return QFileInfo(_filePath).fileName();
+    QUrl url(_fileName);
+    QString last = url.fileName();
+    if (last.isEmpty())
+        last = url.host();
+    return last.isEmpty() ? tr("Untitled") : last;
+}
+
+void Document::noteEdit() {
+    // Registrations while undoing or redoing belong to the step being run.
+    if (_eventOpen || _undoManager.isUndoing() || _undoManager.isRedoing())
+        return;
+    _eventOpen = true;
+    // One step per user event: the event's edits are grouped until the event loop comes back.
+    QTimer::singleShot(0, this, &Document::endEvent);
+    emit undoStateChanged();
+}
+
+void Document::endEvent() {
+    if (!_eventOpen)
+        return;
+    _eventOpen = false;
+    _undoManager.endEvent();
+    updateChangeCount(1);
+}
+
+void Document::undo() {
+    endEvent();
+    if (!_undoManager.canUndo())
+        return;
+    _undoManager.undo();
+    _eventOpen = false;
+    updateChangeCount(-1);
+}
+
+void Document::redo() {
+    endEvent();
+    if (!_undoManager.canRedo())
+        return;
+    _undoManager.redo();
+    _eventOpen = false;
+    updateChangeCount(1);
+}
+
+void Document::updateChangeCount(int delta) {
+    bool was = isDocumentEdited();
+    _changeCount += delta;
+    if (_window)
+        _window->setWindowModified(isDocumentEdited());
+    if (was != isDocumentEdited())
+        emit editedChanged(isDocumentEdited());
+    emit undoStateChanged();
+}
+
+void Document::resetChangeCount() {
+    updateChangeCount(-_changeCount);
+}
+
+bool Document::readFromFile(const QString &path, const QString &type) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    return loadDataRepresentation(data, type);
+}
+
+bool Document::save() {
+    if (_filePath.isEmpty())
+        return saveAs();
+    return writeToFile(_filePath, _fileType);
+}
+
+bool Document::saveAs() {
+    QString suggested = _filePath.isEmpty() ? displayName() : _filePath;
+    QString path = Interaction::shared().savePath(_window, suggested);
+    if (path.isEmpty())
+        return false;
+    QString type = DocumentController::typeFromFileExtension(QFileInfo(path).suffix());
+    if (type == DocumentController::FLAType)
+        type = DocumentController::SWFType;
+    if (!writeToFile(path, type))
+        return false;
+    setFileType(type);
+    setFilePath(path);
+    return true;
+}
+
+bool Document::writeToFile(const QString &path, const QString &type) {
+    QByteArray data = dataRepresentationOfType(type);
+    QSaveFile file(path);
+    bool written =
+        !data.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+    if (!written) {
+        Interaction::shared().alert(
+            _window, localizedString(QStringLiteral("SaveFailureMessage")).arg(QFileInfo(path).fileName()),
+            data.isEmpty() ? tr("The movie cannot be written as that type.") : file.errorString(), QString());
+        return false;
+    }
+    resetChangeCount();
+    return true;
+}
+
+void Document::setWindow(QMainWindow *window) {
+    _window = window;
+    updateWindowTitle();
+}
+
+void Document::updateWindowTitle() {
+    if (!_window)
+        return;
+    if (!_filePath.isEmpty()) {
+        _window->setWindowFilePath(_filePath);
+        _window->setWindowTitle(QString());
+    } else {
+        _window->setWindowFilePath(QString());
+        _window->setWindowTitle(displayName() + QStringLiteral("[*]"));
+    }
+    _window->setWindowModified(isDocumentEdited());
+}
+
+void Document::showWindows() {
+    if (!_window)
+        return;
+    _window->show();
+    _window->raise();
+    _window->activateWindow();
+}
+
+bool Document::canClose() {
+    if (!isDocumentEdited())
+        return true;
+    switch (Interaction::shared().askSaveChanges(_window, displayName())) {
+    case Interaction::SaveChoice::Save:
+        return save();
+    case Interaction::SaveChoice::DontSave:
+        return true;
+    case Interaction::SaveChoice::Cancel:
+        return false;
+    }
+    return false;
+}
+
+void Document::close() {
+    if (_closing)
+        return;
+    _closing = true;
+    if (_window)
+        _window->hide();
+    DocumentController::sharedDocumentController().removeDocument(this);
+    deleteLater();
+}

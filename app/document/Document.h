@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/UndoManager.h"
+
+#include <QByteArray>
+#include <QMainWindow>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+// One open file of the document framework: where it came from, its type, its window, its undo manager and
+// whether it has changed since it was read or saved.
+class Document : public QObject {
+    Q_OBJECT
+public:
+    Document();
+    ~Document() override;
+
+    // The save path; empty for a document that has none (one read from a URL).
+    [[nodiscard]] QString filePath() const { return _filePath; }
+    void setFilePath(const QString &path);
+    // What names the document when it has no save path (its URL).
+    [[nodiscard]] QString fileName() const { return _fileName; }
+    void setFileName(const QString &name);
+    [[nodiscard]] QString fileType() const { return _fileType; }
+    void setFileType(const QString &type) { _fileType = type; }
+    // The window's title: the file's name, or the last segment of the URL.
+    [[nodiscard]] QString displayName() const;
+
+    [[nodiscard]] UndoManager &undoManager() { return _undoManager; }
+    [[nodiscard]] bool isDocumentEdited() const { return _changeCount != 0; }
+    // An edit made through the undo manager in the current user event; the event's edits become one step.
+    void noteEdit();
+    void undo();
+    void redo();
+
+    // Reads the whole file and hands its bytes to the load.
+    bool readFromFile(const QString &path, const QString &type);
+    virtual bool loadDataRepresentation(const QByteArray &data, const QString &type) = 0;
+    // The bytes a save writes, or empty when the document cannot be written as that type.
+    [[nodiscard]] virtual QByteArray dataRepresentationOfType(const QString &type) const = 0;
+    virtual void makeWindowControllers() = 0;
+    virtual bool revertToSaved() = 0;
+
+    bool save();
+    bool saveAs();
+    bool writeToFile(const QString &path, const QString &type);
+
+    [[nodiscard]] QMainWindow *window() const { return _window; }
+    void setWindow(QMainWindow *window);
+    void showWindows();
+    // Asks about unsaved changes; false when the user cancels or the save fails.
+    bool canClose();
+    // Closes the window and leaves the document controller; the document is deleted later.
+    void close();
+
+signals:
+    void editedChanged(bool edited);
+    void undoStateChanged();
+
+protected:
+    void updateChangeCount(int delta);
+    void resetChangeCount();
+    void updateWindowTitle();
+
+private:
+    void endEvent();
+
+    QString _filePath;
+    QString _fileName;
+    QString _fileType;
+    UndoManager _undoManager;
+    int _changeCount = 0;
+    bool _eventOpen = false;
+    QPointer<QMainWindow> _window;
+    bool _closing = false;
+};

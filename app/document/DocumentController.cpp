@@ -1,0 +1,144 @@
+#include "app/document/DocumentController.h"
+
+#include "app/document/VRNDocument.h"
+#include "app/shell/InfoPlist.h"
+#include "app/shell/Interaction.h"
+
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QSettings>
+
+#include <algorithm>
+
+namespace {
+const QString recentKey = QStringLiteral("RecentDocuments");
+} // namespace
+
+DocumentController &DocumentController::sharedDocumentController() {
+    static auto *shared = new DocumentController;
+    return *shared;
+}
+
+QString DocumentController::typeFromFileExtension(const QString &extension) {
+    QString ext = extension.toLower();
+    if (ext == QLatin1String("swf"))
+        return SWFType;
+    if (ext == QLatin1String("fla"))
+        return FLAType;
+    return ProjectorType;
+}
+
+Document *DocumentController::documentForFile(const QString &path) const {
+    QString canonical = QFileInfo(path).canonicalFilePath();
+    for (Document *document : _documents) {
+        if (!document->filePath().isEmpty() && QFileInfo(document->filePath()).canonicalFilePath() == canonical)
+            return document;
+    }
+    return nullptr;
+}
+
+void DocumentController::openDocument(QWidget *parent) {
+    for (const QString &path : Interaction::shared().openPaths(parent))
+        openDocumentWithContentsOfFile(path);
+}
+
+Document *DocumentController::openDocumentWithContentsOfFile(const QString &path, bool display) {
+    if (Document *open = documentForFile(path)) {
+        if (display)
+            open->showWindows();
+        return open;
+    }
+    QFileInfo info(path);
+    QString type = typeFromFileExtension(info.suffix());
+    auto *document = new VRNDocument;
+    document->setFileType(type);
+    if (!document->readFromFile(path, type)) {
+        delete document;
+        QString detail = type == FLAType      ? localizedString(QStringLiteral("FLARefusedMessage"))
+                         : !info.isReadable() ? tr("The file cannot be read.")
+                                              : tr("It is no SWF movie, and no movie was found inside it.");
+        Interaction::shared().alert(nullptr, localizedString(QStringLiteral("OpenFailureMessage")).arg(info.fileName()),
+                                    detail, QString());
+        return nullptr;
+    }
+    document->setFilePath(info.absoluteFilePath());
+    addDocument(document);
+    document->makeWindowControllers();
+    if (display)
+        document->showWindows();
+    noteRecentDocument(info.absoluteFilePath());
+    return document;
+}
+
+Document *DocumentController::makeDocumentWithContentsOfURL(const QUrl &url, const QString &type, QString *reason) {
+    auto *document = new VRNDocument;
+    document->setFileType(type);
+    QString why;
+    if (!document->readFromURL(url, type, &why)) {
+        delete document;
+        if (reason)
+            *reason = why;
+        return nullptr;
+    }
+    addDocument(document);
+    return document;
+}
+
+void DocumentController::addDocument(Document *document) {
+    if (std::find(_documents.begin(), _documents.end(), document) != _documents.end())
+        return;
+    _documents.push_back(document);
+    emit documentsChanged();
+}
+
+void DocumentController::removeDocument(Document *document) {
+    auto it = std::find(_documents.begin(), _documents.end(), document);
+    if (it == _documents.end())
+        return;
+    _documents.erase(it);
+    emit documentsChanged();
+}
+
+bool DocumentController::reviewUnsavedDocuments() {
+    std::vector<Document *> open = _documents;
+    for (Document *document : open) {
+        if (document->isDocumentEdited()) {
+            document->showWindows();
+            if (!document->canClose())
+                return false;
+        }
+    }
+    return true;
+}
+
+void DocumentController::closeAllDocuments() {
+    std::vector<Document *> open = _documents;
+    for (Document *document : open)
+        document->close();
+}
+
+QStringList DocumentController::recentDocuments() const {
+    return QSettings().value(recentKey).toStringList();
+}
+
+void DocumentController::noteRecentDocument(const QString &path) {
+    QStringList list = recentDocuments();
+    list.removeAll(path);
+    list.prepend(path);
+    while (list.size() > MaximumRecentDocuments)
+        list.removeLast();
+    QSettings().setValue(recentKey, list);
+    emit recentDocumentsChanged();
+}
+
+void DocumentController::removeRecentDocument(const QString &path) {
+    QStringList list = recentDocuments();
+    list.removeAll(path);
+    QSettings().setValue(recentKey, list);
+    emit recentDocumentsChanged();
+}
+
+void DocumentController::clearRecentDocuments() {
+    QSettings().remove(recentKey);
+    emit recentDocumentsChanged();
+}

@@ -1,0 +1,291 @@
+#include "app/shell/VRNAppDelegate.h"
+
+#include "app/document/DocumentController.h"
+#include "app/document/VRNDocument.h"
+#include "app/document/VRNWindowController.h"
+#include "app/shell/InfoPlist.h"
+#include "app/shell/Interaction.h"
+#include "app/shell/StartWindow.h"
+#include "app/shell/VRNFontMappingWindowController.h"
+#include "app/shell/VRNOpenURLController.h"
+#include "app/shell/VRNPreferencesController.h"
+#include "app/shell/VRNProgressPanelController.h"
+#include "app/shell/VRNSplashWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTimer>
+
+namespace {
+VRNAppDelegate *running = nullptr;
+} // namespace
+
+VRNAppDelegate::VRNAppDelegate() {
+    running = this;
+    QApplication::setQuitOnLastWindowClosed(false);
+    makeActions();
+    _splash = std::make_unique<VRNSplashWindow>(displayVersionInfo());
+    connect(qApp, &QApplication::focusChanged, this, &VRNAppDelegate::activeWindowChanged);
+    auto &documents = DocumentController::sharedDocumentController();
+    connect(&documents, &DocumentController::documentsChanged, this, &VRNAppDelegate::documentsChanged);
+    // Queued: a recent item's own action may change the list, and the menu is rebuilt afterwards.
+    connect(&documents, &DocumentController::recentDocumentsChanged, this, &VRNAppDelegate::updateRecentMenu,
+            Qt::QueuedConnection);
+}
+
+VRNAppDelegate::~VRNAppDelegate() {
+    if (running == this)
+        running = nullptr;
+}
+
+VRNAppDelegate *VRNAppDelegate::current() {
+    return running;
+}
+
+void VRNAppDelegate::makeActions() {
+    auto make = [this](const QString &text, QKeySequence shortcut, auto slot) {
+        auto *action = new QAction(text, this);
+        action->setShortcut(shortcut);
+        // One action serves every window's menu bar; its shortcut works in whichever window is active.
+        action->setShortcutContext(Qt::ApplicationShortcut);
+        // Any menu action closes the splash first.
+        connect(action, &QAction::triggered, this, &VRNAppDelegate::closeSplashPanel);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    auto &documents = DocumentController::sharedDocumentController();
+    auto onDocument = [this](auto member) {
+        return [this, member] {
+            if (Document *document = currentDocument())
+                (document->*member)();
+        };
+    };
+    _actions.open = make(tr("&Open…"), QKeySequence::Open, [this] { openProjectorFile(); });
+    _actions.openURL = make(tr("Open &URL…"), QKeySequence(), [this] { showOpenURLPanel(); });
+    _actions.close = make(tr("&Close"), QKeySequence::Close, [this] {
+        if (Document *document = currentDocument())
+            document->window()->close();
+    });
+    _actions.save = make(tr("&Save"), QKeySequence::Save, onDocument(&Document::save));
+    _actions.saveAs = make(tr("Save &As…"), QKeySequence::SaveAs, onDocument(&Document::saveAs));
+    _actions.revert = make(tr("Re&vert"), QKeySequence(), [this] {
+        Document *document = currentDocument();
+        if (document && (!document->isDocumentEdited() ||
+                         Interaction::shared().confirm(document->window(),
+                                                       tr("Revert to the saved “%1”?").arg(document->displayName()),
+                                                       tr("Your current changes will be lost."))))
+            document->revertToSaved();
+    });
+    _actions.quit = make(tr("&Quit"), QKeySequence::Quit, [this] { terminate(); });
+    _actions.undo = make(tr("&Undo"), QKeySequence::Undo, onDocument(&Document::undo));
+    _actions.redo = make(tr("&Redo"), QKeySequence(), onDocument(&Document::redo));
+    _actions.redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    _actions.preferences = make(tr("&Preferences…"), QKeySequence::Preferences, [this] { showPreferencesPanel(); });
+    _actions.fontMapping = make(tr("&Font Mapping…"), QKeySequence(), [this] { showFontMappingWindow(); });
+    _actions.about = make(tr("&About Vornel"), QKeySequence(), [this] { orderFrontAboutPanel(); });
+    _actions.clearRecent = make(tr("Clear Menu"), QKeySequence(), [&documents] { documents.clearRecentDocuments(); });
+    _recentMenu = std::make_unique<QMenu>(tr("Open &Recent"));
+    updateRecentMenu();
+    updateMenus();
+}
+
+void VRNAppDelegate::installMenus(QMainWindow *window) {
+    if (!running)
+        return;
+    const Actions &a = running->_actions;
+    QMenuBar *bar = window->menuBar();
+    QMenu *file = bar->addMenu(tr("&File"));
+    file->addAction(a.open);
+    file->addMenu(running->_recentMenu.get());
+    file->addAction(a.openURL);
+    file->addSeparator();
+    file->addAction(a.close);
+    file->addAction(a.save);
+    file->addAction(a.saveAs);
+    file->addAction(a.revert);
+    file->addSeparator();
+    file->addAction(a.quit);
+    QMenu *edit = bar->addMenu(tr("&Edit"));
+    edit->addAction(a.undo);
+    edit->addAction(a.redo);
+    edit->addSeparator();
+    edit->addAction(a.preferences);
+    QMenu *windowMenu = bar->addMenu(tr("&Window"));
+    windowMenu->addAction(a.fontMapping);
+    QMenu *help = bar->addMenu(tr("&Help"));
+    help->addAction(a.about);
+}
+
+void VRNAppDelegate::updateRecentMenu() {
+    _recentMenu->clear();
+    auto &documents = DocumentController::sharedDocumentController();
+    for (const QString &path : documents.recentDocuments()) {
+        QAction *item = _recentMenu->addAction(QFileInfo(path).fileName());
+        item->setToolTip(path);
+        connect(item, &QAction::triggered, this, &VRNAppDelegate::closeSplashPanel);
+        connect(item, &QAction::triggered, this, [path, &documents] {
+            if (QFileInfo::exists(path)) {
+                documents.openDocumentWithContentsOfFile(path);
+                return;
+            }
+            documents.removeRecentDocument(path);
+            Interaction::shared().alert(
+                nullptr, localizedString(QStringLiteral("RecentGoneMessage")).arg(QFileInfo(path).fileName()), path,
+                QString());
+        });
+    }
+    _recentMenu->addSeparator();
+    _recentMenu->addAction(_actions.clearRecent);
+    _actions.clearRecent->setEnabled(!documents.recentDocuments().isEmpty());
+}
+
+VRNWindowController *VRNAppDelegate::mainWindowController() const {
+    return _mainWindow;
+}
+
+Document *VRNAppDelegate::currentDocument() const {
+    QWidget *active = QApplication::activeWindow();
+    if (auto *window = qobject_cast<VRNWindowController *>(active))
+        return window->document();
+    // The start window has no document; a panel, or no active window at all, serves the main window.
+    if (active && active->windowType() == Qt::Window)
+        return nullptr;
+    return _mainWindow && _mainWindow->isVisible() ? _mainWindow->document() : nullptr;
+}
+
+void VRNAppDelegate::documentWindowShown(VRNWindowController *window) {
+    if (!running)
+        return;
+    if (!running->_mainWindow || !running->_mainWindow->isVisible())
+        running->_mainWindow = window;
+    running->updateMenus();
+}
+
+void VRNAppDelegate::activeWindowChanged() {
+    if (auto *window = qobject_cast<VRNWindowController *>(QApplication::activeWindow()))
+        _mainWindow = window;
+    updateMenus();
+}
+
+void VRNAppDelegate::updateMenus() {
+    Document *document = currentDocument();
+    for (QAction *action : {_actions.close, _actions.save, _actions.saveAs})
+        action->setEnabled(document);
+    _actions.revert->setEnabled(document && !document->filePath().isEmpty());
+    UndoManager *undo = document ? &document->undoManager() : nullptr;
+    _actions.undo->setEnabled(undo && undo->canUndo());
+    _actions.redo->setEnabled(undo && undo->canRedo());
+    auto named = [](const QString &verb, const std::string &name) {
+        return name.empty() ? verb : verb + QLatin1Char(' ') + QString::fromStdString(name);
+    };
+    _actions.undo->setText(named(tr("&Undo"), undo ? undo->undoActionName() : std::string()));
+    _actions.redo->setText(named(tr("&Redo"), undo ? undo->redoActionName() : std::string()));
+}
+
+void VRNAppDelegate::documentsChanged() {
+    auto &documents = DocumentController::sharedDocumentController();
+    for (Document *document : documents.documents())
+        connect(document, &Document::undoStateChanged, this, &VRNAppDelegate::updateMenus, Qt::UniqueConnection);
+    if (_startWindow && !_terminating) {
+        if (documents.documents().empty())
+            _startWindow->show();
+        else
+            _startWindow->hide();
+    }
+    updateMenus();
+}
+
+void VRNAppDelegate::applicationDidFinishLaunching(const QStringList &files) {
+    // Made before any document opens.
+    VRNProgressPanelController::sharedProgressController();
+    _aboutPanelClosed = false;
+    _splash->show();
+    _splash->raise();
+    QTimer::singleShot(splashDelayMs, this, &VRNAppDelegate::closeSplashPanel);
+    _startWindow = std::make_unique<StartWindow>();
+    // No untitled document: the start window holds the menus until a movie opens.
+    auto &documents = DocumentController::sharedDocumentController();
+    for (const QString &path : files)
+        documents.openDocumentWithContentsOfFile(path);
+    if (documents.documents().empty())
+        _startWindow->show();
+}
+
+void VRNAppDelegate::closeSplashPanel() {
+    if (_aboutPanelClosed)
+        return;
+    _aboutPanelClosed = true;
+    _splash->hide();
+}
+
+void VRNAppDelegate::orderFrontAboutPanel() {
+    _aboutPanelClosed = false;
+    _splash->show();
+    _splash->raise();
+    _splash->activateWindow();
+}
+
+QString VRNAppDelegate::displayVersionInfo() const {
+    QString version = QApplication::applicationVersion();
+    return version.isEmpty() ? QString() : tr("Version ") + version;
+}
+
+void VRNAppDelegate::showOpenURLPanel() {
+    VRNOpenURLController::sharedOpenURLController().showWindow(this);
+}
+
+void VRNAppDelegate::showPreferencesPanel() {
+    VRNPreferencesController::sharedPreferencesController().showWindow(this);
+}
+
+void VRNAppDelegate::showFontMappingWindow() {
+    VRNFontMappingWindowController::sharedFontMappingWindowController().showWindow(this);
+}
+
+void VRNAppDelegate::openProjectorFile() {
+    DocumentController::sharedDocumentController().openDocument(QApplication::activeWindow());
+}
+
+bool VRNAppDelegate::terminate() {
+    auto &documents = DocumentController::sharedDocumentController();
+    if (!documents.reviewUnsavedDocuments())
+        return false;
+    _terminating = true;
+    documents.closeAllDocuments();
+    applicationWillTerminate();
+    QApplication::quit();
+    return true;
+}
+
+void VRNAppDelegate::applicationWillTerminate() {
+    VRNPreferencesController::sharedPreferencesController().saveDefaults();
+}
+
+void VRNAppDelegate::closeSplash() {
+    if (running)
+        running->closeSplashPanel();
+}
+
+void VRNAppDelegate::showFontMapping(QWidget *) {
+    if (running)
+        running->showFontMappingWindow();
+}
+
+void VRNAppDelegate::acceptDrag(QDragEnterEvent *event) {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void VRNAppDelegate::openDropped(QDropEvent *event) {
+    for (const QUrl &url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            DocumentController::sharedDocumentController().openDocumentWithContentsOfFile(url.toLocalFile());
+    }
+    event->acceptProposedAction();
+}

@@ -1,0 +1,188 @@
+#include "app/shell/VRNPreferencesController.h"
+
+#include "app/shell/WindowPlacement.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "ui_Preferences.h"
+
+#include <QCheckBox>
+#include <QDialog>
+
+#include <array>
+#include <utility>
+
+namespace {
+
+const std::string versionKey = "ZezazDocumentVersion";
+
+// The check boxes in the window's order with their keys.
+std::array<std::pair<QCheckBox *, std::string>, 6> checkBoxes(Ui::Preferences &ui) {
+    return {{{ui.displayFirstFrameButton, "DisplayFirstFrame"},
+             {ui.displayBoundingBoxButton, "DisplayBoundingBox"},
+             {ui.enableShapeTweenButton, "EnableShapeTween"},
+             {ui.enableMaskLayerButton, "EnableMaskLayer"},
+             {ui.convertStaticTextToShapeButton, "ConvertStaticTextToShape"},
+             {ui.decompileActionsButton, "DecompileActions"}}};
+}
+
+bool boolOf(const VRNPreferencesController::Values &values, const std::string &key) {
+    auto it = values.find(key);
+    if (it == values.end())
+        return false;
+    if (const bool *b = std::get_if<bool>(&it->second))
+        return *b;
+    if (const int *i = std::get_if<int>(&it->second))
+        return *i != 0;
+    return false;
+}
+
+int intOf(const VRNPreferencesController::Values &values, const std::string &key) {
+    auto it = values.find(key);
+    if (it == values.end())
+        return 0;
+    if (const int *i = std::get_if<int>(&it->second))
+        return *i;
+    if (const bool *b = std::get_if<bool>(&it->second))
+        return *b ? 1 : 0;
+    return 0;
+}
+
+} // namespace
+
+const VRNPreferencesController::Values &VRNPreferencesController::defaultValues() {
+    static const Values defaults{{"DisplayFirstFrame", true},
+                                 {"DisplayBoundingBox", true},
+                                 {"EnableShapeTween", true},
+                                 {"EnableMaskLayer", true},
+                                 {"ConvertStaticTextToShape", true},
+                                 {"DecompileActions", true},
+                                 {versionKey, 0}};
+    return defaults;
+}
+
+VRNPreferencesController &VRNPreferencesController::sharedPreferencesController() {
+    static auto *shared = new VRNPreferencesController(UserDefaults::standardUserDefaults());
+    return *shared;
+}
+
+VRNPreferencesController::VRNPreferencesController(UserDefaults &defaults) : _defaults(defaults) {
+    _curValues = preferencesFromDefaults();
+    _origValues = _curValues;
+    _displayedValues = _curValues;
+}
+
+VRNPreferencesController::~VRNPreferencesController() = default;
+
+std::optional<PreferenceValue> VRNPreferencesController::valueForKey(const std::string &key) {
+    return sharedPreferencesController().objectForKey(key);
+}
+
+std::optional<PreferenceValue> VRNPreferencesController::objectForKey(const std::string &key) const {
+    auto it = _curValues.find(key);
+    if (it == _curValues.end())
+        return std::nullopt;
+    return it->second;
+}
+
+VRNPreferencesController::Values VRNPreferencesController::preferencesFromDefaults() const {
+    Values values;
+    for (const auto &[key, fallback] : defaultValues()) {
+        if (!_defaults.objectForKey(key))
+            values[key] = fallback;
+        else if (key == versionKey)
+            values[key] = _defaults.integerForKey(key);
+        else
+            values[key] = _defaults.boolForKey(key);
+    }
+    return values;
+}
+
+void VRNPreferencesController::savePreferencesToDefaults(const Values &values) {
+    // The user defaults hold only what differs from the defaults.
+    for (const auto &[key, fallback] : defaultValues()) {
+        auto it = values.find(key);
+        if (it == values.end() || it->second == fallback)
+            _defaults.removeObjectForKey(key);
+        else if (key == versionKey)
+            _defaults.setInteger(key, intOf(values, key));
+        else
+            _defaults.setBool(key, boolOf(values, key));
+    }
+}
+
+void VRNPreferencesController::saveDefaults() {
+    if (_origValues == _curValues)
+        return;
+    savePreferencesToDefaults(_curValues);
+}
+
+void VRNPreferencesController::loadWindow() {
+    if (_window)
+        return;
+    _window = std::make_unique<QDialog>();
+    _ui = std::make_unique<Ui::Preferences>();
+    _ui->setupUi(_window.get());
+    for (const auto &[box, key] : checkBoxes(*_ui))
+        connect(box, &QCheckBox::clicked, this, &VRNPreferencesController::miscChanged);
+    connect(_ui->zezazDocumentVersionPopUpButton, &QComboBox::activated, this,
+            &VRNPreferencesController::setZezazDocumentVersion);
+    connect(_ui->revertToDefaultButton, &QPushButton::clicked, this, &VRNPreferencesController::revertToDefault);
+    connect(_ui->revertButton, &QPushButton::clicked, this, &VRNPreferencesController::revert);
+    connect(_ui->closeButton, &QPushButton::clicked, this, &VRNPreferencesController::cancel);
+    centerWindow(_window.get());
+}
+
+void VRNPreferencesController::showWindow(QObject *) {
+    loadWindow();
+    _window->show();
+    _window->raise();
+    _window->activateWindow();
+    updateUI();
+}
+
+void VRNPreferencesController::updateUI() {
+    if (!_ui)
+        return;
+    for (const auto &[box, key] : checkBoxes(*_ui))
+        box->setChecked(boolOf(_displayedValues, key));
+    _ui->zezazDocumentVersionPopUpButton->setCurrentIndex(intOf(_displayedValues, versionKey));
+}
+
+void VRNPreferencesController::miscChanged() {
+    if (!_ui)
+        return;
+    for (const auto &[box, key] : checkBoxes(*_ui))
+        _displayedValues[key] = box->isChecked();
+    // Posted before the commit: observers only mark themselves and read the settings when they draw.
+    NotificationCenter::defaultCenter().postNotificationName(DisplayPreferencesDidChangeNotification, this);
+    commitDisplayedValues();
+}
+
+void VRNPreferencesController::setZezazDocumentVersion(int index) {
+    if (_ui && index >= 0)
+        _displayedValues[versionKey] = index;
+    commitDisplayedValues();
+}
+
+void VRNPreferencesController::commitDisplayedValues() {
+    _curValues = _displayedValues;
+}
+
+void VRNPreferencesController::discardDisplayedValues() {
+    _displayedValues = _curValues;
+    updateUI();
+}
+
+void VRNPreferencesController::revert() {
+    discardDisplayedValues();
+}
+
+void VRNPreferencesController::revertToDefault() {
+    _curValues = defaultValues();
+    discardDisplayedValues();
+}
+
+void VRNPreferencesController::cancel() {
+    if (_window)
+        _window->close();
+}

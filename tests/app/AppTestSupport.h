@@ -1,0 +1,111 @@
+#pragma once
+
+// What the viewer's tests share: answers in place of the user, files in a temporary folder, and a clean slate
+// of documents after each test.
+
+#include "app/document/DocumentController.h"
+#include "app/document/VRNDocument.h"
+#include "app/shell/Interaction.h"
+#include "app/shell/VRNAppDelegate.h"
+#include "model/MovieTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <functional>
+
+// Records what the viewer tells the user and answers its questions from queues.
+class ScriptedInteraction : public Interaction {
+public:
+    struct Alert {
+        QString title, message, detail;
+    };
+    std::vector<Alert> alerts;
+    std::deque<QString> savePaths;
+    int savePathQuestions = 0;
+    SaveChoice saveChoice = SaveChoice::DontSave;
+    int saveChangesQuestions = 0;
+
+    void alert(QWidget *, const QString &title, const QString &message, const QString &detail) override {
+        alerts.push_back({title, message, detail});
+    }
+    QStringList openPaths(QWidget *) override { return {}; }
+    QString savePath(QWidget *, const QString &) override {
+        ++savePathQuestions;
+        if (savePaths.empty())
+            return {};
+        QString path = savePaths.front();
+        savePaths.pop_front();
+        return path;
+    }
+    SaveChoice askSaveChanges(QWidget *, const QString &) override {
+        ++saveChangesQuestions;
+        return saveChoice;
+    }
+    bool confirm(QWidget *, const QString &, const QString &) override { return true; }
+};
+
+inline QByteArray toQByteArray(const Bytes &bytes) {
+    return QByteArray(reinterpret_cast<const char *>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+// Runs the event loop until the condition holds or the time is up; answers the condition.
+inline bool processEventsUntil(const std::function<bool()> &condition, int milliseconds = 5000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
+
+// Deletes what was closed with deleteLater.
+inline void flushDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+class AppTest : public testing::Test {
+protected:
+    void SetUp() override { Interaction::setShared(&interaction); }
+    void TearDown() override {
+        DocumentController::sharedDocumentController().closeAllDocuments();
+        flushDeletes();
+        Interaction::setShared(nullptr);
+    }
+
+    QString writeFile(const QString &name, const QByteArray &data) {
+        QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+        return path;
+    }
+    QString writeFile(const QString &name, const Bytes &data) { return writeFile(name, toQByteArray(data)); }
+
+    VRNDocument *open(const QString &path) {
+        return static_cast<VRNDocument *>(
+            DocumentController::sharedDocumentController().openDocumentWithContentsOfFile(path));
+    }
+
+    ScriptedInteraction interaction;
+    QTemporaryDir folder;
+};
+
+// Tests of the running shell: a delegate whose splash does not close by itself meanwhile.
+class DelegateTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        VRNAppDelegate::splashDelayMs = 60000;
+    }
+    void TearDown() override {
+        AppTest::TearDown();
+        VRNAppDelegate::splashDelayMs = 4000;
+    }
+    VRNAppDelegate delegate;
+};
