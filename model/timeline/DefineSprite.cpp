@@ -2,6 +2,7 @@
 
 #include "model/SWFMovie.h"
 #include "model/SWFTagParser.h"
+#include "model/io/SWFRecordHeader.h"
 #include "model/sound/SoundStreamHead.h"
 
 DefineSprite::DefineSprite(int type, int version, SWFTimeline *timeline) : SWFTimeline(type, version) {
@@ -24,15 +25,10 @@ void DefineSprite::loadDataRepresentation(SWFData &data) {
     SWFTagParser parser(this);
     // No recovery inside a sprite: a record that runs past the body fails the whole sprite.
     for (;;) {
-        int header = data.readUI16();
-        int code = header >> 6;
-        uint32_t length = header & 0x3F;
-        bool isLong = length == 0x3F;
-        if (isLong)
-            length = data.readUI32();
-        SWFData body = data.read(length);
-        parser.data(body, code, isLong);
-        if (code == 0)
+        SWFRecordHeader header = SWFRecordHeader::read(data);
+        SWFData body = data.read(header.length);
+        parser.data(body, header.code, header.isLong);
+        if (header.code == 0)
             return;
     }
 }
