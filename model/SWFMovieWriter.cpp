@@ -302,10 +302,8 @@ private:
 
     void appendSprite(SWFMutableData &out, const DefineSprite &sprite) const {
         SWFMutableData body;
-        body.writeUI16(sprite.ID());
-        body.writeUI16(sprite.frameCount());
-        for (const auto &tag : sprite.tags())
-            append(body, *tag);
+        sprite.writeDataRepresentation(body,
+                                       [this](SWFMutableData &nested, const SWFTag &tag) { append(nested, tag); });
         appendTagRecord(out, sprite.type(), body.data());
     }
 

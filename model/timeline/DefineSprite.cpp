@@ -35,11 +35,15 @@ void DefineSprite::loadDataRepresentation(SWFData &data) {
 
 Bytes DefineSprite::dataRepresentation() const {
     SWFMutableData out;
+    writeDataRepresentation(out, [](SWFMutableData &body, const SWFTag &tag) { tag.appendToData(body); });
+    return out.takeData();
+}
+
+void DefineSprite::writeDataRepresentation(SWFMutableData &out, const TagWriter &writeTag) const {
     out.writeUI16(_ID);
     out.writeUI16(frameCount());
     for (const auto &tag : tags())
-        tag->appendToData(out);
-    return Bytes(out.bytes(), out.bytes() + out.length());
+        writeTag(out, *tag);
 }
 
 void DefineSprite::end() {
