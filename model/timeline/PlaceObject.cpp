@@ -4,6 +4,8 @@
 #include "platform/PlatformException.h"
 #include "script/actions/ActionScript.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint32_t kKeyPressEvent = 0x20000;
@@ -117,7 +119,7 @@ void PlaceObject::loadClipActions(SWFData &data) {
     SWFData block = data.read(data.remaining());
     _clipActions = std::make_shared<ActionScript>(_version, block);
     bool wide = _version >= 6;
-    block.readUI16();
+    _clipActionsReserved = block.readUI16();
     _allEventFlags = wide ? block.readUI32() : static_cast<uint32_t>(block.readUI16());
     while (true) {
         uint32_t flags = wide ? block.readUI32() : static_cast<uint32_t>(block.readUI16());
@@ -132,12 +134,49 @@ void PlaceObject::loadClipActions(SWFData &data) {
             size--;
         }
         SWFData actions = block.read(size);
+        _clipActionRecords.push_back({flags, keyCode, actions});
         if (_clipActions->clipEvent(flags, keyCode))
             _clipActions->parse(actions);
     }
+    block.setPosition(0);
+    _clipActionBlock = block;
+}
+
+// Narrowed records lose the events that 16 bits cannot carry (with the key code of a key press); a record left
+// without events is dropped, since it would read as the end flag. Actions that are not the ones read keep their bytes.
+Bytes PlaceObject::clipActionsForVersion(int fileVersion) const {
+    Bytes block = _clipActions->dataRepresentation();
+    bool wideIn = _version >= 6, wideOut = fileVersion >= 6;
+    if (wideIn == wideOut || !_clipActionBlock || !std::ranges::equal(block, _clipActionBlock->view()))
+        return block;
+    SWFMutableData out;
+    auto writeFlags = [&](uint32_t flags) {
+        if (wideOut)
+            out.writeUI32(flags);
+        else
+            out.writeUI16(static_cast<int>(flags & 0xFFFF));
+    };
+    out.writeUI16(_clipActionsReserved);
+    writeFlags(_allEventFlags);
+    for (const auto &record : _clipActionRecords) {
+        if (!wideOut && (record.eventFlags & 0xFFFF) == 0)
+            continue;
+        writeFlags(record.eventFlags);
+        bool withKey = wideOut && (record.eventFlags & kKeyPressEvent);
+        out.writeUI32(record.actions.length() + (withKey ? 1 : 0));
+        if (withKey)
+            out.writeUI8(record.keyCode);
+        out.appendBytes(record.actions.view());
+    }
+    writeFlags(0);
+    return out.takeData();
 }
 
 Bytes PlaceObject::dataRepresentation() const {
+    return dataRepresentationForVersion(_version);
+}
+
+Bytes PlaceObject::dataRepresentationForVersion(int fileVersion) const {
     SWFMutableData out;
     if (_type == 4) {
         out.writeUI16(_characterId);
@@ -206,6 +245,6 @@ Bytes PlaceObject::dataRepresentation() const {
             out.writeColor(_backgroundColor, true);
     }
     if (_placeFlagHasClipActions && _clipActions)
-        out.appendBytes(_clipActions->dataRepresentation());
+        out.appendBytes(clipActionsForVersion(fileVersion));
     return out.takeData();
 }
