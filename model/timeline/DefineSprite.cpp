@@ -4,6 +4,7 @@
 #include "model/SWFTagParser.h"
 #include "model/io/SWFRecordHeader.h"
 #include "model/sound/SoundStreamHead.h"
+#include "platform/PlatformException.h"
 
 DefineSprite::DefineSprite(int type, int version, SWFTimeline *timeline) : SWFTimeline(type, version) {
     setParentTimeline(timeline);
@@ -23,14 +24,26 @@ void DefineSprite::loadDataRepresentation(SWFData &data) {
     int frameCount = data.readUI16();
     setFrameCount(frameCount == 0 ? 1 : frameCount);
     SWFTagParser parser(this);
-    // No recovery inside a sprite: a record that runs past the body fails the whole sprite.
-    for (;;) {
-        SWFRecordHeader header = SWFRecordHeader::read(data);
-        SWFData body = data.read(header.length);
-        parser.data(body, header.code, header.isLong);
+    // The end of the body ends the records as an End record does, and a record cut inside the body ends them
+    // there, keeping what came before; a record whose class fails stays as the parser left it. So does the
+    // movie's own loop.
+    while (data.remaining() >= 2) {
+        SWFRecordHeader header;
+        std::optional<SWFData> body;
+        try {
+            header = SWFRecordHeader::read(data);
+            body = data.read(header.length);
+        } catch (const RangeException &) {
+            break;
+        }
+        try {
+            parser.data(*body, header.code, header.isLong);
+        } catch (const PlatformException &) {
+        }
         if (header.code == 0)
             return;
     }
+    end();
 }
 
 Bytes DefineSprite::dataRepresentation() const {
@@ -44,6 +57,9 @@ void DefineSprite::writeDataRepresentation(SWFMutableData &out, const TagWriter 
     out.writeUI16(frameCount());
     for (const auto &tag : tags())
         writeTag(out, *tag);
+    // A sprite read without its End record is written with one.
+    if (tags().empty() || tags().back()->type() != 0)
+        appendTagRecord(out, 0, {});
 }
 
 void DefineSprite::end() {

@@ -22,19 +22,24 @@ namespace {
 
 const std::filesystem::path kPlayers = std::filesystem::path(CORPUS_DIR) / "players";
 
-// Every tag in file order, each sprite's own tags after it.
-void flatten(const SWFTimeline &timeline, std::vector<const SWFTag *> &out) {
+// Every tag in file order, each sprite's own tags after it; given an End tag, a sprite read without its End record
+// gets the one the writer gives it.
+void flatten(const SWFTimeline &timeline, std::vector<const SWFTag *> &out, const SWFTag *writtenEnd = nullptr) {
     for (const auto &tag : timeline.tags()) {
         out.push_back(tag.get());
         if (auto *sprite = dynamic_cast<const DefineSprite *>(tag.get()))
-            flatten(*sprite, out);
+            flatten(*sprite, out, writtenEnd);
     }
+    if (writtenEnd && dynamic_cast<const DefineSprite *>(&timeline) &&
+        (timeline.tags().empty() || timeline.tags().back()->type() != 0))
+        out.push_back(writtenEnd);
 }
 
 // The tags as the writer gives them back: a protect or debugger tag only once.
 std::vector<const SWFTag *> writtenTags(const SWFMovie &movie) {
+    static const SWFTag writtenEnd(0, 0);
     std::vector<const SWFTag *> all, out;
-    flatten(movie, all);
+    flatten(movie, all, &writtenEnd);
     bool protect = false, debugger = false;
     for (const SWFTag *tag : all) {
         bool &seen = tag->type() == 24 ? protect : debugger;
@@ -128,10 +133,13 @@ TEST(WriterCorpus, EveryPlayerMovieReadsBackAsWritten) {
     sweepInParallel(paths, checkWholeMovie);
 }
 
-// A character that the export shows but its library lacks, when the movie's own library had it.
-std::string missingCharacter(const SWFMovie &exported, const SWFMovie &source) {
+// A character that the export shows but its library lacks, when the movie's own library had it. The exported sprite is
+// the export's main timeline: where it places itself, it is no character of its own library.
+std::string missingCharacter(const SWFMovie &exported, const SWFMovie &source, int exportedID) {
     auto lacks = [&](int ID) {
-        return ID > 0 && !exported.library().count(ID) && source.library().count(ID) ? std::to_string(ID) : "";
+        return ID > 0 && ID != exportedID && !exported.library().count(ID) && source.library().count(ID)
+                   ? std::to_string(ID)
+                   : "";
     };
     std::vector<const SWFTag *> tags;
     flatten(exported, tags);
@@ -176,11 +184,14 @@ std::string checkExports(const std::filesystem::path &path) {
             std::vector<int> own, written;
             for (const auto &tag : sprite->spriteTags())
                 own.push_back(tag->type());
+            // A sprite read without an End record is exported with one.
+            if (own.empty() || own.back() != 0)
+                own.push_back(0);
             for (const auto &tag : exported.tags())
                 written.push_back(tag->type());
             if (written.size() < own.size() || !std::equal(own.rbegin(), own.rend(), written.rbegin()))
                 return "sprite " + std::to_string(key) + " does not end with its own tags";
-            if (std::string missing = missingCharacter(exported, movie); !missing.empty())
+            if (std::string missing = missingCharacter(exported, movie, key); !missing.empty())
                 return "sprite " + std::to_string(key) + ": " + missing;
         } else if (auto *shape = dynamic_cast<const DefineShape *>(object.get())) {
             SWFMovie preview(-1, -1);
