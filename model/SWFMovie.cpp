@@ -159,17 +159,16 @@ std::optional<SWFData> SWFMovie::parseData(SWFData &data) {
 int SWFMovie::parseOneTag(SWFData &data) {
     const uint32_t start = data.position();
     SWFRecordHeader header;
-    std::optional<SWFData> body;
+    SWFData body;
     try {
-        header = SWFRecordHeader::read(data);
-        body = data.read(header.length);
+        header = SWFRecordHeader::readWithBody(data, body);
     } catch (const RangeException &) {
         // A record cut after its first two bytes ends the movie: its tail read as records would be garbage.
         if (data.position() != start)
             data.setPosition(data.length());
         throw;
     }
-    _tagParser.data(*body, header.code, header.isLong);
+    _tagParser.data(body, header.code, header.isLong);
     return header.code;
 }
 

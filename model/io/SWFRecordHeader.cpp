@@ -10,3 +10,9 @@ SWFRecordHeader SWFRecordHeader::read(SWFData &data) {
         out.length = data.readUI32();
     return out;
 }
+
+SWFRecordHeader SWFRecordHeader::readWithBody(SWFData &data, SWFData &body) {
+    SWFRecordHeader header = read(data);
+    body = data.read(header.length);
+    return header;
+}

@@ -15,4 +15,6 @@ struct SWFRecordHeader {
 
     // Reads the header at the cursor; a header cut short raises RangeException.
     static SWFRecordHeader read(SWFData &data);
+    // Reads the header and takes the body after it; a header or body cut short raises RangeException.
+    static SWFRecordHeader readWithBody(SWFData &data, SWFData &body);
 };

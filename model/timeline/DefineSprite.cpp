@@ -29,15 +29,14 @@ void DefineSprite::loadDataRepresentation(SWFData &data) {
     // movie's own loop.
     while (data.remaining() >= 2) {
         SWFRecordHeader header;
-        std::optional<SWFData> body;
+        SWFData body;
         try {
-            header = SWFRecordHeader::read(data);
-            body = data.read(header.length);
+            header = SWFRecordHeader::readWithBody(data, body);
         } catch (const RangeException &) {
             break;
         }
         try {
-            parser.data(*body, header.code, header.isLong);
+            parser.data(body, header.code, header.isLong);
         } catch (const PlatformException &) {
         }
         if (header.code == 0)

@@ -23,13 +23,6 @@ TEST(Sprite, WritesBackItsIDFrameCountAndRecords) {
     }
 }
 
-std::vector<int> tagCodes(const SWFTimeline &timeline) {
-    std::vector<int> out;
-    for (const auto &tag : timeline.tags())
-        out.push_back(tag->type());
-    return out;
-}
-
 TEST(Sprite, RecordsEndWithTheBodyOrAtACutRecord) {
     // A placement record claiming 255 bytes that the body does not hold.
     const Bytes cut = fromHex("bf 06 ff 00 00 00 01");
@@ -58,17 +51,17 @@ TEST(Sprite, RecordsEndWithTheBodyOrAtACutRecord) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         auto movie = loadMovie({{39, c.body}, kShowFrame, kEnd});
-        EXPECT_EQ(tagCodes(*movie), (std::vector<int>{39, 1, 0}));
+        EXPECT_EQ(codes(*movie), (std::vector<int>{39, 1, 0}));
         auto *sprite = dynamic_cast<DefineSprite *>(movie->symbolWithID(2));
         ASSERT_NE(sprite, nullptr);
         EXPECT_EQ(sprite->frameCount(), 2);
-        EXPECT_EQ(tagCodes(*sprite), c.codes);
+        EXPECT_EQ(codes(*sprite), c.codes);
         bool places = std::find(c.codes.begin(), c.codes.end(), 26) != c.codes.end();
         EXPECT_EQ(sprite->layerCount(), places ? 1u : 0u);
         auto *inner = dynamic_cast<DefineSprite *>(movie->symbolWithID(3));
         EXPECT_EQ(inner != nullptr, c.codes.size() > 0 && c.codes[0] == 39);
         if (inner) {
-            EXPECT_EQ(tagCodes(*inner), c.innerCodes);
+            EXPECT_EQ(codes(*inner), c.innerCodes);
             EXPECT_EQ(inner->layerCount(), c.innerCodes.empty() ? 0u : 1u);
         }
 
@@ -76,12 +69,12 @@ TEST(Sprite, RecordsEndWithTheBodyOrAtACutRecord) {
         auto again = loadMovie(movie->dataRepresentationForTimeline(0));
         auto *reread = dynamic_cast<DefineSprite *>(again->symbolWithID(2));
         ASSERT_NE(reread, nullptr);
-        EXPECT_EQ(tagCodes(*reread), withEnd(c.codes));
+        EXPECT_EQ(codes(*reread), withEnd(c.codes));
         EXPECT_EQ(reread->frameCount(), 2);
         if (inner) {
             auto *innerAgain = dynamic_cast<DefineSprite *>(again->symbolWithID(3));
             ASSERT_NE(innerAgain, nullptr);
-            EXPECT_EQ(tagCodes(*innerAgain), withEnd(c.innerCodes));
+            EXPECT_EQ(codes(*innerAgain), withEnd(c.innerCodes));
         }
     }
 }
