@@ -113,30 +113,40 @@ void PlaceObject::loadDataRepresentation(SWFData &data) {
     }
     if (_placeFlagHasClipActions)
         loadClipActions(data);
+    if (!_clipActionsReadWhole) {
+        SWFData body = data;
+        body.setPosition(0);
+        _bodyAsRead = body;
+        _encodedWhenRead = encodedBody(_version);
+    }
 }
 
 void PlaceObject::loadClipActions(SWFData &data) {
     SWFData block = data.read(data.remaining());
     _clipActions = std::make_shared<ActionScript>(_version, block);
     bool wide = _version >= 6;
-    _clipActionsReserved = block.readUI16();
-    _allEventFlags = wide ? block.readUI32() : static_cast<uint32_t>(block.readUI16());
-    while (true) {
-        uint32_t flags = wide ? block.readUI32() : static_cast<uint32_t>(block.readUI16());
-        if (flags == 0)
-            break;
-        uint32_t size = block.readUI32();
-        int keyCode = 0;
-        if (flags & kKeyPressEvent) {
-            if (size == 0)
-                throw RangeException("clip-action record too short for its key code");
-            keyCode = block.readUI8();
-            size--;
+    auto readFlags = [&] { return wide ? block.readUI32() : static_cast<uint32_t>(block.readUI16()); };
+    // Records that read whole are kept and decompiled; one that is cut or lacks its key code ends the clip actions
+    // without costing the placement the fields before them.
+    try {
+        _clipActionsReserved = block.readUI16();
+        _allEventFlags = readFlags();
+        while (uint32_t flags = readFlags()) {
+            uint32_t size = block.readUI32();
+            int keyCode = 0;
+            if (flags & kKeyPressEvent) {
+                if (size == 0)
+                    throw RangeException("clip-action record too short for its key code");
+                keyCode = block.readUI8();
+                size--;
+            }
+            SWFData actions = block.read(size);
+            _clipActionRecords.push_back({flags, keyCode, actions});
+            if (_clipActions->clipEvent(flags, keyCode))
+                _clipActions->parse(actions);
         }
-        SWFData actions = block.read(size);
-        _clipActionRecords.push_back({flags, keyCode, actions});
-        if (_clipActions->clipEvent(flags, keyCode))
-            _clipActions->parse(actions);
+    } catch (const RangeException &) {
+        _clipActionsReadWhole = false;
     }
     block.setPosition(0);
     _clipActionBlock = block;
@@ -147,7 +157,8 @@ void PlaceObject::loadClipActions(SWFData &data) {
 Bytes PlaceObject::clipActionsForVersion(int fileVersion) const {
     Bytes block = _clipActions->dataRepresentation();
     bool wideIn = _version >= 6, wideOut = fileVersion >= 6;
-    if (wideIn == wideOut || !_clipActionBlock || !std::ranges::equal(block, _clipActionBlock->view()))
+    if (wideIn == wideOut || !_clipActionsReadWhole || !_clipActionBlock ||
+        !std::ranges::equal(block, _clipActionBlock->view()))
         return block;
     SWFMutableData out;
     auto writeFlags = [&](uint32_t flags) {
@@ -177,6 +188,13 @@ Bytes PlaceObject::dataRepresentation() const {
 }
 
 Bytes PlaceObject::dataRepresentationForVersion(int fileVersion) const {
+    Bytes body = encodedBody(fileVersion);
+    if (_bodyAsRead && body == _encodedWhenRead)
+        return _bodyAsRead->copyBytes();
+    return body;
+}
+
+Bytes PlaceObject::encodedBody(int fileVersion) const {
     SWFMutableData out;
     if (_type == 4) {
         out.writeUI16(_characterId);

@@ -111,6 +111,7 @@ private:
 
     void loadClipActions(SWFData &data);
     [[nodiscard]] Bytes clipActionsForVersion(int fileVersion) const;
+    [[nodiscard]] Bytes encodedBody(int fileVersion) const;
 
     Rect _bounds;
     bool _selected = false;
@@ -137,6 +138,11 @@ private:
     std::optional<SWFData> _clipActionBlock;
     int32_t _clipActionsReserved = 0;
     std::vector<ClipActionRecord> _clipActionRecords;
+    bool _clipActionsReadWhole = true;
+    // A placement whose clip actions did not read whole keeps its body as read, and writes it while what it would
+    // write otherwise is what it would have written right after the read, that is while nobody edits it.
+    std::optional<SWFData> _bodyAsRead;
+    Bytes _encodedWhenRead;
     bool _placeFlagHasCacheAsBitmap = false;
     bool _placeFlagHasBlendMode = false;
     bool _placeFlagHasFilterList = false;
