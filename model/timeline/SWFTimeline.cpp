@@ -154,7 +154,7 @@ SWFTimeline::Tags SWFTimeline::actionTags() const {
         auto *place = dynamic_cast<PlaceObject *>(tag.get());
         if (dynamic_cast<SWFDoAction *>(tag.get()) || dynamic_cast<SWFDoInitAction *>(tag.get()))
             out.push_back(tag);
-        else if (place && place->isKindOfType(26) && place->placeFlagHasClipActions() && place->clipActions())
+        else if (place && place->isKindOfType(26) && place->clipActions())
             out.push_back(tag);
         else if (auto *timeline = dynamic_cast<SWFTimeline *>(tag.get()))
             timeline->appendActionTagsToParent(out, tag);
