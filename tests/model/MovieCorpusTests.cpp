@@ -1,6 +1,18 @@
 #include "TestBytes.h"
 #include "model/SWFMovie.h"
+#include "model/bitmaps/SWFImage.h"
+#include "model/buttons/DefineButton.h"
+#include "model/io/SWFRecordHeader.h"
+#include "model/shapes/DefineMorphShape.h"
+#include "model/shapes/DefineShape.h"
+#include "model/sound/DefineSound.h"
+#include "model/text/DefineEditText.h"
+#include "model/text/DefineFont.h"
+#include "model/text/DefineText.h"
 #include "model/timeline/DefineSprite.h"
+#include "model/video/DefineQuicktime.h"
+#include "model/video/DefineVideoStream.h"
+#include "platform/PlatformException.h"
 #include "support/ParallelSweep.h"
 #include "support/SWFRecordWalker.h"
 
@@ -82,6 +94,73 @@ void flatten(const SWFTimeline &timeline, std::vector<int> &out, int depth = 0) 
     }
 }
 
+template <class T> bool isA(const SWFTag &tag) {
+    return dynamic_cast<const T *>(&tag) != nullptr;
+}
+
+// The definition codes and the class that each reaches the library as.
+const std::vector<std::pair<std::set<int>, bool (*)(const SWFTag &)>> kDefinitionClasses = {
+    {{2, 22, 32, 83}, isA<DefineShape>}, {{6, 20, 21, 35, 36}, isA<SWFImage>}, {{7, 34}, isA<DefineButton>},
+    {{10, 48, 75}, isA<DefineFont>},     {{11, 33}, isA<DefineText>},          {{14}, isA<DefineSound>},
+    {{37}, isA<DefineEditText>},         {{38}, isA<DefineQuicktime>},         {{39}, isA<DefineSprite>},
+    {{46, 84}, isA<DefineMorphShape>},   {{60}, isA<DefineVideoStream>},
+};
+
+// Every defined ID has its last definition in the library, as the class of that definition's code.
+std::string checkDefinitions(const SWFMovie &movie, const std::vector<SWFRecord> &records) {
+    std::map<int, int> lastCode;
+    for (const auto &record : records) {
+        SWFData body = record.body;
+        if (body.length() >= 2)
+            lastCode[body.readUI16()] = record.code;
+    }
+    for (const auto &[ID, code] : lastCode) {
+        auto row = std::find_if(kDefinitionClasses.begin(), kDefinitionClasses.end(),
+                                [code = code](const auto &r) { return r.first.count(code) != 0; });
+        if (row == kDefinitionClasses.end())
+            continue;
+        auto entry = movie.library().find(ID);
+        if (entry == movie.library().end() || !row->second(*entry->second))
+            return "definition " + std::to_string(ID) + " of code " + std::to_string(code) +
+                   " not in the library as its class";
+    }
+    return {};
+}
+
+// The depths that the main timeline's placements and removals name, read plainly from its records.
+std::set<int> placedDepths(SWFData tags) {
+    // Where the depth stands in the body of each code.
+    const std::map<int, uint32_t> depthOffsets = {{4, 2}, {5, 2}, {26, 1}, {28, 0}, {70, 2}};
+    std::set<int> depths;
+    while (tags.remaining() >= 2) {
+        SWFRecordHeader header;
+        SWFData body;
+        try {
+            header = SWFRecordHeader::readWithBody(tags, body);
+        } catch (const RangeException &) {
+            break;
+        }
+        if (header.code == 0)
+            break;
+        auto offset = depthOffsets.find(header.code);
+        if (offset != depthOffsets.end() && body.length() >= offset->second + 2) {
+            body.setPosition(offset->second);
+            depths.insert(body.readUI16());
+        }
+    }
+    return depths;
+}
+
+// The layers of the main timeline that hold placements and removals; a timeline without layers answers one empty
+// layer at depth 1, which stands for nothing placed.
+std::set<int> layerDepths(SWFMovie &movie) {
+    std::set<int> depths;
+    for (ZezazLayer *layer : movie.sortedLayers())
+        if (layer->depth() < SWFTimeline::SoundLayerDepth)
+            depths.insert(layer->depth());
+    return depths;
+}
+
 std::string checkMovie(const std::filesystem::path &path) {
     std::optional<SWFMovieRecords> walked = readSWFRecords(path);
     SWFMovie movie(-1, -1);
@@ -102,9 +181,17 @@ std::string checkMovie(const std::filesystem::path &path) {
     }
     if (movie.version() != walked->version)
         return "version";
+    if (std::string missing = checkDefinitions(movie, walked->records); !missing.empty())
+        return missing;
+    std::set<int> placed = placedDepths(readSWFMovieFile(path)->tags);
+    std::set<int> layers = layerDepths(movie);
+    if (layers != placed && !(placed.empty() && layers == std::set<int>{1}))
+        return "layers do not match the depths placed";
     return {};
 }
 
+// Every player movie loads with one tag per record, every definition in the library as its class and a layer for
+// every depth its main timeline places or removes at.
 TEST(MovieCorpus, EveryPlayerMovieLoadsWithOneTagPerRecord) {
     std::vector<std::filesystem::path> paths = corpusMovies(kCorpus / "players");
     ASSERT_FALSE(paths.empty());
