@@ -4,6 +4,7 @@
 #include "model/TagCode.h"
 #include "model/bitmaps/JPEGTables.h"
 #include "model/io/DataExtensions.h"
+#include "model/io/SWFRecordHeader.h"
 #include "model/sound/SoundStreamHead.h"
 #include "platform/PlatformException.h"
 
@@ -157,22 +158,19 @@ std::optional<SWFData> SWFMovie::parseData(SWFData &data) {
 }
 
 int SWFMovie::parseOneTag(SWFData &data) {
-    int header = data.readUI16();
-    int code = header >> 6;
-    uint32_t length = header & 0x3F;
-    bool isLong = length == 0x3F;
-    std::optional<SWFData> body;
+    const uint32_t start = data.position();
+    SWFRecordHeader header;
+    SWFData body;
     try {
-        if (isLong)
-            length = data.readUI32();
-        body = data.read(length);
+        header = SWFRecordHeader::readWithBody(data, body);
     } catch (const RangeException &) {
-        // A cut record ends the movie: its tail read as records would be garbage.
-        data.setPosition(data.length());
+        // A record cut after its first two bytes ends the movie: its tail read as records would be garbage.
+        if (data.position() != start)
+            data.setPosition(data.length());
         throw;
     }
-    _tagParser.data(*body, code, isLong);
-    return code;
+    _tagParser.data(body, header.code, header.isLong);
+    return header.code;
 }
 
 bool SWFMovie::loadData(ByteView bytes, bool isSWF, const Progress &progress) {

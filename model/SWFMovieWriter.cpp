@@ -197,44 +197,6 @@ Tags fontAndBitmapDependencies(const SWFMovie &movie, const Tags &list) {
     return found;
 }
 
-// The clip-action block of a placement read at one version, in the layout of another: event flags are 16 bits
-// up to version 5 and 32 bits from 6. Narrowed records lose the events that 16 bits cannot carry (with the key
-// code of a key press); a record left without events is dropped, since it would read as the end flag.
-Bytes clipActionsForVersion(const Bytes &block, int fromVersion, int toVersion) {
-    bool wideIn = fromVersion >= 6, wideOut = toVersion >= 6;
-    if (wideIn == wideOut)
-        return block;
-    try {
-        SWFData in(block);
-        SWFMutableData out;
-        auto readFlags = [&] { return wideIn ? in.readUI32() : static_cast<uint32_t>(in.readUI16()); };
-        auto writeFlags = [&](uint32_t flags) {
-            if (wideOut)
-                out.writeUI32(flags);
-            else
-                out.writeUI16(static_cast<int>(flags & 0xFFFF));
-        };
-        out.writeUI16(in.readUI16());
-        writeFlags(readFlags());
-        while (uint32_t flags = readFlags()) {
-            uint32_t size = in.readUI32();
-            SWFData record = in.read(size);
-            if (!wideOut && (flags & PlaceObject::KeyPressEvent) && size > 0)
-                record.readUI8();
-            if (!wideOut && (flags & 0xFFFF) == 0)
-                continue;
-            writeFlags(flags);
-            ByteView actions = record.view().subspan(record.position());
-            out.writeUI32(static_cast<uint32_t>(actions.size()));
-            out.appendBytes(actions);
-        }
-        writeFlags(0);
-        return out.takeData();
-    } catch (const RangeException &) {
-        return block;
-    }
-}
-
 // Writes the tags of a timeline for a file of one version: placements get clip actions in that version's
 // layout, export tags the library's current linkage names, and a symbol that was linked after the load an
 // export tag of its own right after its definition.
@@ -284,25 +246,13 @@ private:
     }
 
     void appendPlacement(SWFMutableData &out, const PlaceObject &place) const {
-        Bytes body = place.dataRepresentation();
-        if (place.placeFlagHasClipActions() && place.clipActions()) {
-            // The clip actions are the last field of the body.
-            Bytes block = place.clipActions()->dataRepresentation();
-            if (block.size() <= body.size()) {
-                Bytes written = clipActionsForVersion(block, place.version(), _version);
-                body.resize(body.size() - block.size());
-                body.insert(body.end(), written.begin(), written.end());
-            }
-        }
-        appendTagRecord(out, place.type(), body);
+        appendTagRecord(out, place.type(), place.dataRepresentationForVersion(_version));
     }
 
     void appendSprite(SWFMutableData &out, const DefineSprite &sprite) const {
         SWFMutableData body;
-        body.writeUI16(sprite.ID());
-        body.writeUI16(sprite.frameCount());
-        for (const auto &tag : sprite.tags())
-            append(body, *tag);
+        sprite.writeDataRepresentation(body,
+                                       [this](SWFMutableData &nested, const SWFTag &tag) { append(nested, tag); });
         appendTagRecord(out, sprite.type(), body.data());
     }
 

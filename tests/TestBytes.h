@@ -3,7 +3,9 @@
 // Byte helpers shared by the tests: hex fixtures, joining fixtures and reading corpus files.
 
 #include "model/io/SWFData.h"
+#include "model/io/SWFRecordHeader.h"
 #include "platform/Bytes.h"
+#include "platform/PlatformException.h"
 
 #include <filesystem>
 #include <fstream>
@@ -82,12 +84,14 @@ struct SWFRecord {
 inline SWFRecord readTagRecord(const std::filesystem::path &path) {
     SWFData data(readFileBytes(path));
     if (data.remaining() >= 2) {
-        int header = data.readUI16();
-        uint32_t length = header & 0x3F;
-        if (length == 0x3F && data.remaining() >= 4)
-            length = data.readUI32();
-        if (length == data.remaining())
-            return {header >> 6, data.read(length)};
+        SWFRecordHeader header;
+        try {
+            header = SWFRecordHeader::read(data);
+        } catch (const RangeException &) {
+            header.length = UINT32_MAX;
+        }
+        if (header.length == data.remaining())
+            return {header.code, data.read(header.length)};
     }
     throw std::runtime_error("not one tag record in " + path.string());
 }

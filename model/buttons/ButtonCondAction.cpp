@@ -4,17 +4,21 @@
 
 #include <algorithm>
 
-std::shared_ptr<ActionScript> readButtonActions(int version, SWFData &data, int conditions) {
-    // A first read finds where the list ends, so that the list can keep exactly those bytes; the second one,
-    // over the same body, is the one decompiled.
+std::shared_ptr<ActionScript> readButtonActions(int version, SWFData &data, uint32_t expectedEnd, int conditions) {
     const uint32_t start = data.position();
-    ActionScript(version).loadDataRepresentation(data);
-    const uint32_t end = data.position();
-    SWFData bytes = data;
-    bytes.setPosition(start);
-    auto script = std::make_shared<ActionScript>(version, bytes.read(end - start));
-    data.setPosition(start);
+    auto bytesBetween = [&data, start](uint32_t end) {
+        SWFData bytes = data;
+        bytes.setPosition(start);
+        return bytes.read(end - start);
+    };
+    auto script = std::make_shared<ActionScript>(version, bytesBetween(std::clamp(expectedEnd, start, data.length())));
     script->loadDataRepresentation(data);
+    if (data.position() != expectedEnd) {
+        const uint32_t end = data.position();
+        script = std::make_shared<ActionScript>(version, bytesBetween(end));
+        data.setPosition(start);
+        script->loadDataRepresentation(data);
+    }
     script->onButtonEvent(conditions);
     script->decompile();
     return script;
@@ -27,10 +31,13 @@ ButtonCondAction::ButtonCondAction(int zezazVersion, SWFData &data) : _zezazVers
 ButtonCondAction::~ButtonCondAction() = default;
 
 void ButtonCondAction::loadDataRepresentation(SWFData &data) {
+    const uint32_t start = data.position();
     _condActionSize = data.readUI16();
     _conditions = data.readUI16();
+    // The size counts from the condition's start to the next condition; the last condition has none.
+    const uint32_t end = _condActionSize ? start + _condActionSize : data.length();
     if (data.remaining() > 0)
-        _actionScript = readButtonActions(_zezazVersion, data, _conditions);
+        _actionScript = readButtonActions(_zezazVersion, data, end, _conditions);
 }
 
 void ButtonCondAction::writeDataRepresentation(SWFMutableData &out, bool last) const {

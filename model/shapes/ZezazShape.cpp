@@ -35,7 +35,8 @@ int64_t truncatedTwips(float v) {
 
 } // namespace
 
-ZezazShape::ZezazShape(bool hasStyles, bool alpha) : _alpha(alpha), _shapeRecords(std::in_place) {
+ZezazShape::ZezazShape(bool hasStyles, bool alpha)
+    : _alpha(alpha), _stylesOnFirstUse(false), _shapeRecords(std::in_place) {
     if (hasStyles) {
         _fillStyles.emplace();
         _lineStyles.emplace();
@@ -114,6 +115,21 @@ void ZezazShape::addShapeRecord(std::shared_ptr<ShapeRecord> record) {
     if (!_shapeRecords)
         _shapeRecords.emplace();
     _shapeRecords->push_back(std::move(record));
+    makeStyleArrays();
+}
+
+void ZezazShape::setShapeRecords(const ShapeRecordList &records) {
+    _shapeRecords = records;
+    makeStyleArrays();
+}
+
+void ZezazShape::makeStyleArrays() {
+    if (!_stylesOnFirstUse)
+        return;
+    if (!_fillStyles)
+        _fillStyles.emplace();
+    if (!_lineStyles)
+        _lineStyles.emplace();
 }
 
 void ZezazShape::addFillStyle(std::shared_ptr<FillStyle> style) {
@@ -174,6 +190,24 @@ void ZezazShape::mergeStyleChanges() {
 }
 
 void ZezazShape::initBezierPaths() {
+    if (_bezierPaths)
+        return;
+    // A build that fails leaves the shape unbuilt, with only its header's styles, so that it can be built again.
+    const size_t headerFills = _fillStyles ? _fillStyles->size() : 0;
+    const size_t headerLines = _lineStyles ? _lineStyles->size() : 0;
+    try {
+        buildBezierPaths();
+    } catch (...) {
+        _bezierPaths.reset();
+        if (_fillStyles)
+            _fillStyles->resize(headerFills);
+        if (_lineStyles)
+            _lineStyles->resize(headerLines);
+        throw;
+    }
+}
+
+void ZezazShape::buildBezierPaths() {
     mergeStyleChanges();
     _bezierPaths.emplace();
     _fillPathRecords.clear();

@@ -38,7 +38,7 @@ public:
     void addLineStyle(std::shared_ptr<LineStyle> style);
 
     [[nodiscard]] const ShapeRecordList &shapeRecords() const { return _shapeRecords ? *_shapeRecords : kNoRecords; }
-    void setShapeRecords(const ShapeRecordList &records) { _shapeRecords = records; }
+    void setShapeRecords(const ShapeRecordList &records);
     [[nodiscard]] const std::optional<FillStyleList> &fillStyles() const { return _fillStyles; }
     [[nodiscard]] const std::optional<LineStyleList> &lineStyles() const { return _lineStyles; }
     [[nodiscard]] int numFillBits() const { return _numFillBits; }
@@ -49,7 +49,8 @@ public:
     [[nodiscard]] Rect edgeBounds() const { return _edgeBounds; }
     void setEdgeBounds(const Rect &r) { _edgeBounds = r; }
 
-    // Builds the paths once the records and styles are in place; a shape is built once.
+    // Builds the paths once the records and styles are in place, appending the styles of new-styles records to the
+    // style arrays; a shape is built once, and later calls change nothing.
     void initBezierPaths();
     // The built paths; absent before the build.
     [[nodiscard]] const std::optional<std::vector<PathSegment>> &paths() const { return _bezierPaths; }
@@ -63,6 +64,9 @@ private:
         return _tag == TagCode::DefineShape4 || _tag == TagCode::DefineMorphShape2 ? 2 : 1;
     }
     void mergeStyleChanges();
+    void buildBezierPaths();
+    // A shape made empty in code gets its style arrays with its first records; a glyph shape has none.
+    void makeStyleArrays();
     // Where pending chains end: style and point (coordinate bits, zero of either sign as one); each holds the
     // keys of the chains ending there, in ascending order.
     struct ChainEnd {
@@ -94,6 +98,7 @@ private:
 
     int _tag = 0;
     bool _alpha = false;
+    bool _stylesOnFirstUse = true;
     int _numFillBits = 0;
     int _numLineBits = 0;
     std::optional<ShapeRecordList> _shapeRecords;

@@ -27,17 +27,27 @@ void DefineFont::loadDataRepresentation(SWFData &data) {
         parseDefineFont2(data);
 }
 
-void DefineFont::readGlyphShape(SWFData &data, int64_t size) {
-    if (size < 0 || size > data.remaining())
-        throw RangeException("glyph shape runs past the font");
-    SWFData glyph = data.read(static_cast<uint32_t>(size));
-    auto shape = std::make_shared<ZezazShape>(false, false);
-    // Glyphs that share one offset take no bytes: they are empty, not damaged.
-    if (size == 0)
-        shape->initBezierPaths();
-    else
-        shape->parseShapeRecords(glyph);
-    _glyphShapeTable.push_back(std::move(shape));
+void DefineFont::readGlyphShapes(const SWFData &data, uint32_t tableStart, uint32_t end) {
+    std::vector<uint32_t> bounds = _offsetTable;
+    bounds.push_back(end);
+    std::sort(bounds.begin(), bounds.end());
+    _glyphShapeTable.reserve(_offsetTable.size());
+    for (uint32_t offset : _offsetTable) {
+        auto next = std::upper_bound(bounds.begin(), bounds.end(), offset);
+        auto shape = std::make_shared<ZezazShape>(false, false);
+        try {
+            if (next == bounds.end() || uint64_t{tableStart} + *next > data.length())
+                throw RangeException("glyph runs past the font's glyphs");
+            SWFData glyph = data;
+            glyph.setPosition(tableStart + offset);
+            SWFData bytes = glyph.read(*next - offset);
+            shape->parseShapeRecords(bytes);
+        } catch (const PlatformException &) {
+            shape = std::make_shared<ZezazShape>(false, false);
+            shape->initBezierPaths();
+        }
+        _glyphShapeTable.push_back(std::move(shape));
+    }
 }
 
 void DefineFont::parseDefineFont(SWFData &data) {
@@ -50,11 +60,7 @@ void DefineFont::parseDefineFont(SWFData &data) {
     _offsetTable.push_back(firstOffset);
     for (int i = 1; i < _numGlyphs; ++i)
         _offsetTable.push_back(static_cast<uint32_t>(data.readUI16()));
-    _glyphShapeTable.reserve(static_cast<size_t>(_numGlyphs));
-    for (int i = 0; i < _numGlyphs; ++i) {
-        int64_t end = i + 1 < _numGlyphs ? int64_t(_offsetTable[i + 1]) : int64_t(data.length()) - 2;
-        readGlyphShape(data, end - _offsetTable[i]);
-    }
+    readGlyphShapes(data, 2, data.length() - 2);
 }
 
 void DefineFont::parseDefineFont2(SWFData &data) {
@@ -76,6 +82,7 @@ void DefineFont::parseDefineFont2(SWFData &data) {
     _fontName = decodeFontName(name.view(), encoding);
     _numGlyphs = data.readUI16();
     auto readOffset = [&] { return _fontFlagsWideOffsets ? data.readUI32() : static_cast<uint32_t>(data.readUI16()); };
+    const uint32_t tableStart = data.position();
     for (int i = 0; i < _numGlyphs; ++i)
         _offsetTable.push_back(readOffset());
     // Device fonts without glyphs often end right after the glyph count.
@@ -85,11 +92,10 @@ void DefineFont::parseDefineFont2(SWFData &data) {
     }
     uint32_t codeTableOffset = readOffset();
     _codeTableOffset = static_cast<int>(codeTableOffset);
-    _glyphShapeTable.reserve(static_cast<size_t>(_numGlyphs));
-    for (int i = 0; i < _numGlyphs; ++i) {
-        int64_t end = i + 1 < _numGlyphs ? int64_t(_offsetTable[i + 1]) : int64_t(codeTableOffset);
-        readGlyphShape(data, end - _offsetTable[i]);
-    }
+    readGlyphShapes(data, tableStart, codeTableOffset);
+    if (uint64_t{tableStart} + codeTableOffset > data.length())
+        throw RangeException("code table past the end of the font");
+    data.setPosition(tableStart + codeTableOffset);
     _codeTable.emplace();
     _codeTable->reserve(static_cast<size_t>(_numGlyphs));
     for (int i = 0; i < _numGlyphs; ++i)

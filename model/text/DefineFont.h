@@ -75,8 +75,10 @@ public:
 private:
     void parseDefineFont(SWFData &data);
     void parseDefineFont2(SWFData &data);
-    // Reads glyph i's shape of the given byte size from where the reader stands.
-    void readGlyphShape(SWFData &data, int64_t size);
+    // Each glyph runs from its offset (counted from tableStart) to the next larger offset of the table or to `end`,
+    // whatever the order of the offsets; a glyph that does not read is an empty shape, so that one damaged glyph
+    // leaves the others.
+    void readGlyphShapes(const SWFData &data, uint32_t tableStart, uint32_t end);
     // Sets the information tag's field when one is attached, else the font's own.
     template <class T> void forward(void (DefineFontInfo::*setter)(T), T &own, T value) {
         if (_defineFontInfo)

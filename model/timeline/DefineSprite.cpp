@@ -3,7 +3,9 @@
 #include "model/SWFMovie.h"
 #include "model/SWFTagParser.h"
 #include "model/TagCode.h"
+#include "model/io/SWFRecordHeader.h"
 #include "model/sound/SoundStreamHead.h"
+#include "platform/PlatformException.h"
 
 DefineSprite::DefineSprite(int type, int version, SWFTimeline *timeline) : SWFTimeline(type, version) {
     setParentTimeline(timeline);
@@ -23,28 +25,41 @@ void DefineSprite::loadDataRepresentation(SWFData &data) {
     int frameCount = data.readUI16();
     setFrameCount(frameCount == 0 ? 1 : frameCount);
     SWFTagParser parser(this);
-    // No recovery inside a sprite: a record that runs past the body fails the whole sprite.
-    for (;;) {
-        int header = data.readUI16();
-        int code = header >> 6;
-        uint32_t length = header & 0x3F;
-        bool isLong = length == 0x3F;
-        if (isLong)
-            length = data.readUI32();
-        SWFData body = data.read(length);
-        parser.data(body, code, isLong);
-        if (code == TagCode::End)
+    // The end of the body ends the records as an End record does, and a record cut inside the body ends them
+    // there, keeping what came before; a record whose class fails stays as the parser left it. So does the
+    // movie's own loop.
+    while (data.remaining() >= 2) {
+        SWFRecordHeader header;
+        SWFData body;
+        try {
+            header = SWFRecordHeader::readWithBody(data, body);
+        } catch (const RangeException &) {
+            break;
+        }
+        try {
+            parser.data(body, header.code, header.isLong);
+        } catch (const PlatformException &) {
+        }
+        if (header.code == TagCode::End)
             return;
     }
+    end();
 }
 
 Bytes DefineSprite::dataRepresentation() const {
     SWFMutableData out;
+    writeDataRepresentation(out, [](SWFMutableData &body, const SWFTag &tag) { tag.appendToData(body); });
+    return out.takeData();
+}
+
+void DefineSprite::writeDataRepresentation(SWFMutableData &out, const TagWriter &writeTag) const {
     out.writeUI16(_ID);
     out.writeUI16(frameCount());
     for (const auto &tag : tags())
-        tag->appendToData(out);
-    return Bytes(out.bytes(), out.bytes() + out.length());
+        writeTag(out, *tag);
+    // A sprite read without its End record is written with one.
+    if (tags().empty() || tags().back()->type() != TagCode::End)
+        appendTagRecord(out, 0, {});
 }
 
 void DefineSprite::end() {

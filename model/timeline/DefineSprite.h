@@ -2,6 +2,7 @@
 
 #include "model/timeline/SWFTimeline.h"
 
+#include <functional>
 #include <memory>
 
 class SoundStreamHead;
@@ -16,9 +17,14 @@ public:
     DefineSprite(int type, int version, SWFData &data, SWFTimeline *timeline);
     ~DefineSprite() override;
 
-    // Reads the ID, the frame count and every record up to the End tag; records that end before it raise.
+    // Reads the ID, the frame count and every record up to the End tag or the end of the body; only a body too short
+    // for the ID and the frame count raises.
     void loadDataRepresentation(SWFData &data) override;
     [[nodiscard]] Bytes dataRepresentation() const override;
+    // The body with each nested tag written by the given writer: the movie writer adapts the nested tags as it
+    // does the movie's own, the sprite alone writes them as they are.
+    using TagWriter = std::function<void(SWFMutableData &out, const SWFTag &tag)>;
+    void writeDataRepresentation(SWFMutableData &out, const TagWriter &writeTag) const;
     void end();
     void appendActionTagsToParent(Tags &out, const std::shared_ptr<SWFTag> &self) const override;
 

@@ -5,6 +5,8 @@
 #include "platform/PlatformException.h"
 #include "script/actions/ActionScript.h"
 
+#include <algorithm>
+
 namespace {
 
 // A string field: decoded in the movie's encoding, or kept as bytes when it does not decode.
@@ -106,33 +108,88 @@ void PlaceObject::loadDataRepresentation(SWFData &data) {
     }
     if (_placeFlagHasClipActions)
         loadClipActions(data);
+    if (!_clipActionsReadWhole) {
+        SWFData body = data;
+        body.setPosition(0);
+        _bodyAsRead = body;
+        _encodedWhenRead = encodedBody(_version);
+    }
 }
 
 void PlaceObject::loadClipActions(SWFData &data) {
     SWFData block = data.read(data.remaining());
     _clipActions = std::make_shared<ActionScript>(_version, block);
     bool wide = _version >= 6;
-    block.readUI16();
-    _allEventFlags = wide ? block.readUI32() : static_cast<uint32_t>(block.readUI16());
-    while (true) {
-        uint32_t flags = wide ? block.readUI32() : static_cast<uint32_t>(block.readUI16());
-        if (flags == 0)
-            break;
-        uint32_t size = block.readUI32();
-        int keyCode = 0;
-        if (flags & KeyPressEvent) {
-            if (size == 0)
-                throw RangeException("clip-action record too short for its key code");
-            keyCode = block.readUI8();
-            size--;
+    auto readFlags = [&] { return wide ? block.readUI32() : static_cast<uint32_t>(block.readUI16()); };
+    // Records that read whole are kept and decompiled; one that is cut or lacks its key code ends the clip actions
+    // without costing the placement the fields before them.
+    try {
+        _clipActionsReserved = block.readUI16();
+        _allEventFlags = readFlags();
+        while (uint32_t flags = readFlags()) {
+            uint32_t size = block.readUI32();
+            int keyCode = 0;
+            if (flags & KeyPressEvent) {
+                if (size == 0)
+                    throw RangeException("clip-action record too short for its key code");
+                keyCode = block.readUI8();
+                size--;
+            }
+            SWFData actions = block.read(size);
+            _clipActionRecords.push_back({flags, keyCode, actions});
+            if (_clipActions->clipEvent(flags, keyCode))
+                _clipActions->parse(actions);
         }
-        SWFData actions = block.read(size);
-        if (_clipActions->clipEvent(flags, keyCode))
-            _clipActions->parse(actions);
+    } catch (const RangeException &) {
+        _clipActionsReadWhole = false;
     }
+    block.setPosition(0);
+    _clipActionBlock = block;
+}
+
+// Narrowed records lose the events that 16 bits cannot carry (with the key code of a key press); a record left
+// without events is dropped, since it would read as the end flag. Actions that are not the ones read keep their bytes.
+Bytes PlaceObject::clipActionsForVersion(int fileVersion) const {
+    Bytes block = _clipActions->dataRepresentation();
+    bool wideIn = _version >= 6, wideOut = fileVersion >= 6;
+    if (wideIn == wideOut || !_clipActionsReadWhole || !_clipActionBlock ||
+        !std::ranges::equal(block, _clipActionBlock->view()))
+        return block;
+    SWFMutableData out;
+    auto writeFlags = [&](uint32_t flags) {
+        if (wideOut)
+            out.writeUI32(flags);
+        else
+            out.writeUI16(static_cast<int>(flags & 0xFFFF));
+    };
+    out.writeUI16(_clipActionsReserved);
+    writeFlags(_allEventFlags);
+    for (const auto &record : _clipActionRecords) {
+        if (!wideOut && (record.eventFlags & 0xFFFF) == 0)
+            continue;
+        writeFlags(record.eventFlags);
+        bool withKey = wideOut && (record.eventFlags & KeyPressEvent);
+        out.writeUI32(record.actions.length() + (withKey ? 1 : 0));
+        if (withKey)
+            out.writeUI8(record.keyCode);
+        out.appendBytes(record.actions.view());
+    }
+    writeFlags(0);
+    return out.takeData();
 }
 
 Bytes PlaceObject::dataRepresentation() const {
+    return dataRepresentationForVersion(_version);
+}
+
+Bytes PlaceObject::dataRepresentationForVersion(int fileVersion) const {
+    Bytes body = encodedBody(fileVersion);
+    if (_bodyAsRead && body == _encodedWhenRead)
+        return _bodyAsRead->copyBytes();
+    return body;
+}
+
+Bytes PlaceObject::encodedBody(int fileVersion) const {
     SWFMutableData out;
     if (_type == TagCode::PlaceObject) {
         out.writeUI16(_characterId);
@@ -201,6 +258,6 @@ Bytes PlaceObject::dataRepresentation() const {
             out.writeColor(_backgroundColor, true);
     }
     if (_placeFlagHasClipActions && _clipActions)
-        out.appendBytes(_clipActions->dataRepresentation());
+        out.appendBytes(clipActionsForVersion(fileVersion));
     return out.takeData();
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class ActionScript;
 
@@ -27,6 +28,9 @@ public:
 
     void loadDataRepresentation(SWFData &data) override;
     [[nodiscard]] Bytes dataRepresentation() const override;
+    // The body for a file of the given version: the clip actions in that version's layout (event flags are 16 bits
+    // up to version 5 and 32 bits from 6), the rest as dataRepresentation gives it.
+    [[nodiscard]] Bytes dataRepresentationForVersion(int fileVersion) const;
     [[nodiscard]] bool isKindOfType(int type) const override;
 
     [[nodiscard]] const Rect &bounds() const { return _bounds; }
@@ -100,7 +104,16 @@ public:
     void setBackgroundColor(const Color &c) { _backgroundColor = c; }
 
 private:
+    // One clip-action record as read: its events, the key of a key press (0 without) and its actions.
+    struct ClipActionRecord {
+        uint32_t eventFlags;
+        int keyCode;
+        SWFData actions;
+    };
+
     void loadClipActions(SWFData &data);
+    [[nodiscard]] Bytes clipActionsForVersion(int fileVersion) const;
+    [[nodiscard]] Bytes encodedBody(int fileVersion) const;
 
     Rect _bounds;
     bool _selected = false;
@@ -123,6 +136,15 @@ private:
     std::optional<Bytes> _undecodedName;
     uint32_t _allEventFlags = 0;
     std::shared_ptr<ActionScript> _clipActions;
+    // The clip-action block as read and its records, for writing it in another version's layout.
+    std::optional<SWFData> _clipActionBlock;
+    int32_t _clipActionsReserved = 0;
+    std::vector<ClipActionRecord> _clipActionRecords;
+    bool _clipActionsReadWhole = true;
+    // A placement whose clip actions did not read whole keeps its body as read, and writes it while what it would
+    // write otherwise is what it would have written right after the read, that is while nobody edits it.
+    std::optional<SWFData> _bodyAsRead;
+    Bytes _encodedWhenRead;
     bool _placeFlagHasCacheAsBitmap = false;
     bool _placeFlagHasBlendMode = false;
     bool _placeFlagHasFilterList = false;

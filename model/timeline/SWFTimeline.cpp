@@ -159,8 +159,7 @@ SWFTimeline::Tags SWFTimeline::actionTags() const {
         auto *place = dynamic_cast<PlaceObject *>(tag.get());
         if (dynamic_cast<ActionTag *>(tag.get()))
             out.push_back(tag);
-        else if (place && place->isKindOfType(TagCode::PlaceObject2) && place->placeFlagHasClipActions() &&
-                 place->clipActions())
+        else if (place && place->isKindOfType(TagCode::PlaceObject2) && place->clipActions())
             out.push_back(tag);
         else if (auto *timeline = dynamic_cast<SWFTimeline *>(tag.get()))
             timeline->appendActionTagsToParent(out, tag);

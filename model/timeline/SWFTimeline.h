@@ -64,6 +64,8 @@ public:
     void insertTag(std::shared_ptr<SWFTag> tag, size_t index);
     [[nodiscard]] size_t indexOfTag(const SWFTag *tag) const;
     [[nodiscard]] Tags spriteTags() const;
+    // Frame and init actions, buttons with actions and placements of versions 2 and 3 holding clip actions (read or
+    // carried forward), in file order with those of each sprite where it stands.
     [[nodiscard]] Tags actionTags() const;
     // What a tag that is itself a timeline adds to its parent's action tags: nothing here; sprites add their
     // own action tags, buttons themselves when they have actions.

@@ -18,19 +18,24 @@
 
 namespace {
 
-// Every tag in file order, each sprite's own tags after it.
-void flatten(const SWFTimeline &timeline, std::vector<const SWFTag *> &out) {
+// Every tag in file order, each sprite's own tags after it; given an End tag, a sprite read without its End record
+// gets the one the writer gives it.
+void flatten(const SWFTimeline &timeline, std::vector<const SWFTag *> &out, const SWFTag *writtenEnd = nullptr) {
     for (const auto &tag : timeline.tags()) {
         out.push_back(tag.get());
         if (auto *sprite = dynamic_cast<const DefineSprite *>(tag.get()))
-            flatten(*sprite, out);
+            flatten(*sprite, out, writtenEnd);
     }
+    if (writtenEnd && dynamic_cast<const DefineSprite *>(&timeline) &&
+        (timeline.tags().empty() || timeline.tags().back()->type() != 0))
+        out.push_back(writtenEnd);
 }
 
 // The tags as the writer gives them back: a protect or debugger tag only once.
 std::vector<const SWFTag *> writtenTags(const SWFMovie &movie) {
+    static const SWFTag writtenEnd(0, 0);
     std::vector<const SWFTag *> all, out;
-    flatten(movie, all);
+    flatten(movie, all, &writtenEnd);
     bool protect = false, debugger = false;
     for (const SWFTag *tag : all) {
         bool &seen = tag->type() == 24 ? protect : debugger;
@@ -119,10 +124,13 @@ CORPUS_CHECK(WholeMovieReadsBackAsWritten, "players/avm1/place_and_lookup/test.s
     return 1;
 }
 
-// A character that the export shows but its library lacks, when the movie's own library had it.
-std::string missingCharacter(const SWFMovie &exported, const SWFMovie &source) {
+// A character that the export shows but its library lacks, when the movie's own library had it. The exported sprite is
+// the export's main timeline: where it places itself, it is no character of its own library.
+std::string missingCharacter(const SWFMovie &exported, const SWFMovie &source, int exportedID) {
     auto lacks = [&](int ID) {
-        return ID > 0 && !exported.library().count(ID) && source.library().count(ID) ? std::to_string(ID) : "";
+        return ID > 0 && ID != exportedID && !exported.library().count(ID) && source.library().count(ID)
+                   ? std::to_string(ID)
+                   : "";
     };
     std::vector<const SWFTag *> tags;
     flatten(exported, tags);
@@ -174,11 +182,14 @@ CORPUS_CHECK(SpriteExportsAndShapePreviewsAreCompleteMovies, "players/avm1/place
             std::vector<int> own, written;
             for (const auto &tag : sprite->spriteTags())
                 own.push_back(tag->type());
+            // A sprite read without an End record is exported with one.
+            if (own.empty() || own.back() != 0)
+                own.push_back(0);
             for (const auto &tag : exportedMovie.tags())
                 written.push_back(tag->type());
             EXPECT_TRUE(written.size() >= own.size() && std::equal(own.rbegin(), own.rend(), written.rbegin()))
                 << "sprite does not end with its own tags";
-            EXPECT_EQ(missingCharacter(exportedMovie, source), "");
+            EXPECT_EQ(missingCharacter(exportedMovie, source, key), "");
         } else if (auto *shape = dynamic_cast<const DefineShape *>(object.get())) {
             ++exported;
             SWFMovie preview(-1, -1);

@@ -65,6 +65,14 @@ inline TestRecord emptySprite(int id) {
     return {39, spriteBody(id, 1, {{0, {}}})};
 }
 
+// The codes of a timeline's tags in file order.
+inline std::vector<int> codes(const SWFTimeline &timeline) {
+    std::vector<int> out;
+    for (const auto &tag : timeline.tags())
+        out.push_back(tag->type());
+    return out;
+}
+
 // A movie loaded from a file that must load.
 inline std::unique_ptr<SWFMovie> loadMovie(const Bytes &file) {
     auto movie = std::make_unique<SWFMovie>(-1, -1);

@@ -18,13 +18,6 @@ Bytes cwsMovie(const std::vector<TestRecord> &records, int version = 8, Rect sta
     return out;
 }
 
-std::vector<int> codes(const SWFTimeline &timeline) {
-    std::vector<int> out;
-    for (const auto &tag : timeline.tags())
-        out.push_back(tag->type());
-    return out;
-}
-
 TEST(MovieHeader, ReadsUncompressedAndCompressedHeaders) {
     const std::vector<TestRecord> records = {{1, {}}, {0, {}}};
     for (bool compressed : {false, true}) {

@@ -4,6 +4,7 @@
 #include "model/SWFMovie.h"
 #include "model/buttons/DefineButton.h"
 #include "model/io/DataExtensions.h"
+#include "model/io/SWFRecordHeader.h"
 #include "model/shapes/DefineShape.h"
 #include "model/text/DefineEditText.h"
 #include "model/text/DefineFont.h"
@@ -96,11 +97,8 @@ WrittenFile readWritten(const Bytes &file) {
     data.readUI16();
     WrittenFile out{Bytes(file.begin() + 8, file.begin() + 8 + data.position()), {}};
     while (data.remaining() >= 2) {
-        int header = data.readUI16();
-        uint32_t length = header & 0x3F;
-        if (length == 0x3F)
-            length = data.readUI32();
-        out.records.push_back({header >> 6, data.read(length).copyBytes()});
+        SWFRecordHeader header = SWFRecordHeader::read(data);
+        out.records.push_back({header.code, data.read(header.length).copyBytes()});
     }
     return out;
 }

@@ -7,6 +7,7 @@
 #include "TestBytes.h"
 #include "model/io/DataExtensions.h"
 #include "model/io/SWFData.h"
+#include "model/io/SWFRecordHeader.h"
 #include "platform/PlatformException.h"
 
 #include <algorithm>
@@ -22,17 +23,16 @@ constexpr int kMaxSpriteDepth = 8;
 
 inline void walkSWFRecords(SWFData &data, const SWFRecordVisitor &visit, int depth = 0) {
     while (data.remaining() >= 2) {
-        int header = data.readUI16();
-        int code = header >> 6;
-        uint32_t length = header & 0x3F;
-        if (length == 0x3F) {
-            if (data.remaining() < 4)
-                return;
-            length = data.readUI32();
-        }
-        if (length > data.remaining() || code == 0)
+        SWFRecordHeader header;
+        try {
+            header = SWFRecordHeader::read(data);
+        } catch (const RangeException &) {
             return;
-        SWFData body = data.read(length);
+        }
+        int code = header.code;
+        if (header.length > data.remaining() || code == 0)
+            return;
+        SWFData body = data.read(header.length);
         SWFData nested = body;
         visit(code, body);
         if (code == 39 && depth < kMaxSpriteDepth && nested.length() >= 4) {

@@ -180,3 +180,43 @@ TEST(ShapeBuilder, IndexBeyondAStyleListRaises) {
     lines->setShapeRecords({change({.line = 2}), edge(20, 0)});
     EXPECT_THROW(lines->initBezierPaths(), RangeException);
 }
+
+TEST(ShapeBuilder, BuildsOnce) {
+    // A second build changes neither the paths nor the style arrays that new-styles records extend.
+    auto shape = shapeWithStyles(1, 1);
+    shape->setShapeRecords({change({.fill0 = 1, .line = 1}), edge(20, 0),
+                            change({.fill0 = 1, .newFills = 1, .newLines = 1}), edge(0, 20)});
+    std::vector<std::string> first = builtPaths(*shape);
+    EXPECT_EQ(shape->fillStyles()->size(), 2u);
+    EXPECT_EQ(shape->lineStyles()->size(), 2u);
+    EXPECT_EQ(builtPaths(*shape), first);
+    EXPECT_EQ(shape->fillStyles()->size(), 2u);
+    EXPECT_EQ(shape->lineStyles()->size(), 2u);
+
+    // A failed build leaves the shape unbuilt with its header's styles.
+    auto failing = shapeWithStyles(0, 0);
+    failing->setShapeRecords({change({.newFills = 1}), change({.fill0 = 2}), edge(20, 0)});
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_THROW(failing->initBezierPaths(), RangeException);
+        EXPECT_FALSE(failing->paths());
+        EXPECT_TRUE(failing->fillStyles()->empty());
+    }
+}
+
+TEST(ShapeBuilder, AShapeMadeInCodeGetsItsStyleArraysWithItsFirstRecord) {
+    ZezazShape shape;
+    EXPECT_FALSE(shape.fillStyles());
+    shape.addShapeRecord(change({.fill1 = 1, .newFills = 1}));
+    shape.addShapeRecord(edge(20, 0));
+    shape.addShapeRecord(edge(0, 20));
+    ASSERT_TRUE(shape.fillStyles());
+    ASSERT_TRUE(shape.lineStyles());
+    shape.initBezierPaths();
+    ASSERT_EQ(shape.fillStyles()->size(), 1u);
+    ASSERT_EQ(shape.paths()->size(), 1u);
+    EXPECT_EQ((*shape.paths())[0].style(), (*shape.fillStyles())[0]) << "the record's own fill, not a glyph's";
+
+    auto glyph = shapeWithStyles(-1, -1);
+    glyph->addShapeRecord(edge(20, 0));
+    EXPECT_FALSE(glyph->fillStyles());
+}

@@ -96,24 +96,90 @@ TEST(FontFirstKind, GlyphSizesComeFromTheOffsetsAndTheLastRunsToTheEnd) {
     struct Case {
         const char *name;
         Bytes body;
-        bool raises;
+        std::optional<int> glyphs; // none: the font raises
     } cases[] = {
-        {"first offset below 2", {1, 0, 1, 0}, false},
-        {"glyph past the end", {1, 0, 4, 0, 9, 0, 0x10, 0x00}, true},
-        {"offsets going back", {1, 0, 4, 0, 2, 0, 0x10, 0x00}, true},
-        {"offset table cut short", {1, 0, 8, 0, 8, 0}, true},
-        {"glyph without end record", {1, 0, 2, 0, 0x10}, true},
+        {"first offset below 2", {1, 0, 1, 0}, 0},
+        {"glyph past the end", {1, 0, 4, 0, 9, 0, 0x10, 0x00}, 2},
+        {"offsets going back", {1, 0, 4, 0, 2, 0, 0x10, 0x00}, 2},
+        {"offset table cut short", {1, 0, 8, 0, 8, 0}, std::nullopt},
+        {"glyph without end record", {1, 0, 2, 0, 0x10}, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.raises) {
+        if (!c.glyphs) {
             EXPECT_THROW(tagFromBody<DefineFont>(10, c.body), RangeException);
             continue;
         }
-        DefineFont empty = tagFromBody<DefineFont>(10, c.body);
-        EXPECT_EQ(empty.numGlyphs(), 0);
-        EXPECT_TRUE(empty.offsetTable().empty());
+        DefineFont read = tagFromBody<DefineFont>(10, c.body);
+        EXPECT_EQ(read.numGlyphs(), *c.glyphs);
+        ASSERT_EQ(read.glyphShapeTable().size(), static_cast<size_t>(*c.glyphs));
+        for (const auto &glyph : read.glyphShapeTable())
+            EXPECT_TRUE(glyph->paths()) << "a glyph that does not read is an empty shape";
     }
+}
+
+// The outline of a glyph's first path, or "empty".
+std::string outline(const ZezazShape &glyph) {
+    return glyph.paths() && !glyph.paths()->empty() ? shapetest::pathText((*glyph.paths())[0].path()) : "empty";
+}
+
+TEST(FontGlyphs, EachGlyphRunsFromItsOffsetToTheNextLargerOne) {
+    Bytes triangle = triangleGlyph();
+    SWFData alone(triangle);
+    const std::string reference = outline(ZezazShape(false, false, alone));
+    const auto t = static_cast<uint8_t>(triangle.size());
+    // Code 10: offsets from the offset table's start, the last glyph running to the end of the body.
+    const struct {
+        const char *name;
+        Bytes body;
+        std::vector<std::string> glyphs;
+    } cases[] = {
+        {"offsets out of order",
+         concat({{1, 0, 6, 0, static_cast<uint8_t>(8 + t), 0, static_cast<uint8_t>(6 + t), 0},
+                 triangle,
+                 kEmptyGlyph,
+                 triangle}),
+         {reference, reference, "empty"}},
+        {"a damaged glyph among good ones",
+         concat({{1, 0, 6, 0, static_cast<uint8_t>(6 + t), 0, static_cast<uint8_t>(7 + t), 0},
+                 triangle,
+                 {0x10},
+                 triangle}),
+         {reference, "empty", reference}},
+        {"a glyph past the end", concat({{1, 0, 4, 0, 0xff, 0}, triangle}), {reference, "empty"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        DefineFont font = tagFromBody<DefineFont>(10, c.body);
+        std::vector<std::string> glyphs;
+        for (const auto &glyph : font.glyphShapeTable())
+            glyphs.push_back(outline(*glyph));
+        EXPECT_EQ(glyphs, c.glyphs);
+    }
+
+    // Code 48 with wide offsets and codes, the small-text flag, no layout and a one-byte empty name; the offsets out
+    // of order, and the code table read where its offset says.
+    SWFMutableData wide;
+    wide.writeUI16(3);
+    wide.writeUI8(0x20 | 0x08 | 0x04);
+    wide.writeUI8(1);
+    wide.writeUI8(1);
+    wide.writeUI8(0);
+    wide.writeUI16(2);
+    wide.writeUI32(12 + 2);
+    wide.writeUI32(12);
+    wide.writeUI32(12 + 2 + t);
+    wide.appendBytes(kEmptyGlyph);
+    wide.appendBytes(triangle);
+    wide.appendBytes(fromHex("41 00 42 00"));
+    DefineFont font = tagFromBody<DefineFont>(48, wide.data());
+    EXPECT_EQ(font.fontName(), "");
+    EXPECT_TRUE(font.fontFlagsSmallText());
+    EXPECT_FALSE(font.fontFlagsHasLayout());
+    ASSERT_EQ(font.glyphShapeTable().size(), 2u);
+    EXPECT_EQ(outline(*font.glyphShapeTable()[0]), reference);
+    EXPECT_EQ(outline(*font.glyphShapeTable()[1]), "empty");
+    EXPECT_EQ(font.codeTable(), (std::vector<int>{'A', 'B'}));
 }
 
 TEST(FontSecondKind, ReadsNameCodesAndLayout) {

@@ -1,3 +1,4 @@
+#include "model/MovieTestSupport.h"
 #include "model/timeline/PlaceObject.h"
 #include "model/timeline/RemoveObject.h"
 #include "platform/PlatformException.h"
@@ -88,7 +89,8 @@ TEST(PlaceObject, FieldsReadFromBodies) {
 
 TEST(PlaceObject, EveryCutBodyRaisesUnlessItEndsWhereAFieldMayEnd) {
     // A cut body lacks a field its flags announce, so it raises; only the first kind may end after its matrix,
-    // its colour transform being optional, and such a cut is a whole placement that writes back as read.
+    // its colour transform being optional, and a cut inside clip actions keeps the fields before them. Either is
+    // a placement that writes back as read.
     for (const auto &c : kBodies) {
         Bytes body = fromHex(c.body);
         for (size_t n = 0; n < body.size(); n++) {
@@ -100,8 +102,10 @@ TEST(PlaceObject, EveryCutBodyRaisesUnlessItEndsWhereAFieldMayEnd) {
             } catch (const RangeException &) {
                 continue;
             }
-            EXPECT_EQ(c.code, 4);
-            EXPECT_FALSE(place->colorTransform());
+            if (c.code == 4)
+                EXPECT_FALSE(place->colorTransform());
+            else
+                EXPECT_TRUE(place->placeFlagHasClipActions());
             EXPECT_EQ(toHex(place->dataRepresentation()), toHex(cut));
         }
     }
@@ -112,12 +116,9 @@ TEST(PlaceObject, DamagedBodiesRaise) {
         int code, version;
         const char *body;
     } cases[] = {
-        {26, 6, "06 0100 05"},                                        // character cut short
-        {26, 6, "82 0100 0700 0000 00000000 01000000 05000000 00"},   // record longer than the block
-        {26, 6, "82 0100 0700 0000 00000000 01000000 00000000"},      // no end flag
-        {26, 6, "82 0100 0700 0000 00000200 00000200 00000000 0000"}, // key code outside its record
-        {26, 6, "20 0100 4142"},                                      // name without terminator
-        {70, 8, "00 01 0100 02 01 00008000"},                         // filter list cut short
+        {26, 6, "06 0100 05"},                // character cut short
+        {26, 6, "20 0100 4142"},              // name without terminator
+        {70, 8, "00 01 0100 02 01 00008000"}, // filter list cut short
         {4, 6, "0500"},
     };
     for (const auto &c : cases)
@@ -204,4 +205,48 @@ TEST(PlaceObject, CorpusVectors) {
         // fits); ours writes back what it read.
         EXPECT_EQ(toHex(out.data()), toHex(input)) << name;
     }
+}
+
+TEST(PlaceObject, ClipActionsThatDoNotReadCostNothingElse) {
+    // Character 1 at depth 1 named "patch1"; a load handler that reads whole, then a key press that lacks its key.
+    const Bytes body = fromHex("a2 0100 0100 70617463683100 0000 01000200"
+                               "01000000 02000000 0700"
+                               "00000200 00000000 00000000");
+    auto movie = loadMovie({emptySprite(1), {26, body}, kShowFrame, kEnd});
+    ZezazLayer *layer = movie->layerAtDepth(1);
+    ASSERT_EQ(movie->layerCount(), 1u);
+    ASSERT_EQ(layer->frames().size(), 1u);
+    auto *place = dynamic_cast<PlaceObject *>(layer->frames()[0]->object().get());
+    ASSERT_NE(place, nullptr);
+    EXPECT_EQ(place->instanceName(), "patch1");
+    EXPECT_EQ(place->characterId(), 1);
+    ASSERT_NE(place->clipActions(), nullptr);
+    EXPECT_EQ(place->clipActions()->scriptArray(),
+              (std::vector<std::string>{"onClipEvent (load) {", "   stop();", "}"}));
+    EXPECT_EQ(movie->actionTags().size(), 1u);
+
+    Bytes written = movie->dataRepresentationForTimeline(0);
+    auto again = loadMovie(written);
+    auto *reread = dynamic_cast<PlaceObject *>(again->tags()[1].get());
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(toHex(reread->dataRepresentation()), toHex(body)) << "written back byte for byte";
+
+    // Damaged blocks keep the placement and its bytes too.
+    for (const char *damaged : {
+             "82 0100 0700 0000 00000000 01000000 05000000 00",   // record longer than the block
+             "82 0100 0700 0000 00000000 01000000 00000000",      // no end flag
+             "82 0100 0700 0000 00000200 00000200 00000000 0000", // key code outside its record
+             "82 0100 0700 00",                                   // event flags cut short
+         }) {
+        auto kept = parse(26, 6, fromHex(damaged));
+        EXPECT_EQ(kept->characterId(), 7) << damaged;
+        EXPECT_NE(kept->clipActions(), nullptr) << damaged;
+        EXPECT_EQ(toHex(kept->dataRepresentation()), toHex(fromHex(damaged)));
+        EXPECT_EQ(toHex(kept->dataRepresentationForVersion(5)), toHex(fromHex(damaged))) << "in any layout";
+    }
+
+    // An edit writes the fields anew, with the clip actions still as read.
+    place->setInstanceName("p");
+    EXPECT_EQ(toHex(place->dataRepresentation()),
+              toHex(concat({fromHex("a2 0100 0100 7000"), Bytes(body.begin() + 12, body.end())})));
 }

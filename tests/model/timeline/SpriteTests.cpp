@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 TEST(Sprite, WritesBackItsIDFrameCountAndRecords) {
@@ -21,18 +23,69 @@ TEST(Sprite, WritesBackItsIDFrameCountAndRecords) {
     }
 }
 
-TEST(Sprite, RecordsEndingBeforeTheEndTagFailTheWholeSprite) {
-    Bytes body = spriteBody(2, 1, {emptySprite(3), kPlace});
-    auto movie = loadMovie({{39, body}, kShowFrame, kEnd});
+TEST(Sprite, RecordsEndWithTheBodyOrAtACutRecord) {
+    // A placement record claiming 255 bytes that the body does not hold.
+    const Bytes cut = fromHex("bf 06 ff 00 00 00 01");
+    const struct {
+        const char *name;
+        Bytes body;
+        std::vector<int> codes;      // of sprite 2
+        std::vector<int> innerCodes; // of sprite 3, when sprite 2 holds it
+    } cases[] = {
+        {"no End record", spriteBody(2, 2, {kPlace, kShowFrame, kShowFrame}), {26, 1, 1}, {}},
+        {"only the ID and the frame count", spriteBody(2, 2, {}), {}, {}},
+        {"a record cut inside the body", concat({spriteBody(2, 2, {kPlace, kShowFrame}), cut}), {26, 1}, {}},
+        {"a header cut inside the body", concat({spriteBody(2, 2, {kPlace}), fromHex("bf")}), {26}, {}},
+        {"nested without End records", spriteBody(2, 2, {{39, spriteBody(3, 1, {kPlace})}, kShowFrame}), {39, 1}, {26}},
+        {"nested of only the ID and the frame count",
+         spriteBody(2, 2, {{39, spriteBody(3, 1, {})}, kShowFrame, kEnd}),
+         {39, 1, 0},
+         {}},
+        {"nested with a cut record", spriteBody(2, 2, {{39, concat({spriteBody(3, 1, {kPlace}), cut})}}), {39}, {26}},
+    };
+    auto withEnd = [](std::vector<int> codes) {
+        if (codes.empty() || codes.back() != 0)
+            codes.push_back(0);
+        return codes;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto movie = loadMovie({{39, c.body}, kShowFrame, kEnd});
+        EXPECT_EQ(codes(*movie), (std::vector<int>{39, 1, 0}));
+        auto *sprite = dynamic_cast<DefineSprite *>(movie->symbolWithID(2));
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->frameCount(), 2);
+        EXPECT_EQ(codes(*sprite), c.codes);
+        bool places = std::find(c.codes.begin(), c.codes.end(), 26) != c.codes.end();
+        EXPECT_EQ(sprite->layerCount(), places ? 1u : 0u);
+        auto *inner = dynamic_cast<DefineSprite *>(movie->symbolWithID(3));
+        EXPECT_EQ(inner != nullptr, c.codes.size() > 0 && c.codes[0] == 39);
+        if (inner) {
+            EXPECT_EQ(codes(*inner), c.innerCodes);
+            EXPECT_EQ(inner->layerCount(), c.innerCodes.empty() ? 0u : 1u);
+        }
+
+        // Written back, every sprite has its End record and reads the same.
+        auto again = loadMovie(movie->dataRepresentationForTimeline(0));
+        auto *reread = dynamic_cast<DefineSprite *>(again->symbolWithID(2));
+        ASSERT_NE(reread, nullptr);
+        EXPECT_EQ(codes(*reread), withEnd(c.codes));
+        EXPECT_EQ(reread->frameCount(), 2);
+        if (inner) {
+            auto *innerAgain = dynamic_cast<DefineSprite *>(again->symbolWithID(3));
+            ASSERT_NE(innerAgain, nullptr);
+            EXPECT_EQ(codes(*innerAgain), withEnd(c.innerCodes));
+        }
+    }
+}
+
+TEST(Sprite, ABodyTooShortForItsHeaderStaysAPlainTag) {
+    auto movie = loadMovie({{39, fromHex("02 00 01")}, kShowFrame, kEnd});
     ASSERT_EQ(movie->tags().size(), 3u);
     const SWFTag &kept = *movie->tags()[0];
     EXPECT_EQ(typeid(kept), typeid(SWFTag));
-    EXPECT_EQ(toHex(kept.dataRepresentation()), toHex(body)) << "written back unchanged";
+    EXPECT_EQ(toHex(kept.dataRepresentation()), "02 00 01") << "written back unchanged";
     EXPECT_EQ(movie->symbolWithID(2), nullptr);
-    auto *inner = dynamic_cast<DefineSprite *>(movie->symbolWithID(3));
-    ASSERT_NE(inner, nullptr) << "definitions read before the failure stay";
-    ASSERT_NE(inner->parentTimeline(), nullptr);
-    EXPECT_EQ(inner->parentTimeline()->ID(), 2) << "the failed sprite outlives what points back at it";
 }
 
 TEST(Sprite, NestingIsReadToABoundedDepth) {

@@ -457,6 +457,26 @@ TEST(Timeline, FrameControlVectors) {
     }
 }
 
+TEST(ActionTags, PlacementsListedByTheirClipActionsWhateverTheirFlag) {
+    // A placement with clip actions, then a move on its layer that takes them by carry-forward.
+    const TestRecord withActions = {26, fromHex("82 0100 0100 0000 01000000 01000000 02000000 0700 00000000")};
+    const TestRecord move = {26, fromHex("01 0100")};
+    auto movie = loadMovie({emptySprite(1), withActions, kShowFrame, move, kShowFrame, kEnd});
+    movie->initObjects();
+    auto *carried = dynamic_cast<PlaceObject *>(movie->tags()[3].get());
+    ASSERT_NE(carried, nullptr);
+    EXPECT_FALSE(carried->placeFlagHasClipActions());
+    ASSERT_NE(carried->clipActions(), nullptr);
+    EXPECT_EQ(movie->actionTags(), (SWFTimeline::Tags{movie->tags()[1], movie->tags()[3]}));
+
+    // A placement of version 1 is listed by nothing.
+    TestMovie made;
+    auto first = std::make_shared<PlaceObject>(4, 6);
+    first->setClipActions(std::make_shared<ActionScript>(6));
+    made.addTag(first);
+    EXPECT_TRUE(made.actionTags().empty());
+}
+
 TEST(ActionTags, ListingsOfFrameInitAndClipActions) {
     EXPECT_TRUE(doAction("00")->actionScript()->scriptArray().empty());
     EXPECT_EQ(doAction("07 00")->actionScript()->script(), "stop();\n");
