@@ -1,0 +1,100 @@
+#pragma once
+
+// Every timeline of a loaded movie written as a page and read back: the check a corpus sweep runs per movie.
+
+#include "fla/FLA.h"
+#include "fla/GraphicSymbol.h"
+#include "fla/PageReader.h"
+#include "model/ImportAssets.h"
+#include "model/SWFMovie.h"
+#include "model/bitmaps/SWFImage.h"
+#include "model/buttons/DefineButton.h"
+#include "model/sound/DefineSound.h"
+#include "model/timeline/DefineSprite.h"
+
+#include <algorithm>
+#include <string>
+
+// The libraries as the driver fills them: sprites, buttons and imports with the graphic symbols of what is
+// placed transformed; bitmaps and sounds.
+inline void fillLibraries(FLA &fla, SWFMovie &movie) {
+    fla.setMovie(&movie);
+    fla.addGraphicSymbols(movie);
+    for (const auto &[key, item] : movie.library()) {
+        if (auto *timeline = dynamic_cast<SWFTimeline *>(item.get());
+            timeline && (dynamic_cast<DefineSprite *>(timeline) || dynamic_cast<DefineButton *>(timeline))) {
+            timeline->initObjects();
+            fla.addGraphicSymbols(*timeline);
+            fla.symLib().push_back(item);
+        } else if (dynamic_cast<ImportAssets *>(item.get())) {
+            fla.symLib().push_back(item);
+        } else if (dynamic_cast<SWFImage *>(item.get()) || dynamic_cast<DefineSound *>(item.get())) {
+            fla.medLib().push_back(item);
+        }
+    }
+}
+
+inline Bytes writePage(FLA &fla, SWFTimeline &timeline) {
+    Bytes page;
+    fla.appendCPicPage(page);
+    fla.appendCPicLayer(page);
+    fla.appendCPicFrame(page);
+    fla.appendTimeline(timeline, page);
+    return page;
+}
+
+// The frames a page of the timeline lasts: to its last key frame where the stored count says less.
+inline int pageFrameCount(SWFTimeline &timeline) {
+    int count = timeline.frameCount();
+    for (const ZezazLayer *layer : timeline.sortedLayers())
+        if (!layer->frames().empty())
+            count = std::max(count, layer->frames().back()->number() + 1);
+    return count;
+}
+
+// Empty when every page writes, reads back whole and is written the same again; else what went wrong.
+inline std::string checkPages(SWFMovie &movie) {
+    std::vector<SWFTimeline *> timelines = {&movie};
+    for (const auto &[key, item] : movie.library())
+        if (auto *timeline = dynamic_cast<SWFTimeline *>(item.get()))
+            timelines.push_back(timeline);
+    for (int version : {6, 7, 8}) {
+        for (SWFTimeline *timeline : timelines) {
+            const std::string where = "version " + std::to_string(version) + ", timeline " +
+                                      std::to_string(timeline == &movie ? 0 : timeline->ID()) + ": ";
+            Bytes first, second;
+            try {
+                FLA fla(version);
+                fillLibraries(fla, movie);
+                first = writePage(fla, *timeline);
+                FLA again(version);
+                fillLibraries(again, movie);
+                second = writePage(again, *timeline);
+            } catch (const FLARefusal &) {
+                continue;
+            } catch (const std::exception &e) {
+                return where + "write raised " + e.what();
+            }
+            if (first != second)
+                return where + "a rewrite differs";
+            Page page;
+            try {
+                page = PageReader(first, version).read();
+            } catch (const std::exception &e) {
+                return where + "page does not read: " + e.what();
+            }
+            if (page.trailerCount != static_cast<int>(page.layers.size()) + 1)
+                return where + "trailer count";
+            const int frames = pageFrameCount(*timeline);
+            for (const PageLayer &layer : page.layers) {
+                int sum = 0;
+                for (const PageFrame &frame : layer.frames)
+                    sum += frame.span;
+                if (sum != frames)
+                    return where + "layer " + layer.name + " lasts " + std::to_string(sum) + " of " +
+                           std::to_string(frames) + " frames";
+            }
+        }
+    }
+    return {};
+}
