@@ -182,6 +182,8 @@ public:
     [[nodiscard]] int spriteCount() const { return SPRITECOUNT; }
     [[nodiscard]] bool tween() const { return TWEEN; }
     void setTween(bool tween) { TWEEN = tween; }
+    // What the timeline conversion reads from "EnableMaskLayer" before it writes layers.
+    void setMaskLayers(bool mask) { MASK = mask; }
 
 private:
     [[nodiscard]] uint8_t objectVersion() const { return _version == 6 ? 1 : _version == 7 ? 2 : 4; }
