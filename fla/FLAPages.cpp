@@ -530,7 +530,10 @@ void FLA::appendTimeline(SWFTimeline &timeline, Bytes &data) {
                              current && current->appended ? current->count : 0, last, topmost && !opens, data);
         records++;
         if (opens) {
-            current->count = MASKCOUNT;
+            // The masked layer record has just opened the mask layer: its object is the one before the first
+            // frame that the record introduces. The mask counter drifts from it where a placement writes no
+            // object (an undefined character, a text), so the reference is taken from the archive index.
+            current->count = CPICCOUNT - 1;
             const Mask *after = following(current);
             last = topmost || static_cast<unsigned>(next->depth) > static_cast<unsigned>(current->clipDepth) ||
                    (after && static_cast<unsigned>(after->depth) <= static_cast<unsigned>(current->clipDepth));
