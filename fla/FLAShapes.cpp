@@ -189,16 +189,22 @@ bool FLA::appendShape(const ZezazShape *shape, const PlaceObject *place, bool gr
     LineStyleList lines = shape->lineStyles().value_or(LineStyleList{});
     bool hasFills = shape->fillStyles().has_value();
     bool hasLines = shape->lineStyles().has_value();
-    // A built shape's arrays already end with the arrays of its new-styles records.
-    size_t laterFills = 0, laterLines = 0;
+    // A built shape's arrays already end with the arrays of its new-styles records: then they are not
+    // appended again.
+    FillStyleList laterFills;
+    LineStyleList laterLines;
     for (const auto &record : shape->shapeRecords())
         if (auto *change = dynamic_cast<StyleChangeRecord *>(record.get()); change && change->stateNewStyles()) {
-            laterFills += change->fillStyles().size();
-            laterLines += change->lineStyles().size();
+            laterFills.insert(laterFills.end(), change->fillStyles().begin(), change->fillStyles().end());
+            laterLines.insert(laterLines.end(), change->lineStyles().begin(), change->lineStyles().end());
         }
-    const bool appended = shape->paths().has_value() && fills.size() >= laterFills && lines.size() >= laterLines;
-    size_t fillBase = appended ? fills.size() - laterFills : fills.size();
-    size_t lineBase = appended ? lines.size() - laterLines : lines.size();
+    auto endsWith = [](const auto &list, const auto &tail) {
+        return list.size() >= tail.size() && std::equal(tail.begin(), tail.end(), list.end() - tail.size());
+    };
+    const bool appended =
+        (!laterFills.empty() || !laterLines.empty()) && endsWith(fills, laterFills) && endsWith(lines, laterLines);
+    size_t fillBase = appended ? fills.size() - laterFills.size() : fills.size();
+    size_t lineBase = appended ? lines.size() - laterLines.size() : lines.size();
 
     ShapeRecordList records;
     bool newStyles = false;

@@ -85,8 +85,9 @@ public:
             for (;;) {
                 PageFrame frame = readFrame(frameIndex);
                 layer.frames.push_back(frame);
-                if (_version == 8 ? peekBytes({0, 0, 0, 0, 0x05, 0x80}) : peekBytes({0x05, 0x80})) {
-                    if (_version == 8)
+                // A morph record always introduces the next frame; other frames do unless they end the layer.
+                if (frame.morph || (_version == 8 ? peekBytes({0, 0, 0, 0, 0x05, 0x80}) : peekBytes({0x05, 0x80}))) {
+                    if (_version == 8 && !frame.morph)
                         skipZeros(4);
                     frameIndex = expectReference("CPicFrame");
                     expectVersion();
