@@ -52,6 +52,26 @@ inline int pageFrameCount(SWFTimeline &timeline) {
     return count;
 }
 
+// Whether a record's library number names an item of the kind the record stands for.
+inline bool namesItemOfItsKind(const PageObject &object, std::vector<std::shared_ptr<SWFTag>> &symbols,
+                               std::vector<std::shared_ptr<SWFTag>> &media) {
+    auto at = [](std::vector<std::shared_ptr<SWFTag>> &list, int number) -> SWFTag * {
+        return number >= 1 && static_cast<size_t>(number) <= list.size() ? list[static_cast<size_t>(number - 1)].get()
+                                                                         : nullptr;
+    };
+    if (object.className == "CPicSprite") {
+        SWFTag *item = at(symbols, object.number);
+        return dynamic_cast<DefineSprite *>(item) || dynamic_cast<ImportAssets *>(item);
+    }
+    if (object.className == "CPicButton")
+        return dynamic_cast<DefineButton *>(at(symbols, object.number));
+    if (object.className == "CPicSymbol")
+        return dynamic_cast<GraphicSymbol *>(at(symbols, object.number));
+    if (object.className == "CPicBitmap")
+        return object.number == 0 || dynamic_cast<SWFImage *>(at(media, object.number));
+    return true;
+}
+
 // Empty when every page writes, reads back whole and is written the same again; else what went wrong.
 inline std::string checkPages(SWFMovie &movie) {
     std::vector<SWFTimeline *> timelines = {&movie};
@@ -63,10 +83,13 @@ inline std::string checkPages(SWFMovie &movie) {
             const std::string where = "version " + std::to_string(version) + ", timeline " +
                                       std::to_string(timeline == &movie ? 0 : timeline->ID()) + ": ";
             Bytes first, second;
+            std::vector<std::shared_ptr<SWFTag>> symbols, media;
             try {
                 FLA fla(version);
                 fillLibraries(fla, movie);
                 first = writePage(fla, *timeline);
+                symbols = fla.symLib();
+                media = fla.medLib();
                 FLA again(version);
                 fillLibraries(again, movie);
                 second = writePage(again, *timeline);
@@ -88,8 +111,16 @@ inline std::string checkPages(SWFMovie &movie) {
             const int frames = pageFrameCount(*timeline);
             for (const PageLayer &layer : page.layers) {
                 int sum = 0;
-                for (const PageFrame &frame : layer.frames)
+                for (const PageFrame &frame : layer.frames) {
                     sum += frame.span;
+                    for (const PageObject &object : frame.objects) {
+                        if (!namesItemOfItsKind(object, symbols, media))
+                            return where + object.className + " names library item " + std::to_string(object.number);
+                        for (const PageObject &child : object.children)
+                            if (!namesItemOfItsKind(child, symbols, media))
+                                return where + child.className + " names media " + std::to_string(child.number);
+                    }
+                }
                 if (sum != frames)
                     return where + "layer " + layer.name + " lasts " + std::to_string(sum) + " of " +
                            std::to_string(frames) + " frames";
