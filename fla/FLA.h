@@ -7,7 +7,9 @@
 #include "platform/Bytes.h"
 #include "platform/StringEncoding.h"
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -71,6 +73,8 @@ public:
     static void appendFloat32(float x, Bytes &data);
     static void appendLittleEndian32(float x, Bytes &data);
     static void appendFixed32(float x, Bytes &data);
+    // A 64-bit pen coordinate as the 32-bit field of a record, saturated.
+    static int clampToInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
     // The 24-byte matrix record: a, b, c, d as 16.16, then the translation in whole twips.
     static void appendMatrix(const AffineTransform &transform, Bytes &data);
 

@@ -100,8 +100,8 @@ std::vector<StyleGroup> styleGroups(const ZezazShape &shape) {
             n->setStateFillStyle1(true);
             n->setStateLineStyle(true);
             n->setStateMoveTo(true);
-            n->setMoveDeltaX(static_cast<int>(pen.x));
-            n->setMoveDeltaY(static_cast<int>(pen.y));
+            n->setMoveDeltaX(FLA::clampToInt(pen.x));
+            n->setMoveDeltaY(FLA::clampToInt(pen.y));
             f0 = f1 = l = 0;
         }
         if (change->stateMoveTo()) {
@@ -135,8 +135,8 @@ std::vector<StyleGroup> styleGroups(const ZezazShape &shape) {
         if (f0 != 0 || f1 != 0 || l != 0) {
             if (!n->stateMoveTo() && !(pen == written)) {
                 n->setStateMoveTo(true);
-                n->setMoveDeltaX(static_cast<int>(pen.x));
-                n->setMoveDeltaY(static_cast<int>(pen.y));
+                n->setMoveDeltaX(FLA::clampToInt(pen.x));
+                n->setMoveDeltaY(FLA::clampToInt(pen.y));
             }
             group.records.push_back(n);
             written = pen;

@@ -163,8 +163,8 @@ std::shared_ptr<StyleChangeRecord> groupOpening(const StyleChangeRecord &record,
     auto opening = std::make_shared<StyleChangeRecord>();
     opening->setStateNewStyles(true);
     opening->setStateMoveTo(true);
-    opening->setMoveDeltaX(record.stateMoveTo() ? record.moveDeltaX() : static_cast<int>(pen.x));
-    opening->setMoveDeltaY(record.stateMoveTo() ? record.moveDeltaY() : static_cast<int>(pen.y));
+    opening->setMoveDeltaX(record.stateMoveTo() ? record.moveDeltaX() : FLA::clampToInt(pen.x));
+    opening->setMoveDeltaY(record.stateMoveTo() ? record.moveDeltaY() : FLA::clampToInt(pen.y));
     auto shifted = [](int index, int offset) { return index > 0 ? index + offset : index; };
     opening->setStateFillStyle0(record.stateFillStyle0());
     opening->setFillStyle0(shifted(record.fillStyle0(), fillOffset));
