@@ -79,19 +79,19 @@ inline std::string checkPages(SWFMovie &movie) {
         if (auto *timeline = dynamic_cast<SWFTimeline *>(item.get()))
             timelines.push_back(timeline);
     for (int version : {6, 7, 8}) {
+        FLA libraries(version);
+        fillLibraries(libraries, movie);
+        std::vector<std::shared_ptr<SWFTag>> &symbols = libraries.symLib();
+        std::vector<std::shared_ptr<SWFTag>> &media = libraries.medLib();
         for (SWFTimeline *timeline : timelines) {
             const std::string where = "version " + std::to_string(version) + ", timeline " +
                                       std::to_string(timeline == &movie ? 0 : timeline->ID()) + ": ";
             Bytes first, second;
-            std::vector<std::shared_ptr<SWFTag>> symbols, media;
             try {
-                FLA fla(version);
-                fillLibraries(fla, movie);
+                // Each page starts from the libraries as filled, with a writer of its own.
+                FLA fla = libraries;
                 first = writePage(fla, *timeline);
-                symbols = fla.symLib();
-                media = fla.medLib();
-                FLA again(version);
-                fillLibraries(again, movie);
+                FLA again = libraries;
                 second = writePage(again, *timeline);
             } catch (const FLARefusal &) {
                 continue;
