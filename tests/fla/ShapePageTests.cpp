@@ -176,13 +176,23 @@ TEST(ShapePlacements, StyleGroupsRebuildTheirPensInTwips) {
         EXPECT_EQ(objects[1].shape->fills, 1);
     }
 
-    // A new-styles index writes that group alone.
-    FLA fla(7);
+    // A new-styles index writes that group alone; one past the groups writes them all.
     const auto frame = m.movie->sortedLayers()[0]->frames()[0];
-    fla.setTweenMark(frame.get(), {0, 2});
-    const Page second = moviePage(*m.movie, 7, &fla).page;
-    ASSERT_EQ(second.layers[0].frames[0].objects.size(), 1u);
-    EXPECT_EQ(second.layers[0].frames[0].objects[0].shape->moves, (Points{{300, 300}, {100, 250}}));
+    for (int index : {2, 3}) {
+        FLA fla(7);
+        fla.setTweenMark(frame.get(), {0, index});
+        const Page page = moviePage(*m.movie, 7, &fla).page;
+        const auto &objects = page.layers[0].frames[0].objects;
+        ASSERT_EQ(objects.size(), index == 2 ? 1u : 2u);
+        EXPECT_EQ(objects.back().shape->moves, (Points{{300, 300}, {100, 250}}));
+    }
+
+    // An opening record's own move-to wins over the pen.
+    opening->setStateMoveTo(true);
+    opening->setMoveDeltaX(50);
+    opening->setMoveDeltaY(60);
+    const Page moved = moviePage(*m.movie, 6).page;
+    EXPECT_EQ(moved.layers[0].frames[0].objects.at(1).shape->moves, (Points{{50, 60}, {-150, 10}}));
 }
 
 TEST(ShapePlacements, ClippedBitmapGroupIsABitmapInstance) {
