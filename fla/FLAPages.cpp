@@ -191,10 +191,9 @@ std::optional<FLA::PictureClass> FLA::pictureClassOf(const SWFTag *object) {
 }
 
 void FLA::appendCPicHeader(const SWFTag *object, Bytes &data) {
+    // Only definitions that stand for a picture object have a class tag.
     if (auto pictureClass = pictureClassOf(object))
         appendCPicHeader(*pictureClass, data);
-    else
-        CPICCOUNT++;
 }
 
 void FLA::appendCPicHeader(PictureClass pictureClass, Bytes &data) {

@@ -1,5 +1,7 @@
 #include "TestBytes.h"
 #include "fla/FLA.h"
+#include "fla/GraphicSymbol.h"
+#include "model/ImportAssets.h"
 #include "model/sound/SoundStreamHead.h"
 #include "model/timeline/RemoveObject.h"
 #include "model/timeline/ZezazFrame.h"
@@ -43,6 +45,16 @@ TEST(PageRecords, ClassTagsDefineOncePerStreamAndCount) {
     EXPECT_EQ(fla.cpicCount(), 11);
     EXPECT_EQ(fla.maskCount(), 7) << "a later first definition";
     EXPECT_EQ(fla.spriteCount(), 1);
+
+    // Imports are sprite instances and count as sprites; wrappers are symbols; other tags have no class.
+    auto import = std::make_shared<ImportAssets>(57, 6);
+    data.clear();
+    fla.appendCPicHeader(import.get(), data);
+    EXPECT_EQ(toHex(data), "0a 80");
+    EXPECT_EQ(fla.spriteCount(), 2);
+    EXPECT_EQ(FLA::pictureClassOf(import.get()), FLA::PictureClass::Sprite);
+    EXPECT_EQ(FLA::pictureClassOf(std::make_shared<GraphicSymbol>(import).get()), FLA::PictureClass::Symbol);
+    EXPECT_EQ(FLA::pictureClassOf(std::make_shared<SWFTag>(48, 6).get()), std::nullopt);
 
     // A new page defines every class again.
     pageHeader(fla);
