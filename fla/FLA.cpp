@@ -96,7 +96,8 @@ void FLA::appendEncodedString(std::optional<std::string_view> string, StringEnco
     Bytes encoded;
     if (!unicode && encoding == StringEncoding::UTF16 && !text.empty())
         encoded = {0xFF, 0xFE};
-    const Bytes characters = encodeStringAllowingLoss(text, encoding);
+    // Most archive strings of a page are empty: they need no converter.
+    const Bytes characters = text.empty() ? Bytes() : encodeStringAllowingLoss(text, encoding);
     encoded.insert(encoded.end(), characters.begin(), characters.end());
 
     if (unicode && marker)

@@ -7,10 +7,41 @@
 #include "platform/Bytes.h"
 #include "platform/StringEncoding.h"
 
+#include <algorithm>
+#include <array>
+#include <climits>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+class DefineMorphShape;
+class DefineButton;
+class FilterList;
+class FillStyle;
+class GraphicSymbol;
+class ImportAssets;
+class LineStyle;
+class PlaceObject;
+class SWFImage;
+class SWFMovie;
+class SWFTag;
+class SWFTimeline;
+class ZezazFrame;
+class ZezazLayer;
+class ZezazShape;
+class ShapeRecord;
+struct Rect;
+
+// An export the document format cannot hold: the sentence says why, for the save to show.
+class FLARefusal : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // What the choice of a text encoding needs of a movie font.
 struct FontEncodingFields {
@@ -42,6 +73,8 @@ public:
     static void appendFloat32(float x, Bytes &data);
     static void appendLittleEndian32(float x, Bytes &data);
     static void appendFixed32(float x, Bytes &data);
+    // A 64-bit pen coordinate as the 32-bit field of a record, saturated.
+    static int clampToInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
     // The 24-byte matrix record: a, b, c, d as 16.16, then the translation in whole twips.
     static void appendMatrix(const AffineTransform &transform, Bytes &data);
 
@@ -85,7 +118,96 @@ public:
     // Lays the streams out in sectors and answers the file's bytes. Runs once: it takes the streams over.
     Bytes finish();
 
+    // Page streams. The movie whose definitions records look up, and the libraries whose positions + 1 number
+    // the items records refer to.
+    void setMovie(SWFMovie *movie) { _movie = movie; }
+    [[nodiscard]] SWFMovie *movie() const { return _movie; }
+    std::vector<std::shared_ptr<SWFTag>> &symLib() { return _symLib; }
+    std::vector<std::shared_ptr<SWFTag>> &medLib() { return _medLib; }
+    // Library numbers: position + 1, found by identity; 0 when absent.
+    [[nodiscard]] int symbolNumber(const SWFTag *item) const;
+    [[nodiscard]] int mediaNumber(const SWFTag *item) const;
+
+    // The picture classes of the archive, in the order of their index fields.
+    enum class PictureClass { Shape, Symbol, Sprite, Button, Bitmap, Text, Video, VideoStream, MorphShape };
+    // The archive class standing for a definition, or none.
+    static std::optional<PictureClass> pictureClassOf(const SWFTag *object);
+    // The class tag of a picture object, counted.
+    void appendCPicHeader(PictureClass pictureClass, Bytes &data);
+    void appendCPicHeader(const SWFTag *object, Bytes &data);
+    void appendCPicPage(Bytes &data);
+    void appendCPicLayer(Bytes &data);
+    void appendCPicFrame(Bytes &data);
+    void appendFrame(const ZezazFrame &frame, int span, bool end, Bytes &data);
+    // Kind 0 an ordinary layer, 4 a mask layer, 5 a masked layer.
+    enum LayerKind { OrdinaryLayer = 0, MaskLayer = 4, MaskedLayer = 5 };
+    void appendLayerWithDepth(int depth, int type, int maskcount, bool lastMask, bool end, Bytes &data);
+    void appendFrames(const std::vector<std::shared_ptr<ZezazFrame>> &frames, int frameCount, Bytes &data);
+    void appendPageTrailer(int layerRecords, Bytes &data);
+    void appendAsset(const ImportAssets *asset, Bytes &data);
+    // One timeline as layers and masks, after the page header; ends the page.
+    void appendTimeline(SWFTimeline &timeline, Bytes &data);
+    // The layers regrouped for shape tweens; answers them as they are for now.
+    std::vector<ZezazLayer *> sortShapeTween(const std::vector<ZezazLayer *> &layers, SWFTimeline &timeline);
+
+    // Shapes.
+    bool appendShape(const ZezazShape *shape, const PlaceObject *place, bool group, Bytes &data);
+    void appendShapeRecords(const std::vector<std::shared_ptr<ShapeRecord>> &records,
+                            const std::vector<std::shared_ptr<FillStyle>> *fillStyles,
+                            const std::vector<std::shared_ptr<LineStyle>> *lineStyles, const PlaceObject *place,
+                            Bytes &data);
+    void appendCPicMorphShape(const DefineMorphShape &morph, const PlaceObject *place, Bytes &data);
+
+    // Frame objects and graphic symbols.
+    void appendObjectOnFrame(const ZezazFrame &frame, bool flag, Bytes &data);
+    void addGraphicSymbols(SWFTimeline &timeline);
+    [[nodiscard]] GraphicSymbol *graphicSymbolWithSymbol(const SWFTag *symbol) const;
+
+    // Instances.
+    void appendCPicBitmap(const SWFImage *image, const std::optional<AffineTransform> &transform, Bytes &data);
+    void appendCPicSprite(const SWFTag *sprite, const PlaceObject &place, Bytes &data);
+    void appendCPicButton(const DefineButton &button, const PlaceObject &place, Bytes &data);
+    void appendCPicSymbol(const GraphicSymbol &symbol, const PlaceObject &place, Bytes &data);
+    void appendCPicVideo(const PlaceObject &place, Bytes &data);
+    void appendCPicVideoStream(const PlaceObject &place, Bytes &data);
+    void appendFilterList(const FilterList &filters, Bytes &data);
+
+    // Shape-tween marks of key frames, kept by the writer so the movie stays as loaded.
+    struct TweenMark {
+        int tween = 0;
+        int newStylesIndex = 0;
+    };
+    [[nodiscard]] TweenMark tweenMark(const ZezazFrame *frame) const;
+    void setTweenMark(const ZezazFrame *frame, TweenMark mark) { _tweenMarks[frame] = mark; }
+
+    // Counters and flags of the archive, readable for checks.
+    [[nodiscard]] int cpicCount() const { return CPICCOUNT; }
+    [[nodiscard]] int maskCount() const { return MASKCOUNT; }
+    [[nodiscard]] int spriteCount() const { return SPRITECOUNT; }
+    [[nodiscard]] bool tween() const { return TWEEN; }
+    void setTween(bool tween) { TWEEN = tween; }
+    // What the timeline conversion reads from "EnableMaskLayer" before it writes layers.
+    void setMaskLayers(bool mask) { MASK = mask; }
+
 private:
+    [[nodiscard]] uint8_t objectVersion() const { return _version == 6 ? 1 : _version == 7 ? 2 : 4; }
+    void appendClassReference(int index, Bytes &data) const;
+    void appendMaskReference(int reference, Bytes &data) const;
+    void appendCommonFields(int pivotX, int pivotY, int kind, const std::optional<AffineTransform> &matrix,
+                            Bytes &data) const;
+    void appendFrameClose(Bytes &data);
+    // Fill and line records; the morph record's truncate colours and leave out the version-8 extras.
+    void appendFillStyle(const FillStyle &fill, bool morph, Bytes &data);
+    void appendLineStyle(const LineStyle &line, bool morph, Bytes &data) const;
+    void appendShapePlacement(const ZezazFrame &frame, const SWFTag *definition, const PlaceObject &place, Bytes &data);
+    void appendMorphPlacement(const ZezazFrame &frame, const DefineMorphShape &morph, const PlaceObject &place,
+                              Bytes &data);
+    void appendInstancePart(int type, const SWFTag *item, const PlaceObject &place, Bytes &data) const;
+    void appendFilterBlock(const PlaceObject &place, Bytes &data);
+    // The centre of what the definition shows, moved by the placement's translation, in twips; wholePixels
+    // truncates it to pixels first.
+    [[nodiscard]] std::pair<int, int> contentPivot(const SWFTag *definition, const PlaceObject &place,
+                                                   bool wholePixels) const;
     [[nodiscard]] uint8_t padByte() const { return _version == 6 ? 0x00 : 0x50; }
     void appendEncodedString(std::optional<std::string_view> string, StringEncoding encoding, bool longForm,
                              bool marker, Bytes &data) const;
@@ -110,4 +232,17 @@ private:
     // Running offsets of the filed library streams in the mini stream and in regular sectors.
     uint32_t _miniOffset = 0;
     uint32_t _regularOffset = 0;
+
+    SWFMovie *_movie = nullptr;
+    std::vector<std::shared_ptr<SWFTag>> _symLib;
+    std::vector<std::shared_ptr<SWFTag>> _medLib;
+    std::unordered_map<const ZezazFrame *, TweenMark> _tweenMarks;
+    // Class index fields of the current stream, by picture class; 0 until the class is defined.
+    std::array<int, 9> _classIndexes{};
+    int CPICCOUNT = 0;
+    int MASKCOUNT = 0;
+    int SPRITECOUNT = 0;
+    bool MASK = true;
+    bool TWEEN = false;
+    bool SHAPETWEEN = false;
 };

@@ -1,0 +1,131 @@
+#pragma once
+
+// Every timeline of a loaded movie written as a page and read back: the check a corpus sweep runs per movie.
+
+#include "fla/FLA.h"
+#include "fla/GraphicSymbol.h"
+#include "fla/PageReader.h"
+#include "model/ImportAssets.h"
+#include "model/SWFMovie.h"
+#include "model/bitmaps/SWFImage.h"
+#include "model/buttons/DefineButton.h"
+#include "model/sound/DefineSound.h"
+#include "model/timeline/DefineSprite.h"
+
+#include <algorithm>
+#include <string>
+
+// The libraries as the driver fills them: sprites, buttons and imports with the graphic symbols of what is
+// placed transformed; bitmaps and sounds.
+inline void fillLibraries(FLA &fla, SWFMovie &movie) {
+    fla.setMovie(&movie);
+    fla.addGraphicSymbols(movie);
+    for (const auto &[key, item] : movie.library()) {
+        if (auto *timeline = dynamic_cast<SWFTimeline *>(item.get());
+            timeline && (dynamic_cast<DefineSprite *>(timeline) || dynamic_cast<DefineButton *>(timeline))) {
+            timeline->initObjects();
+            fla.addGraphicSymbols(*timeline);
+            fla.symLib().push_back(item);
+        } else if (dynamic_cast<ImportAssets *>(item.get())) {
+            fla.symLib().push_back(item);
+        } else if (dynamic_cast<SWFImage *>(item.get()) || dynamic_cast<DefineSound *>(item.get())) {
+            fla.medLib().push_back(item);
+        }
+    }
+}
+
+inline Bytes writePage(FLA &fla, SWFTimeline &timeline) {
+    Bytes page;
+    fla.appendCPicPage(page);
+    fla.appendCPicLayer(page);
+    fla.appendCPicFrame(page);
+    fla.appendTimeline(timeline, page);
+    return page;
+}
+
+// The frames a page of the timeline lasts: to its last key frame where the stored count says less.
+inline int pageFrameCount(SWFTimeline &timeline) {
+    int count = timeline.frameCount();
+    for (const ZezazLayer *layer : timeline.sortedLayers())
+        if (!layer->frames().empty())
+            count = std::max(count, layer->frames().back()->number() + 1);
+    return count;
+}
+
+// Whether a record's library number names an item of the kind the record stands for.
+inline bool namesItemOfItsKind(const PageObject &object, std::vector<std::shared_ptr<SWFTag>> &symbols,
+                               std::vector<std::shared_ptr<SWFTag>> &media) {
+    auto at = [](std::vector<std::shared_ptr<SWFTag>> &list, int number) -> SWFTag * {
+        return number >= 1 && static_cast<size_t>(number) <= list.size() ? list[static_cast<size_t>(number - 1)].get()
+                                                                         : nullptr;
+    };
+    if (object.className == "CPicSprite") {
+        SWFTag *item = at(symbols, object.number);
+        return dynamic_cast<DefineSprite *>(item) || dynamic_cast<ImportAssets *>(item);
+    }
+    if (object.className == "CPicButton")
+        return dynamic_cast<DefineButton *>(at(symbols, object.number));
+    if (object.className == "CPicSymbol")
+        return dynamic_cast<GraphicSymbol *>(at(symbols, object.number));
+    if (object.className == "CPicBitmap")
+        return object.number == 0 || dynamic_cast<SWFImage *>(at(media, object.number));
+    return true;
+}
+
+// Empty when every page writes, reads back whole and is written the same again; else what went wrong.
+inline std::string checkPages(SWFMovie &movie) {
+    std::vector<SWFTimeline *> timelines = {&movie};
+    for (const auto &[key, item] : movie.library())
+        if (auto *timeline = dynamic_cast<SWFTimeline *>(item.get()))
+            timelines.push_back(timeline);
+    for (int version : {6, 7, 8}) {
+        FLA libraries(version);
+        fillLibraries(libraries, movie);
+        std::vector<std::shared_ptr<SWFTag>> &symbols = libraries.symLib();
+        std::vector<std::shared_ptr<SWFTag>> &media = libraries.medLib();
+        for (SWFTimeline *timeline : timelines) {
+            const std::string where = "version " + std::to_string(version) + ", timeline " +
+                                      std::to_string(timeline == &movie ? 0 : timeline->ID()) + ": ";
+            Bytes first, second;
+            try {
+                // Each page starts from the libraries as filled, with a writer of its own.
+                FLA fla = libraries;
+                first = writePage(fla, *timeline);
+                FLA again = libraries;
+                second = writePage(again, *timeline);
+            } catch (const FLARefusal &) {
+                continue;
+            } catch (const std::exception &e) {
+                return where + "write raised " + e.what();
+            }
+            if (first != second)
+                return where + "a rewrite differs";
+            Page page;
+            try {
+                page = PageReader(first, version).read();
+            } catch (const std::exception &e) {
+                return where + "page does not read: " + e.what();
+            }
+            if (page.trailerCount != static_cast<int>(page.layers.size()) + 1)
+                return where + "trailer count";
+            const int frames = pageFrameCount(*timeline);
+            for (const PageLayer &layer : page.layers) {
+                int sum = 0;
+                for (const PageFrame &frame : layer.frames) {
+                    sum += frame.span;
+                    for (const PageObject &object : frame.objects) {
+                        if (!namesItemOfItsKind(object, symbols, media))
+                            return where + object.className + " names library item " + std::to_string(object.number);
+                        for (const PageObject &child : object.children)
+                            if (!namesItemOfItsKind(child, symbols, media))
+                                return where + child.className + " names media " + std::to_string(child.number);
+                    }
+                }
+                if (sum != frames)
+                    return where + "layer " + layer.name + " lasts " + std::to_string(sum) + " of " +
+                           std::to_string(frames) + " frames";
+            }
+        }
+    }
+    return {};
+}
