@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -19,6 +20,7 @@ struct Registered {
     const char *name;
     CorpusCheck check;
     std::filesystem::path witness;
+    bool changesMovie;
 };
 
 std::vector<Registered> &registry() {
@@ -93,7 +95,14 @@ TEST(CorpusSweepChecks, EveryWitnessIsACorpusMovie) {
 
 } // namespace
 
-bool registerCorpusCheck(const char *name, CorpusCheck check, const char *witness) {
-    registry().push_back({name, check, witness});
+bool registerCorpusCheck(const char *name, CorpusCheck check, const char *witness, bool changesMovie) {
+    std::vector<Registered> &checks = registry();
+    Registered entry{name, check, witness, changesMovie};
+    // Checks that only read the movie come first, in the order they registered.
+    if (changesMovie)
+        checks.push_back(entry);
+    else
+        checks.insert(std::find_if(checks.begin(), checks.end(), [](const Registered &r) { return r.changesMovie; }),
+                      entry);
     return true;
 }

@@ -45,9 +45,13 @@ using CorpusCheck = int (*)(CorpusMovie &movie);
 
 // Adds a check to the sweep. The witness, a movie of the corpus (relative to it) known to hold the check's
 // subjects, must give a count above zero: a check that finds nothing there no longer reaches what it checks.
-bool registerCorpusCheck(const char *name, CorpusCheck check, const char *witness);
+// A check that changes the movie (an export that runs the placement carry-forward, say) is run after every check
+// that only reads it.
+bool registerCorpusCheck(const char *name, CorpusCheck check, const char *witness, bool changesMovie = false);
 
-#define CORPUS_CHECK(name, witness)                                                                                    \
+#define CORPUS_CHECK_REGISTERED(name, witness, changesMovie)                                                           \
     static int name(CorpusMovie &movie);                                                                               \
-    [[maybe_unused]] static const bool name##Registered = registerCorpusCheck(#name, name, witness);                   \
+    [[maybe_unused]] static const bool name##Registered = registerCorpusCheck(#name, name, witness, changesMovie);     \
     static int name(CorpusMovie &movie)
+#define CORPUS_CHECK(name, witness) CORPUS_CHECK_REGISTERED(name, witness, false)
+#define CORPUS_CHECK_CHANGING_MOVIE(name, witness) CORPUS_CHECK_REGISTERED(name, witness, true)
