@@ -3,6 +3,7 @@
 #include "fla/GraphicSymbol.h"
 
 #include "model/SWFMovie.h"
+#include "model/TagCode.h"
 #include "model/bitmaps/SWFImage.h"
 #include "model/buttons/ButtonCondAction.h"
 #include "model/buttons/ButtonRecord.h"
@@ -20,9 +21,6 @@
 
 namespace {
 
-constexpr int kPlaceObject2Code = 26;
-constexpr int kButtonCode = 7;
-constexpr int kButton2Code = 34;
 constexpr int kNoPivot = static_cast<int>(0x80000000u);
 // Nested sprites are followed this deep for their content; deeper ones add nothing.
 constexpr int kMaxNesting = 64;
@@ -117,12 +115,12 @@ void appendStrength(float strength, Bytes &data) {
 }
 
 std::optional<std::string> buttonScript(const DefineButton &button) {
-    if (button.type() == kButtonCode) {
+    if (button.type() == TagCode::DefineButton) {
         if (const auto *script = std::get_if<std::shared_ptr<ActionScript>>(&button.actions()); script && *script)
             return (*script)->script();
         return std::nullopt;
     }
-    if (button.type() != kButton2Code)
+    if (button.type() != TagCode::DefineButton2)
         return std::nullopt;
     std::string text;
     if (const auto *conditions = std::get_if<DefineButton::Conditions>(&button.actions()))
@@ -133,7 +131,7 @@ std::optional<std::string> buttonScript(const DefineButton &button) {
 }
 
 std::optional<std::string> instanceName(const PlaceObject &place) {
-    return place.isKindOfType(kPlaceObject2Code) ? place.instanceName() : std::nullopt;
+    return place.isKindOfType(TagCode::PlaceObject2) ? place.instanceName() : std::nullopt;
 }
 
 } // namespace
@@ -268,7 +266,7 @@ void FLA::appendCPicSprite(const SWFTag *sprite, const PlaceObject &place, Bytes
     if (_version >= 7)
         data.insert(data.end(), {0, 0, 0});
     appendFilterBlock(place, data);
-    ActionScript *clip = place.isKindOfType(kPlaceObject2Code) ? place.clipActions().get() : nullptr;
+    ActionScript *clip = place.isKindOfType(TagCode::PlaceObject2) ? place.clipActions().get() : nullptr;
     const uint8_t y = _version == 6 ? 1 : 4;
     data.insert(data.end(), {0, 0, static_cast<uint8_t>(_version == 6 ? 6 : 8), y, 0, 0, 0,
                              static_cast<uint8_t>(_version >= 7 || clip ? 1 : 2)});

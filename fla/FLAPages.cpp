@@ -5,6 +5,7 @@
 #include "model/ControlTags.h"
 #include "model/ImportAssets.h"
 #include "model/SWFMovie.h"
+#include "model/TagCode.h"
 #include "model/bitmaps/SWFImage.h"
 #include "model/buttons/DefineButton.h"
 #include "model/shapes/DefineMorphShape.h"
@@ -28,7 +29,6 @@
 namespace {
 
 // Tag codes the archive tells placements by; named here until the model names them.
-constexpr int kPlaceObject2Code = 26;
 
 // The first index an I16 class or mask reference cannot hold beside its 0x8000 marker.
 constexpr int kReferenceLimit = 0x7FFF;
@@ -461,7 +461,7 @@ void FLA::appendTimeline(SWFTimeline &timeline, Bytes &data) {
         Mask *mask = nullptr;
         for (auto &frame : copy) {
             const auto *place = dynamic_cast<const PlaceObject *>(frame->object().get());
-            const bool version2 = place && place->isKindOfType(kPlaceObject2Code);
+            const bool version2 = place && place->isKindOfType(TagCode::PlaceObject2);
             if (version2 && place->clipDepth() >= 1) {
                 const auto clip = frame;
                 frame = emptyFrame(clip->number());

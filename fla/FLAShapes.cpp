@@ -2,6 +2,7 @@
 #include "fla/FLA.h"
 
 #include "model/SWFMovie.h"
+#include "model/TagCode.h"
 #include "model/bitmaps/SWFImage.h"
 #include "model/shapes/DefineMorphShape.h"
 #include "model/shapes/ShapeRecord.h"
@@ -14,8 +15,6 @@
 namespace {
 
 // Definition tag codes whose style indexes fit one byte in a chunk; named here until the model names them.
-constexpr int kDefineShapeCode = 2;
-constexpr int kDefineMorphShapeCode = 46;
 
 constexpr int kLinearGradient = 0x10;
 constexpr int kRadialGradient = 0x12;
@@ -327,8 +326,8 @@ void FLA::appendShapeRecords(const std::vector<std::shared_ptr<ShapeRecord>> &re
 
     if (edges > 0) {
         const SWFTag *definition = place && _movie ? _movie->symbolWithID(place->characterId()) : nullptr;
-        const bool oneByte =
-            definition && (definition->type() == kDefineShapeCode || definition->type() == kDefineMorphShapeCode);
+        const bool oneByte = definition && (definition->type() == TagCode::DefineShape ||
+                                            definition->type() == TagCode::DefineMorphShape);
         Pair pen;
         std::array<int, 3> styles{}; // line, fill 0, fill 1
         for (size_t i = 0; i < records.size(); i++) {
