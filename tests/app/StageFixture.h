@@ -1,0 +1,165 @@
+#pragma once
+
+// Small movies written in code for the stage's tests: shapes, sprites, placements and texts as SWF records.
+
+#include "model/SWFMovie.h"
+#include "model/io/SWFMutableData.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace stagefixture {
+
+inline Bytes record(int code, const Bytes &body) {
+    SWFMutableData out;
+    if (body.size() < 63) {
+        out.writeUI16(code << 6 | static_cast<int>(body.size()));
+    } else {
+        out.writeUI16(code << 6 | 63);
+        out.writeUI32(static_cast<uint32_t>(body.size()));
+    }
+    out.appendBytes(body);
+    return out.takeData();
+}
+
+inline Bytes join(const std::vector<Bytes> &parts) {
+    Bytes out;
+    for (const auto &p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+inline Bytes showFrame() {
+    return record(1, {});
+}
+
+// A movie of the given stage size (pixels) holding the records, then ShowFrame and End.
+inline std::unique_ptr<SWFMovie> movie(const std::vector<Bytes> &records, float width = 550, float height = 400,
+                                       int frames = 1) {
+    SWFMutableData out;
+    out.appendBytes(Bytes{'F', 'W', 'S', 8});
+    out.writeUI32(0);
+    out.writeRect(Rect(0, 0, width, height));
+    out.writeUI16(12 << 8);
+    out.writeUI16(frames);
+    out.appendBytes(join(records));
+    out.appendBytes(record(0, {}));
+    Bytes bytes = out.takeData();
+    auto m = std::make_unique<SWFMovie>(-1, -1);
+    if (!m->loadData(bytes, true))
+        return nullptr;
+    return m;
+}
+
+struct Fill {
+    int type = 0;            // 0x00 solid, 0x10 linear, 0x12 radial
+    Color color{1, 0, 0, 1}; // solid
+    AffineTransform matrix;  // gradients (pixels)
+    std::vector<std::pair<int, Color>> stops;
+};
+
+// A DefineShape3 (colours with alpha) of one rectangle (pixels) filled by the fill, optionally with a line.
+inline Bytes rectangleShape(int id, const Rect &r, const Fill &fill, std::optional<int> lineWidth = std::nullopt) {
+    SWFMutableData out;
+    out.writeUI16(id);
+    out.writeRect(r);
+    out.writeUI8(1);
+    out.writeUI8(fill.type);
+    if (fill.type == 0) {
+        out.writeColor(fill.color, true);
+    } else {
+        out.writeTransform(fill.matrix);
+        out.writeUI8(static_cast<int>(fill.stops.size()));
+        for (const auto &[ratio, color] : fill.stops) {
+            out.writeUI8(ratio);
+            out.writeColor(color, true);
+        }
+    }
+    out.writeUI8(lineWidth ? 1 : 0);
+    if (lineWidth) {
+        out.writeUI16(*lineWidth);
+        out.writeColor(Color{0, 0, 0, 1}, true);
+    }
+    out.writeUBits(4, 1);
+    out.writeUBits(4, 1);
+    int x = static_cast<int>(r.origin.x * 20), y = static_cast<int>(r.origin.y * 20);
+    int w = static_cast<int>(r.size.width * 20), h = static_cast<int>(r.size.height * 20);
+    // Style change: line, fill 1, move.
+    out.writeUBits(1, 0);
+    out.writeUBits(1, 0);
+    out.writeUBits(1, lineWidth ? 1 : 0);
+    out.writeUBits(1, 1);
+    out.writeUBits(1, 0);
+    out.writeUBits(1, 1);
+    out.writeUBits(5, 20);
+    out.writeSBits(20, x);
+    out.writeSBits(20, y);
+    out.writeUBits(1, 1);
+    if (lineWidth)
+        out.writeUBits(1, 1);
+    for (auto [dx, dy] : {std::pair{w, 0}, {0, h}, {-w, 0}, {0, -h}}) {
+        out.writeUBits(1, 1);
+        out.writeUBits(1, 1);
+        out.writeUBits(4, 15);
+        out.writeUBits(1, 1);
+        out.writeSBits(17, dx);
+        out.writeSBits(17, dy);
+    }
+    out.writeUBits(6, 0);
+    out.flushBits();
+    return record(32, out.takeData());
+}
+
+struct Place {
+    int depth = 1;
+    int id = 1;
+    std::optional<AffineTransform> matrix;
+    std::optional<SWFColorTransform> color;
+    std::optional<int> ratio;
+    std::optional<int> clipDepth;
+};
+
+inline Bytes placeObject2(int depth, int id, std::optional<AffineTransform> matrix = std::nullopt,
+                          std::optional<SWFColorTransform> color = std::nullopt,
+                          std::optional<int> ratio = std::nullopt, std::optional<int> clipDepth = std::nullopt) {
+    Place p{depth, id, matrix, color, ratio, clipDepth};
+    SWFMutableData out;
+    int flags = 0x02 | (p.matrix ? 0x04 : 0) | (p.color ? 0x08 : 0) | (p.ratio ? 0x10 : 0) | (p.clipDepth ? 0x40 : 0);
+    out.writeUI8(flags);
+    out.writeUI16(p.depth);
+    out.writeUI16(p.id);
+    if (p.matrix)
+        out.writeTransform(*p.matrix);
+    if (p.color)
+        out.writeColorTransform(*p.color, true);
+    if (p.ratio)
+        out.writeUI16(*p.ratio);
+    if (p.clipDepth)
+        out.writeUI16(*p.clipDepth);
+    return record(26, out.takeData());
+}
+
+inline Bytes sprite(int id, const std::vector<Bytes> &records, int frames = 1) {
+    SWFMutableData out;
+    out.writeUI16(id);
+    out.writeUI16(frames);
+    out.appendBytes(join(records));
+    out.appendBytes(showFrame());
+    out.appendBytes(record(0, {}));
+    return record(39, out.takeData());
+}
+
+inline AffineTransform translation(float x, float y) {
+    return AffineTransform(1, 0, 0, 1, x, y);
+}
+
+inline SWFColorTransform colorTransform(float mult, int redAdd = 0) {
+    SWFColorTransformStruct s;
+    s.rMultTerm = s.gMultTerm = s.bMultTerm = mult;
+    s.rAddTerm = redAdd;
+    return SWFColorTransform(s);
+}
+
+} // namespace stagefixture
