@@ -199,13 +199,26 @@ void StageRenderer::drawTimeline(Canvas &canvas, SWFTimeline &timeline, const st
         if (!enteredPath && entersNesting(timeline)) {
             _walking.push_back(&timeline);
             DisplayList list = timeline.displayListAtIndex(0, false);
+            // A mask inside the sprite clips the sprite's own deeper children, as players show it; the mask
+            // open around the sprite is already in the canvas's clip.
+            int outerDepth = _clipDepth;
+            std::optional<BezierPath> outerPath = std::move(_clipPath);
+            resetMask();
             for (const auto &entry : list) {
                 auto child = placementOf(entry);
                 if (!child || child->characterId() == -1)
                     continue;
+                canvas.save();
+                if (child->depth() > _clipDepth)
+                    resetMask();
+                else if (_clipPath && !child->selected())
+                    canvas.clip(*_clipPath);
                 drawChild(canvas, child);
+                canvas.restore();
                 grow(bounds, child->bounds());
             }
+            _clipDepth = outerDepth;
+            _clipPath = std::move(outerPath);
             _walking.pop_back();
         }
         _placeObjects.pop_back();
