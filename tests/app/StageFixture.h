@@ -163,3 +163,111 @@ inline SWFColorTransform colorTransform(float mult, int redAdd = 0) {
 }
 
 } // namespace stagefixture
+
+namespace stagefixture {
+
+// Shape records for hand-written shapes: a style change (optional move, fill 1 and line selections), a straight
+// edge or a curve, all in twips.
+struct Edge {
+    enum Kind { Change, Line, Curve } kind;
+    int a = 0, b = 0, c = 0, d = 0; // move x, y; or deltas; or control and anchor deltas
+    bool move = false;
+    int fill1 = 0, line = 0;
+};
+
+inline Edge moveTo(int x, int y, int fill1 = 1, int line = 0) {
+    return {Edge::Change, x, y, 0, 0, true, fill1, line};
+}
+inline Edge select(int fill1, int line) {
+    return {Edge::Change, 0, 0, 0, 0, false, fill1, line};
+}
+inline Edge lineTo(int dx, int dy) {
+    return {Edge::Line, dx, dy, 0, 0, false, 0, 0};
+}
+inline Edge curveTo(int cx, int cy, int ax, int ay) {
+    return {Edge::Curve, cx, cy, ax, ay, false, 0, 0};
+}
+
+// The bit counts and records of a SHAPE, 2 bits per style index, 17 per coordinate.
+inline void writeEdges(SWFMutableData &out, const std::vector<Edge> &edges) {
+    out.writeUBits(4, 2);
+    out.writeUBits(4, 2);
+    for (const auto &e : edges) {
+        switch (e.kind) {
+        case Edge::Change:
+            out.writeUBits(1, 0);
+            out.writeUBits(1, 0);
+            out.writeUBits(1, 1);
+            out.writeUBits(1, 1);
+            out.writeUBits(1, 0);
+            out.writeUBits(1, e.move ? 1 : 0);
+            if (e.move) {
+                out.writeUBits(5, 17);
+                out.writeSBits(17, e.a);
+                out.writeSBits(17, e.b);
+            }
+            out.writeUBits(2, e.fill1);
+            out.writeUBits(2, e.line);
+            break;
+        case Edge::Line:
+            out.writeUBits(2, 3);
+            out.writeUBits(4, 15);
+            out.writeUBits(1, 1);
+            out.writeSBits(17, e.a);
+            out.writeSBits(17, e.b);
+            break;
+        case Edge::Curve:
+            out.writeUBits(2, 2);
+            out.writeUBits(4, 15);
+            for (int v : {e.a, e.b, e.c, e.d})
+                out.writeSBits(17, v);
+            break;
+        }
+    }
+    out.writeUBits(6, 0);
+    out.flushBits();
+}
+
+struct MorphFill {
+    int type = 0;
+    Color start, end;                 // solid
+    std::pair<int, int> ratios{0, 0}; // one gradient record's start and end ratio
+};
+
+// A DefineMorphShape with one fill and one line style pair.
+inline Bytes morphShape(int id, const MorphFill &fill, std::pair<int, int> lineWidths, const std::vector<Edge> &start,
+                        const std::vector<Edge> &end) {
+    SWFMutableData out;
+    out.writeUI16(id);
+    out.writeRect(Rect(0, 0, 20, 20));
+    out.writeRect(Rect(0, 0, 20, 20));
+    SWFMutableData styles;
+    styles.writeUI8(1);
+    styles.writeUI8(fill.type);
+    if (fill.type == 0) {
+        styles.writeColor(fill.start, true);
+        styles.writeColor(fill.end, true);
+    } else {
+        styles.writeTransform(AffineTransform());
+        styles.writeTransform(AffineTransform());
+        styles.writeUI8(1);
+        styles.writeUI8(fill.ratios.first);
+        styles.writeColor(fill.start, true);
+        styles.writeUI8(fill.ratios.second);
+        styles.writeColor(fill.end, true);
+    }
+    styles.writeUI8(1);
+    styles.writeUI16(lineWidths.first);
+    styles.writeUI16(lineWidths.second);
+    styles.writeColor(Color{0, 0, 0, 1}, true);
+    styles.writeColor(Color{0, 0, 0, 1}, true);
+    writeEdges(styles, start);
+    out.writeUI32(static_cast<uint32_t>(styles.data().size()));
+    out.appendBytes(styles.data());
+    SWFMutableData endEdges;
+    writeEdges(endEdges, end);
+    out.appendBytes(endEdges.data());
+    return record(46, out.takeData());
+}
+
+} // namespace stagefixture
