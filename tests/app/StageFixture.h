@@ -35,9 +35,8 @@ inline Bytes showFrame() {
     return record(1, {});
 }
 
-// A movie of the given stage size (pixels) holding the records, then ShowFrame and End.
-inline std::unique_ptr<SWFMovie> movie(const std::vector<Bytes> &records, float width = 550, float height = 400,
-                                       int frames = 1) {
+// The file of a movie of the given stage size (pixels) holding the records, then End.
+inline Bytes movieBytes(const std::vector<Bytes> &records, float width = 550, float height = 400, int frames = 1) {
     SWFMutableData out;
     out.appendBytes(Bytes{'F', 'W', 'S', 8});
     out.writeUI32(0);
@@ -46,7 +45,13 @@ inline std::unique_ptr<SWFMovie> movie(const std::vector<Bytes> &records, float 
     out.writeUI16(frames);
     out.appendBytes(join(records));
     out.appendBytes(record(0, {}));
-    Bytes bytes = out.takeData();
+    return out.takeData();
+}
+
+// That movie, loaded.
+inline std::unique_ptr<SWFMovie> movie(const std::vector<Bytes> &records, float width = 550, float height = 400,
+                                       int frames = 1) {
+    Bytes bytes = movieBytes(records, width, height, frames);
     auto m = std::make_unique<SWFMovie>(-1, -1);
     if (!m->loadData(bytes, true))
         return nullptr;
@@ -110,6 +115,11 @@ inline Bytes rectangleShape(int id, const Rect &r, const Fill &fill, std::option
     out.writeUBits(6, 0);
     out.flushBits();
     return record(32, out.takeData());
+}
+
+// A 10 × 10 pixel square at (x, y).
+inline Bytes square(int id, float x, float y, const Color &color = Color{1, 0, 0, 1}) {
+    return rectangleShape(id, Rect(x, y, 10, 10), Fill{0, color, {}, {}});
 }
 
 struct Place {

@@ -146,10 +146,6 @@ std::vector<Op> fills(const std::vector<Op> &ops) {
     return out;
 }
 
-Bytes square(int id, float x, float y, const Color &color = red) {
-    return rectangleShape(id, Rect(x, y, 10, 10), Fill{0, color, {}, {}});
-}
-
 TEST(StageRendererTest, MaskClipsTheDepthsItCovers) {
     Stage stage(movie({square(1, 0, 0), square(2, 2, 2, blue), placeObject2(1, 1, {}, {}, {}, 3), placeObject2(2, 2),
                        placeObject2(3, 2, translation(20, 0)), placeObject2(4, 2, translation(40, 0)), showFrame()}));
