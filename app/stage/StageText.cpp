@@ -139,10 +139,9 @@ void StageRenderer::drawText(Canvas &canvas, const DefineText &text, PlaceObject
         }
         canvas.fill(path, color);
     });
-    Rect bounds = BezierPath::bezierPathWithRect(text.bounds()).bounds();
     BezierPath box = BezierPath::bezierPathWithRect(text.bounds());
     box.transformUsingAffineTransform(concatLevelTransform(place.transform()));
-    bounds = box.bounds();
+    Rect bounds = box.bounds();
     if (_displayBoundingBox() && place.selected())
         drawBoundingBox(canvas, bounds);
     place.setBounds(bounds);
@@ -202,7 +201,14 @@ void StageRenderer::drawEditText(Canvas &canvas, const DefineEditText &field, Pl
         AffineTransform t;
         t.translateBy(lm + ind, h);
         t.scaleBy(s);
-        auto lineBreak = [&] { t.translateBy(-t.transformStruct().tX * k, (h + gap) * k); };
+        // Back to x = 0 of the field exactly: a step of -tX through the scale leaves a rounding rest that would
+        // make a leading space take width.
+        auto lineBreak = [&] {
+            t.translateBy(0, (h + gap) * k);
+            AffineTransformStruct m = t.transformStruct();
+            m.tX = 0;
+            t.setTransformStruct(m);
+        };
         for (char16_t unit : units) {
             std::optional<size_t> index;
             for (size_t j = searchable; j-- > 0;)

@@ -281,3 +281,111 @@ inline Bytes morphShape(int id, const MorphFill &fill, std::pair<int, int> lineW
 }
 
 } // namespace stagefixture
+
+namespace stagefixture {
+
+// A glyph: a square of `side` font units standing on the baseline, as a font's SHAPE.
+inline Bytes glyphSquare(int side) {
+    SWFMutableData out;
+    writeEdges(out, {moveTo(0, -side), lineTo(side, 0), lineTo(0, side), lineTo(-side, 0), lineTo(0, -side)});
+    return out.takeData();
+}
+
+// A DefineFont2 (or, with code 75, DefineFont3) with layout: one square glyph per code, each advancing
+// `advance` font units.
+inline Bytes font2(int code, int id, const std::vector<int> &codes, int side, int advance, int leading = 0) {
+    SWFMutableData out;
+    out.writeUI16(id);
+    out.writeUI8(0x80 | 0x04); // layout, wide codes
+    out.writeUI8(1);           // language: text decodes as UTF-8
+    out.writeUI8(1);
+    out.writeUI8('F');
+    int n = static_cast<int>(codes.size());
+    out.writeUI16(n);
+    Bytes glyph = glyphSquare(side);
+    int tableSize = 2 * n + 2;
+    for (int i = 0; i < n; ++i)
+        out.writeUI16(tableSize + i * static_cast<int>(glyph.size()));
+    out.writeUI16(tableSize + n * static_cast<int>(glyph.size()));
+    for (int i = 0; i < n; ++i)
+        out.appendBytes(glyph);
+    for (int c : codes)
+        out.writeUI16(c);
+    out.writeSI16(side);
+    out.writeSI16(0);
+    out.writeSI16(leading);
+    for (int i = 0; i < n; ++i)
+        out.writeSI16(advance);
+    for (int i = 0; i < n; ++i)
+        out.writeRect(Rect());
+    out.writeUI16(0);
+    return record(code, out.takeData());
+}
+
+struct TextRun {
+    std::optional<int> fontID; // with the height
+    int height = 0;
+    std::optional<int> x, y;                 // twips
+    std::vector<std::pair<int, int>> glyphs; // index, advance in twips
+};
+
+// A DefineText (11) with the runs; 8 bits per glyph index and 16 per advance.
+inline Bytes staticText(int id, const Rect &bounds, const std::vector<TextRun> &runs) {
+    SWFMutableData out;
+    out.writeUI16(id);
+    out.writeRect(bounds);
+    out.writeTransform(AffineTransform());
+    out.writeUI8(8);
+    out.writeUI8(16);
+    for (const auto &run : runs) {
+        out.writeUI8(0x80 | (run.fontID ? 0x08 : 0) | (run.y ? 0x02 : 0) | (run.x ? 0x01 : 0));
+        if (run.fontID)
+            out.writeUI16(*run.fontID);
+        if (run.x)
+            out.writeSI16(*run.x);
+        if (run.y)
+            out.writeSI16(*run.y);
+        if (run.fontID)
+            out.writeUI16(run.height);
+        out.writeUI8(static_cast<int>(run.glyphs.size()));
+        for (auto [index, advance] : run.glyphs) {
+            out.writeUBits(8, index);
+            out.writeSBits(16, advance);
+        }
+        out.flushBits();
+    }
+    out.writeUI8(0);
+    return record(11, out.takeData());
+}
+
+struct Field {
+    Rect bounds;
+    int fontID = 1;
+    int height = 240;
+    std::string text;
+    bool wordWrap = false, multiline = false;
+    int leftMargin = 0, indent = 0, leading = 0;
+};
+
+// A DefineEditText with embedded outlines and layout.
+inline Bytes editText(int id, const Field &f) {
+    SWFMutableData out;
+    out.writeUI16(id);
+    out.writeRect(f.bounds);
+    out.writeUI8(0x80 | (f.wordWrap ? 0x40 : 0) | (f.multiline ? 0x20 : 0) | 0x01);
+    out.writeUI8(0x20 | 0x01);
+    out.writeUI16(f.fontID);
+    out.writeUI16(f.height);
+    out.writeUI8(0);
+    out.writeUI16(f.leftMargin);
+    out.writeUI16(0);
+    out.writeUI16(f.indent);
+    out.writeSI16(f.leading);
+    out.writeUI8(0);
+    for (char c : f.text)
+        out.writeUI8(static_cast<unsigned char>(c));
+    out.writeUI8(0);
+    return record(37, out.takeData());
+}
+
+} // namespace stagefixture

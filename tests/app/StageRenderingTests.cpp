@@ -210,6 +210,22 @@ TEST(StageRendererTest, EnteringASpriteDrawsItAsTheNextLevel) {
     EXPECT_EQ(stage.renderer.timelines().size(), 3u);
 }
 
+TEST(StageRendererTest, NestedMorphShowsItsStartShape) {
+    auto square = [](int side) {
+        return std::vector<Edge>{moveTo(0, 0), lineTo(side, 0), lineTo(0, side), lineTo(-side, 0), lineTo(0, -side)};
+    };
+    MorphFill fill{0, red, blue, {0, 0}};
+    Stage stage(
+        movie({morphShape(1, fill, {20, 20}, square(100), square(200)), sprite(2, {placeObject2(1, 1, {}, {}, 65535)}),
+               placeObject2(1, 2), placeObject2(2, 1, translation(100, 0), {}, 65535), showFrame()}));
+    auto ops = fills(stage.draw());
+    ASSERT_EQ(ops.size(), 2u);
+    EXPECT_EQ(ops[0].path.bounds(), Rect(0, 0, 5, 5));
+    EXPECT_EQ(ops[0].color, red);
+    EXPECT_EQ(ops[1].path.bounds(), Rect(100, 0, 10, 10));
+    EXPECT_EQ(ops[1].color, blue);
+}
+
 TEST(StageRendererTest, BadgesFollowTheZoom) {
     Stage stage(movie({spriteMovieRecords()}));
     AffineTransform zoom;
