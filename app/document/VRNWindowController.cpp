@@ -19,6 +19,7 @@
 
 namespace {
 const QString geometryKey = QStringLiteral("DocumentWindow/geometry");
+const QString splitKey = QStringLiteral("DocumentWindow/mainSplitView");
 } // namespace
 
 VRNWindowController::VRNWindowController(VRNDocument *document) : _document(document) {
@@ -44,9 +45,17 @@ VRNWindowController::VRNWindowController(VRNDocument *document) : _document(docu
     _ui->lowerSplitView->setPositionRule(
         [this](int proposed) { return std::min(proposed, std::max(0, _ui->lowerSplitView->width() - 200)); });
     connect(_ui->symbolsPopUpButton, &QComboBox::activated, this, &VRNWindowController::symbolChosen);
+    _ui->mainSplitView->restoreState(QSettings().value(splitKey).toByteArray());
+    connect(document, &VRNDocument::stageNeedsLayout, _ui->stageView, &VRNStageView::setStage);
+    connect(document, &VRNDocument::stageNeedsDisplay, _ui->stageView, qOverload<>(&QWidget::update));
+    // Any document's placement change redraws: the notification comes from the changed timeline.
+    _placementObserver = NotificationCenter::defaultCenter().addObserver(
+        "PlacementDidChangeNotification", [this](const auto &) { _ui->stageView->update(); });
 }
 
-VRNWindowController::~VRNWindowController() = default;
+VRNWindowController::~VRNWindowController() {
+    NotificationCenter::defaultCenter().removeObserver(_placementObserver);
+}
 
 VRNStageView *VRNWindowController::stageView() const {
     return _ui->stageView;
@@ -146,6 +155,7 @@ void VRNWindowController::closeEvent(QCloseEvent *event) {
         return;
     }
     QSettings().setValue(geometryKey, saveGeometry());
+    QSettings().setValue(splitKey, _ui->mainSplitView->saveState());
     event->accept();
     _document->close();
 }

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 
+#include <cstdint>
 #include <memory>
 
 class PlaceObject;
@@ -64,4 +65,5 @@ private:
     SWFMovie *_movie = nullptr;
     std::unique_ptr<Ui::VRNDocument> _ui;
     int _currentTimelineID = 0;
+    uint64_t _placementObserver = 0;
 };

@@ -1,6 +1,8 @@
 #include "StageFixture.h"
 #include "app/stage/RecordingCanvas.h"
 #include "app/stage/StageRenderer.h"
+#include "model/timeline/PlaceObject.h"
+#include "model/timeline/ZezazFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +96,35 @@ TEST(TextRenderingTest, EditFieldLines) {
     };
     for (const auto &c : cases)
         EXPECT_EQ(glyphBoxes({font2(48, 1, c.codes, 1024, 1024), editText(2, c.field)}), c.expected) << c.name;
+}
+
+TEST(TextRenderingTest, MaskingTextsClipTheDepthsBelowTheirClipDepth) {
+    Bytes font = font2(48, 1, {65}, 1024, 1024);
+    for (bool field : {false, true}) {
+        Bytes text = field ? editText(2, {Rect(0, 0, 40, 20), 1, 240, "A", false, false, 0, 0, 0})
+                           : staticText(2, Rect(0, 0, 40, 20), {{1, 240, 0, 200, {{0, 200}}}});
+        auto m =
+            movie({font, text, square(3, 0, 0), placeObject2(1, 2, {}, {}, {}, 3), placeObject2(2, 3), showFrame()});
+        ASSERT_TRUE(m);
+        StageRenderer renderer;
+        renderer.setMovie(m.get());
+        renderer.setDrawBackground(false);
+        renderer.setScale(AffineTransform());
+        renderer.setDisplayListAt(*m, 0);
+        RecordingCanvas canvas;
+        renderer.drawRect(canvas, Rect(0, 0, 550, 400), Color{});
+        ASSERT_EQ(canvas.operations().size(), 1u) << "only the masked square paints";
+        ASSERT_EQ(canvas.operations()[0].clips.size(), 1u);
+        Rect clip = canvas.operations()[0].clips[0].bounds();
+        auto place = std::dynamic_pointer_cast<PlaceObject>(renderer.currentDisplayList()[0]->object());
+        if (field) {
+            EXPECT_EQ(clip, Rect(0, 0, 40, 20)) << "a field masks with its rectangle";
+            EXPECT_EQ(place->bounds(), Rect()) << "an unselected masking field keeps its bounds";
+        } else {
+            EXPECT_EQ(clip, Rect(0, -2, 12, 12)) << "a static text masks with its glyphs";
+            EXPECT_EQ(place->bounds(), Rect(0, 0, 40, 20));
+        }
+    }
 }
 
 } // namespace
