@@ -35,6 +35,10 @@ VRNWindowController::VRNWindowController(VRNDocument *document) : _document(docu
     _ui->stageView->setWindowController(this);
     _ui->stageInstanceView->setWindowController(this);
     _ui->mainSplitView->setSizes({kMainSplitMinimum + 18 * 4, 400});
+    // Resizing the window keeps the timeline pane's height and leaves the lower pane at least 100 points.
+    _ui->mainSplitView->setStretchFactor(0, 0);
+    _ui->mainSplitView->setStretchFactor(1, 1);
+    _ui->lowerSplitView->setMinimumHeight(100);
     _ui->lowerSplitView->setSizes({200, 600});
     _ui->upperSplitView->setSizes({198, 600});
     _ui->mainSplitView->setPositionRule([this](int proposed) {
