@@ -16,3 +16,14 @@ set_tests_properties(moviedump.reads_a_movie PROPERTIES PASS_REGULAR_EXPRESSION 
 add_test(NAME moviedump.reports_a_file_without_movie COMMAND moviedump ${CORPUS_DIR}/README.md)
 set_tests_properties(moviedump.reports_a_file_without_movie PROPERTIES PASS_REGULAR_EXPRESSION
                      "\"error\":\"no movie found in the file\".*\"ok\":false")
+
+# framedump: one frame of a movie through the stage's drawing, into a PNG.
+add_executable(framedump ${CMAKE_CURRENT_SOURCE_DIR}/tools/framedump.cpp)
+target_link_libraries(framedump PRIVATE viewer)
+# Each writes a picture of the movie's size, 550 x 400 (the PNG header holds the size at offset 16).
+foreach(movie simple_shapes/masks simple_shapes/gradients/radial)
+    string(REPLACE "/" "_" name ${movie})
+    add_test(NAME framedump.${name}
+             COMMAND ${CMAKE_COMMAND} -DFRAMEDUMP=$<TARGET_FILE:framedump> -DMOVIE=${CORPUS_DIR}/players/visual/${movie}/test.swf
+                     -DOUT=${CMAKE_CURRENT_BINARY_DIR}/framedump-${name}.png -P ${CMAKE_CURRENT_SOURCE_DIR}/tools/framedump_check.cmake)
+endforeach()

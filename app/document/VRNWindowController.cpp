@@ -3,12 +3,23 @@
 #include "app/document/VRNDocument.h"
 #include "app/shell/VRNAppDelegate.h"
 #include "app/shell/VRNProgressPanelController.h"
+#include "app/stage/VRNStageView.h"
+#include "model/SWFMovie.h"
+#include "model/buttons/DefineButton.h"
+#include "model/timeline/DefineSprite.h"
+#include "model/timeline/PlaceObject.h"
+#include "platform/NotificationCenter.h"
+#include "ui_VRNDocument.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QSettings>
+
+#include <algorithm>
 
 namespace {
 const QString geometryKey = QStringLiteral("DocumentWindow/geometry");
+const QString splitKey = QStringLiteral("DocumentWindow/mainSplitView");
 } // namespace
 
 VRNWindowController::VRNWindowController(VRNDocument *document) : _document(document) {
@@ -17,10 +28,119 @@ VRNWindowController::VRNWindowController(VRNDocument *document) : _document(docu
     VRNAppDelegate::installMenus(this);
     if (!restoreGeometry(QSettings().value(geometryKey).toByteArray()))
         resize(800, 600);
+    auto *central = new QWidget(this);
+    _ui = std::make_unique<Ui::VRNDocument>();
+    _ui->setupUi(central);
+    setCentralWidget(central);
+    _ui->stageView->setWindowController(this);
+    _ui->stageInstanceView->setWindowController(this);
+    _ui->mainSplitView->setSizes({kMainSplitMinimum + 18 * 4, 400});
+    // Resizing the window keeps the timeline pane's height and leaves the lower pane at least 100 points.
+    _ui->mainSplitView->setStretchFactor(0, 0);
+    _ui->mainSplitView->setStretchFactor(1, 1);
+    _ui->lowerSplitView->setMinimumHeight(100);
+    _ui->lowerSplitView->setSizes({200, 600});
+    _ui->upperSplitView->setSizes({198, 600});
+    _ui->mainSplitView->setPositionRule([this](int proposed) {
+        int maximum = mainSplitMaximum(_ui->mainSplitView->height(), _ui->timelineFramePane->height());
+        return std::clamp(mainSplitPosition(proposed), kMainSplitMinimum, std::max(kMainSplitMinimum, maximum));
+    });
+    _ui->upperSplitView->setPositionRule([](int proposed) { return std::min(proposed, 198); });
+    _ui->lowerSplitView->setPositionRule(
+        [this](int proposed) { return std::min(proposed, std::max(0, _ui->lowerSplitView->width() - 200)); });
+    connect(_ui->symbolsPopUpButton, &QComboBox::activated, this, &VRNWindowController::symbolChosen);
+    _ui->mainSplitView->restoreState(QSettings().value(splitKey).toByteArray());
+    connect(document, &VRNDocument::stageNeedsLayout, _ui->stageView, &VRNStageView::setStage);
+    connect(document, &VRNDocument::stageNeedsDisplay, _ui->stageView, qOverload<>(&QWidget::update));
+    // Any document's placement change redraws: the notification comes from the changed timeline.
+    _placementObserver = NotificationCenter::defaultCenter().addObserver(
+        "PlacementDidChangeNotification", [this](const auto &) { _ui->stageView->update(); });
+}
+
+VRNWindowController::~VRNWindowController() {
+    NotificationCenter::defaultCenter().removeObserver(_placementObserver);
+}
+
+VRNStageView *VRNWindowController::stageView() const {
+    return _ui->stageView;
+}
+
+VRNStageInstanceView *VRNWindowController::stageInstanceView() const {
+    return _ui->stageInstanceView;
+}
+
+QComboBox *VRNWindowController::symbolsPopUpButton() const {
+    return _ui->symbolsPopUpButton;
+}
+
+VRNSplitView *VRNWindowController::mainSplitView() const {
+    return _ui->mainSplitView;
+}
+
+int VRNWindowController::mainSplitMaximum(int proposedMaximum, int frameGridHeight) {
+    return std::min(proposedMaximum - 60, frameGridHeight + 37);
+}
+
+int VRNWindowController::mainSplitPosition(double proposed) {
+    return 18 * (static_cast<int>(proposed) / 18) + 1;
+}
+
+SWFTimeline *VRNWindowController::currentTimeline() const {
+    return _movie ? dynamic_cast<SWFTimeline *>(_movie->symbolWithID(_currentTimelineID)) : nullptr;
+}
+
+void VRNWindowController::setVisibleTimelines(int characterId) {
+    NotificationCenter::defaultCenter().postNotificationName("VRNTimelineDidChange", this);
+    _currentTimelineID = characterId;
+    _ui->stageView->setLevel();
+    // The timeline views come later; meanwhile the stage shows the timeline's current frame itself.
+    _ui->stageView->setDisplayListAt(-1);
+}
+
+void VRNWindowController::setLevel(int n) {
+    StageRenderer &stage = _ui->stageView->renderer();
+    stage.unselectPlaceObjects();
+    for (int i = stage.level() - 1; i >= n && i >= 0; --i)
+        stage.removeLevelPlaceObjectAtIndex(static_cast<size_t>(i));
+    setVisibleTimelines(n <= 0 || stage.level() == 0 ? 0 : stage.levelPlaceObjectAtIndex(size_t(n - 1))->characterId());
+}
+
+void VRNWindowController::addLevelPlaceObject(const std::shared_ptr<PlaceObject> &place) {
+    StageRenderer &stage = _ui->stageView->renderer();
+    stage.unselectPlaceObjects();
+    stage.addLevelPlaceObject(place);
+    setVisibleTimelines(place->characterId());
+    _ui->stageInstanceView->addPlaceObject(place);
+}
+
+void VRNWindowController::symbolChosen(int index) {
+    if (index <= 0 || !_movie)
+        return;
+    int id = _ui->symbolsPopUpButton->itemData(index).toInt();
+    _ui->stageInstanceView->setPlaceObject(dynamic_cast<SWFTimeline *>(_movie->symbolWithID(id)));
 }
 
 void VRNWindowController::windowDidLoad() {
     _movie = _document->mainMovie();
+    // A revert replaces the movie that the entered levels point into: back to the main timeline.
+    StageRenderer &stage = _ui->stageView->renderer();
+    stage.removeAllLevelPlaceObjects();
+    stage.timelines().assign(1, {});
+    _ui->stageInstanceView->reset();
+    _currentTimelineID = 0;
+    _ui->stageView->setMovie(_movie);
+    QComboBox *popup = _ui->symbolsPopUpButton;
+    while (popup->count() > 1)
+        popup->removeItem(popup->count() - 1);
+    std::vector<SWFSymbol *> symbols;
+    if (_movie)
+        for (const auto &[key, item] : _movie->library())
+            if (dynamic_cast<DefineSprite *>(item.get()) || dynamic_cast<DefineButton *>(item.get()))
+                symbols.push_back(static_cast<SWFSymbol *>(item.get()));
+    std::sort(symbols.begin(), symbols.end(), [](auto *a, auto *b) { return a->ID() < b->ID(); });
+    for (SWFSymbol *s : symbols)
+        popup->addItem(QString::fromStdString(s->name()), s->ID());
+    _ui->stageView->setDisplayListAt(0);
     VRNProgressPanelController::sharedProgressController().setStatus(QString(), 100);
     // The mapping window is modal: let the movie's own window be there behind it.
     if (!isVisible())
@@ -39,6 +159,7 @@ void VRNWindowController::closeEvent(QCloseEvent *event) {
         return;
     }
     QSettings().setValue(geometryKey, saveGeometry());
+    QSettings().setValue(splitKey, _ui->mainSplitView->saveState());
     event->accept();
     _document->close();
 }

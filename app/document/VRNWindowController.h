@@ -2,21 +2,55 @@
 
 #include <QMainWindow>
 
-class SWFMovie;
-class VRNDocument;
+#include <cstdint>
+#include <memory>
 
-// The window of one document. For now it carries the title and the menus; the stage, timeline and outline come
-// into it later.
+class PlaceObject;
+class QComboBox;
+class SWFMovie;
+class SWFTimeline;
+class VRNDocument;
+class VRNSplitView;
+class VRNStageInstanceView;
+class VRNStageView;
+
+namespace Ui {
+class VRNDocument;
+}
+
+// The window of one document: the stage with its breadcrumb and symbol pop-up, the timeline pane and the
+// outline in three splitters. It decides which timeline the window shows and keeps the stage's levels and the
+// breadcrumb in step.
 class VRNWindowController : public QMainWindow {
     Q_OBJECT
 public:
     explicit VRNWindowController(VRNDocument *document);
+    ~VRNWindowController() override;
 
     [[nodiscard]] VRNDocument *document() const { return _document; }
     // The movie the window was built from.
     [[nodiscard]] SWFMovie *movie() const { return _movie; }
     // Builds the window from the document's current movie; sent after every load.
     void windowDidLoad();
+
+    [[nodiscard]] VRNStageView *stageView() const;
+    [[nodiscard]] VRNStageInstanceView *stageInstanceView() const;
+    [[nodiscard]] QComboBox *symbolsPopUpButton() const;
+    [[nodiscard]] VRNSplitView *mainSplitView() const;
+    // The shown timeline: the movie for 0, else the sprite or button of that ID.
+    [[nodiscard]] SWFTimeline *currentTimeline() const;
+    [[nodiscard]] int currentTimelineID() const { return _currentTimelineID; }
+    void setVisibleTimelines(int characterId);
+    // Leaves every level above n.
+    void setLevel(int n);
+    // Enters the instance as a new level.
+    void addLevelPlaceObject(const std::shared_ptr<PlaceObject> &place);
+
+    // Where the main splitter's divider may go: at least 37, at most the frame grid's height + 37 and 60 short
+    // of the proposed maximum, and on whole rows of 18 points.
+    static constexpr int kMainSplitMinimum = 37;
+    [[nodiscard]] static int mainSplitMaximum(int proposedMaximum, int frameGridHeight);
+    [[nodiscard]] static int mainSplitPosition(double proposed);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -25,6 +59,11 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    void symbolChosen(int index);
+
     VRNDocument *_document;
     SWFMovie *_movie = nullptr;
+    std::unique_ptr<Ui::VRNDocument> _ui;
+    int _currentTimelineID = 0;
+    uint64_t _placementObserver = 0;
 };
