@@ -31,12 +31,17 @@ QPixmap ImageAndTextCell::imageForIndex(const QModelIndex &index, QSize size) {
     return {};
 }
 
+QPixmap ImageAndTextCell::textOnlyOption(QStyleOptionViewItem &option, const QModelIndex &index) const {
+    initStyleOption(&option, index);
+    QPixmap image = imageForIndex(index, option.decorationSize);
+    option.features &= ~QStyleOptionViewItem::HasDecoration;
+    option.icon = QIcon();
+    return image;
+}
+
 void ImageAndTextCell::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const {
     QStyleOptionViewItem opt(option);
-    initStyleOption(&opt, index);
-    QPixmap image = imageForIndex(index, opt.decorationSize);
-    opt.features &= ~QStyleOptionViewItem::HasDecoration;
-    opt.icon = QIcon();
+    QPixmap image = textOnlyOption(opt, index);
     const QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
     if (image.isNull()) {
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
@@ -54,10 +59,7 @@ void ImageAndTextCell::paint(QPainter *painter, const QStyleOptionViewItem &opti
 
 QSize ImageAndTextCell::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const {
     QStyleOptionViewItem opt(option);
-    initStyleOption(&opt, index);
-    QPixmap image = imageForIndex(index, opt.decorationSize);
-    opt.features &= ~QStyleOptionViewItem::HasDecoration;
-    opt.icon = QIcon();
+    QPixmap image = textOnlyOption(opt, index);
     const QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
     QSize size = style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), opt.widget);
     size.rwidth() += imageStripWidth(image);

@@ -18,4 +18,8 @@ public:
     [[nodiscard]] static int imageStripWidth(const QPixmap &image);
     // The row's image, from its decoration.
     [[nodiscard]] static QPixmap imageForIndex(const QModelIndex &index, QSize size);
+
+private:
+    // The row's option with the text alone, the image being drawn apart; answers the image.
+    QPixmap textOnlyOption(QStyleOptionViewItem &option, const QModelIndex &index) const;
 };
