@@ -5,6 +5,7 @@
 #include "app/timeline/VRNTimelineLayerView.h"
 #include "model/timeline/SWFTimeline.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -39,6 +40,7 @@ VRNTimelinePane::VRNTimelinePane(QWidget *parent) : QWidget(parent) {
     connect(_gridArea->horizontalScrollBar(), &QScrollBar::valueChanged, this, &VRNTimelinePane::snapScroll);
     connect(_gridArea->verticalScrollBar(), &QScrollBar::valueChanged, this, &VRNTimelinePane::snapScroll);
     connect(_ruler->marker(), &VRNMarkerView::frameChosen, this, &VRNTimelinePane::frameChosen);
+    _gridArea->viewport()->installEventFilter(this);
 }
 
 void VRNTimelinePane::setStage(TimelineStage *stage) {
@@ -66,9 +68,13 @@ void VRNTimelinePane::snapScroll() {
         v->setValue(snapped.y());
 }
 
-void VRNTimelinePane::resizeEvent(QResizeEvent *event) {
-    QWidget::resizeEvent(event);
-    // The grid fills at least what the scroll area shows, and never shrinks.
+bool VRNTimelinePane::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == _gridArea->viewport() && event->type() == QEvent::Resize)
+        fitGridToViewport();
+    return QWidget::eventFilter(watched, event);
+}
+
+void VRNTimelinePane::fitGridToViewport() {
     QSize shown = _gridArea->viewport()->size();
     _grid->resize(std::max(_grid->width(), shown.width()), std::max(_grid->height(), shown.height()));
     _grid->setFrames();

@@ -33,10 +33,12 @@ signals:
     void frameChosen(int frame);
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void snapScroll();
+    // The grid fills at least what its scroll area shows, and never shrinks.
+    void fitGridToViewport();
 
     VRNRulerView *_ruler;
     VRNTimelineFrameView *_grid;
