@@ -65,9 +65,14 @@ std::optional<std::string> recordCharacters(const TextRecord &record, const Defi
             bytes.push_back(static_cast<uint8_t>((code >> 8) & 0xFF));
         bytes.push_back(static_cast<uint8_t>(code & 0xFF));
     }
-    StringEncoding encoding = font.languageCode() != 0   ? StringEncoding::UTF16
-                              : font.fontFlagsShiftJIS() ? StringEncoding::ShiftJIS
-                                                         : StringEncoding::ASCII;
+    // Wide codes without a language are still 16-bit characters: read as ASCII their high bytes would be NULs.
+    StringEncoding encoding = StringEncoding::ASCII;
+    if (font.languageCode() != 0)
+        encoding = StringEncoding::UTF16;
+    else if (font.fontFlagsShiftJIS())
+        encoding = StringEncoding::ShiftJIS;
+    else if (font.fontFlagsWideCodes())
+        encoding = StringEncoding::UTF16;
     return decodeString(bytes, encoding);
 }
 

@@ -190,6 +190,33 @@ TEST(OutlineTree, RebuildAfterADeletionKeepsTheDefinitions) {
     EXPECT_EQ(dump(tree.symbolDefinitions()), kSymbolDefinitions);
 }
 
+// The characters of a static text by its font's language and code width.
+TEST(OutlineTree, StaticTextReadsItsFontsCodeTable) {
+    struct Case {
+        const char *font;
+        const char *name;
+    } cases[] = {
+        // Latin, wide codes: UTF-16.
+        {"02 00 04 01 05 41 72 69 61 6C 02 00 06 00 08 00 0A 00 10 00 10 00 48 00 69 00", "Hi (Arial, 12) "},
+        // No language, wide codes: still 16-bit characters, not NULs and letters.
+        {"02 00 04 00 05 41 72 69 61 6C 02 00 06 00 08 00 0A 00 10 00 10 00 48 00 69 00", "Hi (Arial, 12) "},
+        // No language, narrow codes: ASCII.
+        {"02 00 00 00 05 41 72 69 61 6C 02 00 06 00 08 00 0A 00 10 00 10 00 48 69", "Hi (Arial, 12) "},
+        // One glyph beyond the code table: no characters, the font still named.
+        {"02 00 04 01 05 41 72 69 61 6C 01 00 04 00 06 00 10 00 48 00", " (Arial, 12) "},
+    };
+    for (const auto &c : cases) {
+        auto movie = loadMovie({{48, fromHex(c.font)},
+                                {11, fromHex("04 00 00 00 08 08 88 02 00 F0 00 02 00 00 01 00 00")},
+                                {26, fromHex("02 01 00 04 00")},
+                                kShowFrame,
+                                kEnd});
+        OutlineTree tree(movie.get());
+        tree.build();
+        EXPECT_EQ(dump(tree.movieElements()), std::string("1 Layer 1\n  2 Frame 1\n    7 ") + c.name + "\n") << c.font;
+    }
+}
+
 TEST(OutlineTree, HeightsAreShownInPixelsWithAtMostTwoFractionDigits) {
     const std::pair<int, const char *> cases[] = {{240, "12"}, {250, "12.5"}, {247, "12.35"}, {1, "0.05"}, {0, "0"}};
     for (const auto &[twips, shown] : cases)
