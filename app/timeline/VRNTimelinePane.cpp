@@ -1,0 +1,81 @@
+#include "app/timeline/VRNTimelinePane.h"
+
+#include "app/timeline/VRNRulerView.h"
+#include "app/timeline/VRNTimelineFrameView.h"
+#include "app/timeline/VRNTimelineLayerView.h"
+#include "model/timeline/SWFTimeline.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
+
+VRNTimelinePane::VRNTimelinePane(QWidget *parent) : QWidget(parent) {
+    auto *layout = new QGridLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // Ruler and column stand in plain parents that clip them; they move within them as the grid scrolls.
+    auto *rulerClip = new QWidget(this);
+    rulerClip->setFixedHeight(VRNRulerView::Height);
+    _ruler = new VRNRulerView(rulerClip);
+    auto *layerClip = new QWidget(this);
+    layerClip->setFixedWidth(LayerColumnWidth);
+    _layers = new VRNTimelineLayerView(layerClip);
+    _layers->resize(LayerColumnWidth, _layers->height());
+    _gridArea = new QScrollArea(this);
+    _gridArea->setFrameShape(QFrame::NoFrame);
+    _grid = new VRNTimelineFrameView;
+    _gridArea->setWidget(_grid);
+    _gridArea->setWidgetResizable(false);
+    _gridArea->horizontalScrollBar()->setSingleStep(VRNTimelineFrameView::FrameWidth);
+    _gridArea->verticalScrollBar()->setSingleStep(VRNTimelineFrameView::LayerHeight);
+    _grid->setCompanions(_ruler, _layers, nullptr);
+    _ruler->setCompanions(_grid, nullptr);
+    layout->addWidget(new QWidget(this), 0, 0);
+    layout->addWidget(rulerClip, 0, 1);
+    layout->addWidget(layerClip, 1, 0);
+    layout->addWidget(_gridArea, 1, 1);
+    connect(_gridArea->horizontalScrollBar(), &QScrollBar::valueChanged, this, &VRNTimelinePane::snapScroll);
+    connect(_gridArea->verticalScrollBar(), &QScrollBar::valueChanged, this, &VRNTimelinePane::snapScroll);
+    connect(_ruler->marker(), &VRNMarkerView::frameChosen, this, &VRNTimelinePane::frameChosen);
+    _gridArea->viewport()->installEventFilter(this);
+}
+
+void VRNTimelinePane::setStage(TimelineStage *stage) {
+    _grid->setCompanions(_ruler, _layers, stage);
+    _ruler->setCompanions(_grid, stage);
+    _layers->setStage(stage);
+}
+
+void VRNTimelinePane::setTimeline(SWFTimeline *timeline) {
+    _grid->setTimeline(timeline);
+    _layers->setTimeline(timeline);
+    if (timeline)
+        _ruler->setMarkerToFrame(timeline->currentFrame());
+}
+
+void VRNTimelinePane::snapScroll() {
+    QScrollBar *h = _gridArea->horizontalScrollBar();
+    QScrollBar *v = _gridArea->verticalScrollBar();
+    QRect snapped = _grid->adjustScroll(
+        QRect(h->value(), v->value(), _gridArea->viewport()->width(), _gridArea->viewport()->height()));
+    // Setting a snapped value comes back here once and then stays.
+    if (snapped.x() != h->value())
+        h->setValue(snapped.x());
+    if (snapped.y() != v->value())
+        v->setValue(snapped.y());
+}
+
+bool VRNTimelinePane::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == _gridArea->viewport() && event->type() == QEvent::Resize)
+        fitGridToViewport();
+    return QWidget::eventFilter(watched, event);
+}
+
+void VRNTimelinePane::fitGridToViewport() {
+    QSize shown = _gridArea->viewport()->size();
+    _grid->resize(std::max(_grid->width(), shown.width()), std::max(_grid->height(), shown.height()));
+    _grid->setFrames();
+}
