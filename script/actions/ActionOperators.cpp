@@ -136,7 +136,7 @@ void ActionScript::actionLess2(const Record &record) {
 }
 
 void ActionScript::actionNot(const Record &record) {
-    if (codeAfter(1) == 0x9D)
+    if (codeAfter(1) == ActionCode::If)
         return;
     record->setFormat("%@", {pop()});
     push(record);
@@ -197,10 +197,10 @@ void ActionScript::actionDecrement(const Record &record) {
 
 const char *stepOperator(const ScriptObjectPtr &value, const std::string &target) {
     auto *step = ActionRecord::cast(value.get());
-    if (!step || (step->code() != 0x50 && step->code() != 0x51) || step->objects().size() != 1 || !step->objects()[0] ||
-        step->objects()[0]->stringValue() != target)
+    if (!step || (step->code() != ActionCode::Increment && step->code() != ActionCode::Decrement) ||
+        step->objects().size() != 1 || !step->objects()[0] || step->objects()[0]->stringValue() != target)
         return nullptr;
-    return step->code() == 0x50 ? "++" : "--";
+    return step->code() == ActionCode::Increment ? "++" : "--";
 }
 
 void ActionScript::actionPushDuplicate(const Record &) {

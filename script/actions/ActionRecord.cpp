@@ -5,7 +5,7 @@
 
 #include <utility>
 
-ActionRecord::ActionRecord(int code, int offset, std::optional<SWFData> data)
+ActionRecord::ActionRecord(ActionCode code, int offset, std::optional<SWFData> data)
     : _actionCode(code), _offset(offset), _data(data ? std::move(*data) : SWFData()) {}
 
 void ActionRecord::setFormat(std::string format, std::vector<ScriptObjectPtr> objects) {
@@ -35,8 +35,8 @@ ScriptObjectPtr ActionRecord::objectValue() {
 
 Bytes ActionRecord::dataRepresentation() const {
     SWFMutableData out;
-    out.writeUI8(_actionCode);
-    if (_actionCode >= 0x80) {
+    out.writeUI8(static_cast<int>(_actionCode));
+    if (hasPayload(_actionCode)) {
         out.writeUI16(static_cast<int>(_data.length()));
         out.appendBytes(_data.view());
     }
@@ -173,7 +173,7 @@ std::string readUTF8String(SWFData &data) {
 
 } // namespace
 
-ActionDefineFunction2::ActionDefineFunction2(int code, int offset, std::optional<SWFData> data)
+ActionDefineFunction2::ActionDefineFunction2(ActionCode code, int offset, std::optional<SWFData> data)
     : ActionRecord(code, offset, std::move(data)) {
     SWFData &payload = this->data();
     payload.setPosition(0);
@@ -188,29 +188,29 @@ ActionDefineFunction2::ActionDefineFunction2(int code, int offset, std::optional
     _codeSize = payload.readUI16();
 }
 
-std::shared_ptr<ActionRecord> makeActionRecord(int code, int offset, std::optional<SWFData> data) {
+std::shared_ptr<ActionRecord> makeActionRecord(ActionCode code, int offset, std::optional<SWFData> data) {
     switch (code) {
-    case 0x12:
+    case ActionCode::Not:
         return std::make_shared<ActionNot>(code, offset, std::move(data));
-    case 0x96:
+    case ActionCode::Push:
         return std::make_shared<ActionPush>(code, offset, std::move(data));
-    case 0x83:
+    case ActionCode::GetURL:
         return std::make_shared<ActionGetURL>(code, offset, std::move(data));
-    case 0x9A:
+    case ActionCode::GetURL2:
         return std::make_shared<ActionGetURL2>(code, offset, std::move(data));
-    case 0x9B:
+    case ActionCode::DefineFunction:
         return std::make_shared<ActionDefineFunction>(code, offset, std::move(data));
-    case 0x8E:
+    case ActionCode::DefineFunction2:
         return std::make_shared<ActionDefineFunction2>(code, offset, std::move(data));
-    case 0x8F:
+    case ActionCode::Try:
         return std::make_shared<ActionTry>(code, offset, std::move(data));
-    case 0x9D:
+    case ActionCode::If:
         return std::make_shared<ActionIf>(code, offset, std::move(data));
-    case 0x99:
+    case ActionCode::Jump:
         return std::make_shared<ActionJump>(code, offset, std::move(data));
-    case 0x8A:
+    case ActionCode::WaitForFrame:
         return std::make_shared<ActionWaitForFrame>(code, offset, std::move(data));
-    case 0x8D:
+    case ActionCode::WaitForFrame2:
         return std::make_shared<ActionWaitForFrame2>(code, offset, std::move(data));
     default:
         return std::make_shared<ActionRecord>(code, offset, std::move(data));

@@ -2,6 +2,7 @@
 
 #include "model/io/SWFData.h"
 #include "platform/Bytes.h"
+#include "script/actions/ActionCode.h"
 #include "script/actions/ScriptObject.h"
 
 #include <memory>
@@ -19,9 +20,9 @@ public:
     static ActionRecord *cast(ScriptObject *object) {
         return object && object->kind() == Kind::Record ? static_cast<ActionRecord *>(object) : nullptr;
     }
-    ActionRecord(int code, int offset, std::optional<SWFData> data);
+    ActionRecord(ActionCode code, int offset, std::optional<SWFData> data);
 
-    [[nodiscard]] int code() const { return _actionCode; }
+    [[nodiscard]] ActionCode code() const { return _actionCode; }
     [[nodiscard]] unsigned length() const { return _length; }
     void setLength(unsigned length) { _length = length; }
     [[nodiscard]] int offset() const { return _offset; }
@@ -67,7 +68,7 @@ protected:
     std::string render() override;
 
 private:
-    int _actionCode;
+    ActionCode _actionCode;
     unsigned _length = 0;
     int _offset;
     int _label = -1;
@@ -189,7 +190,7 @@ private:
 // Reads its header from the payload when made; names are UTF-8 whatever the movie version.
 class ActionDefineFunction2 : public ActionRecord {
 public:
-    ActionDefineFunction2(int code, int offset, std::optional<SWFData> data);
+    ActionDefineFunction2(ActionCode code, int offset, std::optional<SWFData> data);
     [[nodiscard]] const std::string &functionName() const { return _functionName; }
     [[nodiscard]] int paramCount() const { return _paramCount; }
     [[nodiscard]] int registerCount() const { return _registerCount; }
@@ -226,4 +227,4 @@ private:
 const char *stepOperator(const ScriptObjectPtr &value, const std::string &target);
 
 // Makes the record of the opcode's class.
-std::shared_ptr<ActionRecord> makeActionRecord(int code, int offset, std::optional<SWFData> data);
+std::shared_ptr<ActionRecord> makeActionRecord(ActionCode code, int offset, std::optional<SWFData> data);

@@ -60,8 +60,8 @@ void ActionScript::cleanData(SWFData &data) {
     try {
         while (data.position() < end) {
             const int offset = static_cast<int>(data.position());
-            const int code = data.readUI8();
-            const unsigned length = code >= 0x80 ? static_cast<unsigned>(data.readUI16()) : 0;
+            const auto code = static_cast<ActionCode>(data.readUI8());
+            const unsigned length = hasPayload(code) ? static_cast<unsigned>(data.readUI16()) : 0;
             if (data.position() + static_cast<int64_t>(length) > end)
                 continue;
             std::optional<SWFData> payload;
@@ -73,15 +73,15 @@ void ActionScript::cleanData(SWFData &data) {
             auto record = makeActionRecord(code, offset, std::move(payload));
             record->setLength(length);
             // makeActionRecord gives these codes their classes.
-            if (code == 0x8A) {
+            if (code == ActionCode::WaitForFrame) {
                 auto &wait = static_cast<ActionWaitForFrame &>(*record);
                 wait.setFrame(wait.data().readUI16());
                 wait.setSkipCount(wait.data().readUI8());
-            } else if (code == 0x8D) {
+            } else if (code == ActionCode::WaitForFrame2) {
                 auto &wait2 = static_cast<ActionWaitForFrame2 &>(*record);
                 wait2.setSkipCount(wait2.data().readUI8());
             }
-            if (code == 0x99) {
+            if (code == ActionCode::Jump) {
                 const int distance = data.readSI16();
                 const int64_t target = static_cast<int64_t>(data.position()) + distance;
                 if (target < 0 || target >= end)
@@ -101,7 +101,7 @@ void ActionScript::cleanData(SWFData &data) {
             _actions.push_back(std::move(record));
             accepted[static_cast<size_t>(offset)] = true;
             data.setPosition(data.position() + length);
-            if (code == 0)
+            if (code == ActionCode::End)
                 break;
         }
     } catch (const RangeException &) {
@@ -134,10 +134,10 @@ void ActionScript::createActions() {
         SWFData &payload = record.data();
         try {
             switch (record.code()) {
-            case 0x8E:
+            case ActionCode::DefineFunction2:
                 countdowns.push_back({static_cast<ActionDefineFunction2 &>(record).codeSize(), &record});
                 break;
-            case 0x8F: {
+            case ActionCode::Try: {
                 const int flags = payload.readUI8();
                 const int64_t trySize = payload.readUI16();
                 countdowns.push_back({trySize, &record});
@@ -149,7 +149,7 @@ void ActionScript::createActions() {
                     countdowns.push_back({trySize + catchSize + finallySize, &record});
                 break;
             }
-            case 0x9B: {
+            case ActionCode::DefineFunction: {
                 payload.readString();
                 const int count = payload.readUI16();
                 for (int p = 0; p < count; ++p)
@@ -157,20 +157,21 @@ void ActionScript::createActions() {
                 countdowns.push_back({payload.readUI16(), &record});
                 break;
             }
-            case 0x94:
+            case ActionCode::With:
                 countdowns.push_back({payload.readUI16(), &record});
                 break;
-            case 0x8A:
-            case 0x8D: {
-                const int skip = record.code() == 0x8A ? static_cast<ActionWaitForFrame &>(record).skipCount()
-                                                       : static_cast<ActionWaitForFrame2 &>(record).skipCount();
+            case ActionCode::WaitForFrame:
+            case ActionCode::WaitForFrame2: {
+                const int skip = record.code() == ActionCode::WaitForFrame
+                                     ? static_cast<ActionWaitForFrame &>(record).skipCount()
+                                     : static_cast<ActionWaitForFrame2 &>(record).skipCount();
                 const size_t target = i + skip + 1;
                 if (target < _actions.size())
                     _actions[target]->addBlockEnd(&record);
                 break;
             }
-            case 0x9D:
-            case 0x99:
+            case ActionCode::If:
+            case ActionCode::Jump:
                 branches.push_back(i);
                 break;
             default:
@@ -214,10 +215,10 @@ Bytes ActionScript::dataRepresentation() const {
     return out.takeData();
 }
 
-int ActionScript::codeWithOffset(int distance, int index) const {
+std::optional<ActionCode> ActionScript::codeWithOffset(int distance, int index) const {
     const int64_t at = static_cast<int64_t>(index) + distance;
     if (at < 0 || at >= static_cast<int64_t>(_actions.size()))
-        return -1;
+        return std::nullopt;
     return _actions[static_cast<size_t>(at)]->code();
 }
 
@@ -227,7 +228,8 @@ Block *ActionScript::innermostFunction() const {
     // Asked at every push and pop: the opcode tells the function records apart (makeActionRecord gives
     // them their classes), which costs less than a cast per open block.
     for (auto block = _blocks.rbegin(); block != _blocks.rend(); ++block)
-        if (const auto *action = (*block)->action().get(); action && (action->code() == 0x8E || action->code() == 0x9B))
+        if (const auto *action = (*block)->action().get();
+            action && (action->code() == ActionCode::DefineFunction2 || action->code() == ActionCode::DefineFunction))
             return block->get();
     return nullptr;
 }
@@ -557,107 +559,107 @@ bool ActionScript::clipEvent(uint32_t flags, int keyCode) {
 const std::array<ActionScript::Translator, 256> &ActionScript::translators() {
     static const std::array<Translator, 256> table = [] {
         std::array<Translator, 256> t{};
-        const std::pair<int, Translator> entries[] = {
-            {0x00, &ActionScript::actionEnd},
-            {0x04, &ActionScript::actionNextFrame},
-            {0x05, &ActionScript::actionPreviousFrame},
-            {0x06, &ActionScript::actionPlay},
-            {0x07, &ActionScript::actionStop},
-            {0x08, &ActionScript::actionToggleQuality},
-            {0x09, &ActionScript::actionStopSounds},
-            {0x0A, &ActionScript::actionAdd},
-            {0x0B, &ActionScript::actionSubstract},
-            {0x0C, &ActionScript::actionMultiply},
-            {0x0D, &ActionScript::actionDivide},
-            {0x0E, &ActionScript::actionEquals},
-            {0x0F, &ActionScript::actionLess},
-            {0x10, &ActionScript::actionAnd},
-            {0x11, &ActionScript::actionOr},
-            {0x12, &ActionScript::actionNot},
-            {0x13, &ActionScript::actionStringEquals},
-            {0x14, &ActionScript::actionStringLength},
-            {0x15, &ActionScript::actionStringExtract},
-            {0x17, &ActionScript::actionPop},
-            {0x18, &ActionScript::actionToInteger},
-            {0x1C, &ActionScript::actionGetVariable},
-            {0x1D, &ActionScript::actionSetVariable},
-            {0x20, &ActionScript::actionSetTarget2},
-            {0x21, &ActionScript::actionStringAdd},
-            {0x22, &ActionScript::actionGetProperty},
-            {0x23, &ActionScript::actionSetProperty},
-            {0x24, &ActionScript::actionCloneSprite},
-            {0x25, &ActionScript::actionRemoveSprite},
-            {0x26, &ActionScript::actionTrace},
-            {0x27, &ActionScript::actionStartDrag},
-            {0x28, &ActionScript::actionEndDrag},
-            {0x29, &ActionScript::actionStringLess},
-            {0x2A, &ActionScript::actionThrow},
-            {0x2B, &ActionScript::actionCastOp},
-            {0x2C, &ActionScript::actionImplementsOp},
-            {0x30, &ActionScript::actionRandomNumber},
-            {0x31, &ActionScript::actionMBStringLength},
-            {0x32, &ActionScript::actionCharToAscii},
-            {0x33, &ActionScript::actionAsciiToChar},
-            {0x34, &ActionScript::actionGetTime},
-            {0x35, &ActionScript::actionMBStringExtract},
-            {0x36, &ActionScript::actionMBCharToAscii},
-            {0x37, &ActionScript::actionMBAsciiToChar},
-            {0x3A, &ActionScript::actionDelete},
-            {0x3B, &ActionScript::actionDelete2},
-            {0x3C, &ActionScript::actionDefineLocal},
-            {0x3D, &ActionScript::actionCallFunction},
-            {0x3E, &ActionScript::actionReturn},
-            {0x3F, &ActionScript::actionModulo},
-            {0x40, &ActionScript::actionNewObject},
-            {0x41, &ActionScript::actionDefineLocal2},
-            {0x42, &ActionScript::actionInitArray},
-            {0x43, &ActionScript::actionInitObject},
-            {0x44, &ActionScript::actionTypeOf},
-            {0x45, &ActionScript::actionTargetPath},
-            {0x46, &ActionScript::actionEnumerate},
-            {0x47, &ActionScript::actionAdd2},
-            {0x48, &ActionScript::actionLess2},
-            {0x49, &ActionScript::actionEquals2},
-            {0x4A, &ActionScript::actionToNumber},
-            {0x4B, &ActionScript::actionToString},
-            {0x4C, &ActionScript::actionPushDuplicate},
-            {0x4D, &ActionScript::actionStackSwap},
-            {0x4E, &ActionScript::actionGetMember},
-            {0x4F, &ActionScript::actionSetMember},
-            {0x50, &ActionScript::actionIncrement},
-            {0x51, &ActionScript::actionDecrement},
-            {0x52, &ActionScript::actionCallMethod},
-            {0x53, &ActionScript::actionNewMethod},
-            {0x54, &ActionScript::actionInstanceOf},
-            {0x55, &ActionScript::actionEnumerate2},
-            {0x60, &ActionScript::actionBitAnd},
-            {0x61, &ActionScript::actionBitOr},
-            {0x62, &ActionScript::actionBitXOr},
-            {0x63, &ActionScript::actionBitLShift},
-            {0x64, &ActionScript::actionBitRShift},
-            {0x65, &ActionScript::actionBitURShift},
-            {0x66, &ActionScript::actionStrictEquals},
-            {0x67, &ActionScript::actionGreater},
-            {0x68, &ActionScript::actionStringGreater},
-            {0x69, &ActionScript::actionExtends},
-            {0x81, &ActionScript::actionGotoFrame},
-            {0x83, &ActionScript::actionGetURL},
-            {0x87, &ActionScript::actionStoreRegister},
-            {0x88, &ActionScript::actionConstantPool},
-            {0x8A, &ActionScript::actionWaitForFrame},
-            {0x8B, &ActionScript::actionSetTarget},
-            {0x8C, &ActionScript::actionGotoLabel},
-            {0x8D, &ActionScript::actionWaitForFrame2},
-            {0x8E, &ActionScript::actionDefineFunction2},
-            {0x8F, &ActionScript::actionTry},
-            {0x94, &ActionScript::actionWith},
-            {0x99, &ActionScript::actionJump},
-            {0x9D, &ActionScript::actionIf},
-            {0x96, &ActionScript::actionPush},
-            {0x9A, &ActionScript::actionGetURL2},
-            {0x9B, &ActionScript::actionDefineFunction},
-            {0x9E, &ActionScript::actionCall},
-            {0x9F, &ActionScript::actionGotoFrame2},
+        const std::pair<ActionCode, Translator> entries[] = {
+            {ActionCode::End, &ActionScript::actionEnd},
+            {ActionCode::NextFrame, &ActionScript::actionNextFrame},
+            {ActionCode::PreviousFrame, &ActionScript::actionPreviousFrame},
+            {ActionCode::Play, &ActionScript::actionPlay},
+            {ActionCode::Stop, &ActionScript::actionStop},
+            {ActionCode::ToggleQuality, &ActionScript::actionToggleQuality},
+            {ActionCode::StopSounds, &ActionScript::actionStopSounds},
+            {ActionCode::Add, &ActionScript::actionAdd},
+            {ActionCode::Subtract, &ActionScript::actionSubstract},
+            {ActionCode::Multiply, &ActionScript::actionMultiply},
+            {ActionCode::Divide, &ActionScript::actionDivide},
+            {ActionCode::Equals, &ActionScript::actionEquals},
+            {ActionCode::Less, &ActionScript::actionLess},
+            {ActionCode::And, &ActionScript::actionAnd},
+            {ActionCode::Or, &ActionScript::actionOr},
+            {ActionCode::Not, &ActionScript::actionNot},
+            {ActionCode::StringEquals, &ActionScript::actionStringEquals},
+            {ActionCode::StringLength, &ActionScript::actionStringLength},
+            {ActionCode::StringExtract, &ActionScript::actionStringExtract},
+            {ActionCode::Pop, &ActionScript::actionPop},
+            {ActionCode::ToInteger, &ActionScript::actionToInteger},
+            {ActionCode::GetVariable, &ActionScript::actionGetVariable},
+            {ActionCode::SetVariable, &ActionScript::actionSetVariable},
+            {ActionCode::SetTarget2, &ActionScript::actionSetTarget2},
+            {ActionCode::StringAdd, &ActionScript::actionStringAdd},
+            {ActionCode::GetProperty, &ActionScript::actionGetProperty},
+            {ActionCode::SetProperty, &ActionScript::actionSetProperty},
+            {ActionCode::CloneSprite, &ActionScript::actionCloneSprite},
+            {ActionCode::RemoveSprite, &ActionScript::actionRemoveSprite},
+            {ActionCode::Trace, &ActionScript::actionTrace},
+            {ActionCode::StartDrag, &ActionScript::actionStartDrag},
+            {ActionCode::EndDrag, &ActionScript::actionEndDrag},
+            {ActionCode::StringLess, &ActionScript::actionStringLess},
+            {ActionCode::Throw, &ActionScript::actionThrow},
+            {ActionCode::CastOp, &ActionScript::actionCastOp},
+            {ActionCode::ImplementsOp, &ActionScript::actionImplementsOp},
+            {ActionCode::RandomNumber, &ActionScript::actionRandomNumber},
+            {ActionCode::MBStringLength, &ActionScript::actionMBStringLength},
+            {ActionCode::CharToAscii, &ActionScript::actionCharToAscii},
+            {ActionCode::AsciiToChar, &ActionScript::actionAsciiToChar},
+            {ActionCode::GetTime, &ActionScript::actionGetTime},
+            {ActionCode::MBStringExtract, &ActionScript::actionMBStringExtract},
+            {ActionCode::MBCharToAscii, &ActionScript::actionMBCharToAscii},
+            {ActionCode::MBAsciiToChar, &ActionScript::actionMBAsciiToChar},
+            {ActionCode::Delete, &ActionScript::actionDelete},
+            {ActionCode::Delete2, &ActionScript::actionDelete2},
+            {ActionCode::DefineLocal, &ActionScript::actionDefineLocal},
+            {ActionCode::CallFunction, &ActionScript::actionCallFunction},
+            {ActionCode::Return, &ActionScript::actionReturn},
+            {ActionCode::Modulo, &ActionScript::actionModulo},
+            {ActionCode::NewObject, &ActionScript::actionNewObject},
+            {ActionCode::DefineLocal2, &ActionScript::actionDefineLocal2},
+            {ActionCode::InitArray, &ActionScript::actionInitArray},
+            {ActionCode::InitObject, &ActionScript::actionInitObject},
+            {ActionCode::TypeOf, &ActionScript::actionTypeOf},
+            {ActionCode::TargetPath, &ActionScript::actionTargetPath},
+            {ActionCode::Enumerate, &ActionScript::actionEnumerate},
+            {ActionCode::Add2, &ActionScript::actionAdd2},
+            {ActionCode::Less2, &ActionScript::actionLess2},
+            {ActionCode::Equals2, &ActionScript::actionEquals2},
+            {ActionCode::ToNumber, &ActionScript::actionToNumber},
+            {ActionCode::ToString, &ActionScript::actionToString},
+            {ActionCode::PushDuplicate, &ActionScript::actionPushDuplicate},
+            {ActionCode::StackSwap, &ActionScript::actionStackSwap},
+            {ActionCode::GetMember, &ActionScript::actionGetMember},
+            {ActionCode::SetMember, &ActionScript::actionSetMember},
+            {ActionCode::Increment, &ActionScript::actionIncrement},
+            {ActionCode::Decrement, &ActionScript::actionDecrement},
+            {ActionCode::CallMethod, &ActionScript::actionCallMethod},
+            {ActionCode::NewMethod, &ActionScript::actionNewMethod},
+            {ActionCode::InstanceOf, &ActionScript::actionInstanceOf},
+            {ActionCode::Enumerate2, &ActionScript::actionEnumerate2},
+            {ActionCode::BitAnd, &ActionScript::actionBitAnd},
+            {ActionCode::BitOr, &ActionScript::actionBitOr},
+            {ActionCode::BitXor, &ActionScript::actionBitXOr},
+            {ActionCode::BitLShift, &ActionScript::actionBitLShift},
+            {ActionCode::BitRShift, &ActionScript::actionBitRShift},
+            {ActionCode::BitURShift, &ActionScript::actionBitURShift},
+            {ActionCode::StrictEquals, &ActionScript::actionStrictEquals},
+            {ActionCode::Greater, &ActionScript::actionGreater},
+            {ActionCode::StringGreater, &ActionScript::actionStringGreater},
+            {ActionCode::Extends, &ActionScript::actionExtends},
+            {ActionCode::GotoFrame, &ActionScript::actionGotoFrame},
+            {ActionCode::GetURL, &ActionScript::actionGetURL},
+            {ActionCode::StoreRegister, &ActionScript::actionStoreRegister},
+            {ActionCode::ConstantPool, &ActionScript::actionConstantPool},
+            {ActionCode::WaitForFrame, &ActionScript::actionWaitForFrame},
+            {ActionCode::SetTarget, &ActionScript::actionSetTarget},
+            {ActionCode::GotoLabel, &ActionScript::actionGotoLabel},
+            {ActionCode::WaitForFrame2, &ActionScript::actionWaitForFrame2},
+            {ActionCode::DefineFunction2, &ActionScript::actionDefineFunction2},
+            {ActionCode::Try, &ActionScript::actionTry},
+            {ActionCode::With, &ActionScript::actionWith},
+            {ActionCode::Jump, &ActionScript::actionJump},
+            {ActionCode::If, &ActionScript::actionIf},
+            {ActionCode::Push, &ActionScript::actionPush},
+            {ActionCode::GetURL2, &ActionScript::actionGetURL2},
+            {ActionCode::DefineFunction, &ActionScript::actionDefineFunction},
+            {ActionCode::Call, &ActionScript::actionCall},
+            {ActionCode::GotoFrame2, &ActionScript::actionGotoFrame2},
         };
         for (const auto &[code, translator] : entries)
             t[static_cast<size_t>(code)] = translator;

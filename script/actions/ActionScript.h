@@ -2,6 +2,7 @@
 
 #include "model/io/SWFData.h"
 #include "platform/Bytes.h"
+#include "script/actions/ActionCode.h"
 #include "script/actions/ScriptObject.h"
 
 #include <array>
@@ -59,8 +60,8 @@ public:
     // Values the current body may take from the stack, and the top one of them (none when there is none).
     [[nodiscard]] size_t operandCount() const;
     [[nodiscard]] ScriptObjectPtr top() const;
-    // The opcode of the record at index + distance; -1 outside the record list.
-    [[nodiscard]] int codeWithOffset(int distance, int index) const;
+    // The opcode of the record at index + distance; none outside the record list.
+    [[nodiscard]] std::optional<ActionCode> codeWithOffset(int distance, int index) const;
     [[nodiscard]] ScriptObjectPtr registerAtIndex(int index);
     void setRegisterAtIndex(int index, ScriptObjectPtr object);
     void setFunctionRegisterAtIndex(int index, ScriptObjectPtr object);
@@ -77,7 +78,7 @@ private:
     [[nodiscard]] bool inFunction2() const;
     [[nodiscard]] std::string decodeText(const Bytes &bytes) const;
     [[nodiscard]] std::string readText(SWFData &data) const;
-    [[nodiscard]] int codeAfter(int distance) const { return codeWithOffset(distance, _index); }
+    [[nodiscard]] std::optional<ActionCode> codeAfter(int distance) const { return codeWithOffset(distance, _index); }
     // Structuring of jumps into source blocks
     void label(const Record &record);
     void endBlock(ActionRecord *opener);
@@ -95,7 +96,7 @@ private:
     int controlFlow(ScriptObjectPtr object, int index);
     std::vector<ScriptObjectPtr> matchFromIndex(int index);
     int sweep();
-    [[nodiscard]] int codeBefore(const ScriptObjectPtr &record, int distance = 1) const;
+    [[nodiscard]] std::optional<ActionCode> codeBefore(const ScriptObjectPtr &record, int distance = 1) const;
     ScriptObjectPtr sourceCondition(const ScriptObjectPtr &ifRecord);
     ScriptObjectPtr loopCondition(const ScriptObjectPtr &ifRecord);
     int ifRules(const std::vector<ScriptObjectPtr> &run, bool brought);

@@ -110,20 +110,20 @@ void ActionScript::commonEnding(const std::vector<ScriptObjectPtr> &run) {
         removeControl(object);
 }
 
-int ActionScript::codeBefore(const ScriptObjectPtr &record, int distance) const {
+std::optional<ActionCode> ActionScript::codeBefore(const ScriptObjectPtr &record, int distance) const {
     auto *action = asRecord(record);
-    return action ? codeWithOffset(-distance, action->position()) : -1;
+    return action ? codeWithOffset(-distance, action->position()) : std::nullopt;
 }
 
 // The condition an if or while stands for: the If branches past the body when its value is true, so the
 // body runs when it is false. A Not before the If already holds the source condition.
 ScriptObjectPtr ActionScript::sourceCondition(const ScriptObjectPtr &ifRecord) {
     auto condition = operand(ifRecord, 0);
-    if (codeBefore(ifRecord) == 0x12)
+    if (codeBefore(ifRecord) == ActionCode::Not)
         return condition;
     if (isBooleanFalse(condition))
         return text("true");
-    auto negation = std::make_shared<ActionNot>(0x12, -1, std::nullopt);
+    auto negation = std::make_shared<ActionNot>(ActionCode::Not, -1, std::nullopt);
     negation->setFormat("%@", {condition});
     return negation;
 }
@@ -132,7 +132,7 @@ ScriptObjectPtr ActionScript::sourceCondition(const ScriptObjectPtr &ifRecord) {
 ScriptObjectPtr ActionScript::loopCondition(const ScriptObjectPtr &ifRecord) {
     auto condition = operand(ifRecord, 0);
     auto *action = asRecord(ifRecord);
-    if (action && codeBefore(ifRecord) == 0x12) {
+    if (action && codeBefore(ifRecord) == ActionCode::Not) {
         auto &notRecord = _actions[static_cast<size_t>(action->position() - 1)];
         notRecord->setFormat("%@", {condition});
         return notRecord;
@@ -145,12 +145,12 @@ ScriptObjectPtr ActionScript::loopCondition(const ScriptObjectPtr &ifRecord) {
 void ActionScript::actionIf(const Record &record) {
     auto condition = pop();
     record->setStackCount(stackCount());
-    const int before = codeAfter(-1);
-    if (before == 0x4C) {
+    const auto before = codeAfter(-1);
+    if (before == ActionCode::PushDuplicate) {
         record->setFormat(PUSHDUPLICATE == 0 ? "%@ || " : "(%@ || ", {condition});
         record->setOperator("||", PrecedenceOr);
         ++PUSHDUPLICATE;
-    } else if (before == 0x12 && codeAfter(-2) == 0x4C) {
+    } else if (before == ActionCode::Not && codeAfter(-2) == ActionCode::PushDuplicate) {
         record->setFormat(PUSHDUPLICATE == 0 ? "%@ && " : "(%@ && ", {condition});
         record->setOperator("&&", PrecedenceAnd);
         ++PUSHDUPLICATE;
@@ -276,7 +276,7 @@ int ActionScript::ifRules(const std::vector<ScriptObjectPtr> &run, bool brought)
             if (depthOf(run[3]) - depthOf(first) == 2) {
                 auto whenFalse = pop();
                 auto whenTrue = pop();
-                if (codeBefore(first) == 0x12)
+                if (codeBefore(first) == ActionCode::Not)
                     r0->setFormat("(%@) ? %@ : %@", {condition, whenTrue, whenFalse});
                 else
                     r0->setFormat("(%@) ? %@ : %@", {condition, whenFalse, whenTrue});
@@ -349,14 +349,15 @@ bool ActionScript::switchRule(const std::vector<ScriptObjectPtr> &run) {
     const auto &first = run[0];
     auto *subjectTest = asRecord(operand(first, 0));
     // A plain "if (a === b)" tests with a Not before the If; a switch branches on the equality itself.
-    if (_version < 6 || !subjectTest || subjectTest->code() != 0x66 || codeBefore(first) == 0x12)
+    if (_version < 6 || !subjectTest || subjectTest->code() != ActionCode::StrictEquals ||
+        codeBefore(first) == ActionCode::Not)
         return false;
     size_t k = 0;
     while (k < run.size() && asIf(run[k])) {
         auto test = operand(run[k], 0);
         const int target = keyOf(run[k]);
         auto value = operand(test, 1);
-        if (auto *inner = asRecord(value); inner && inner->code() == 0x49)
+        if (auto *inner = asRecord(value); inner && inner->code() == ActionCode::Equals2)
             value = inner->objectAtIndex(1);
         for (size_t m = k; m < run.size(); ++m)
             if (auto *label = asLabel(run[m]); label && label->label() == target)
@@ -387,7 +388,7 @@ bool ActionScript::switchRule(const std::vector<ScriptObjectPtr> &run) {
             }
     }
     auto subject = subjectTest->objectAtIndex(0);
-    if (auto *type = asRecord(subject); type && type->code() == 0x44)
+    if (auto *type = asRecord(subject); type && type->code() == ActionCode::TypeOf)
         subject = type->objectAtIndex(0);
     asIf(first)->setFormat("switch (%@) {", {subject ? subject : text("EMPTY")});
     add(closingBrace());
@@ -510,8 +511,8 @@ int ActionScript::loopRules(const std::vector<ScriptObjectPtr> &run) {
             auto *x = asIf(run[1]);
             auto condition = operand(run[1], 0);
             const int headIndex = asLabel(head)->index();
-            const int before = codeWithOffset(-1, headIndex);
-            if (before == 0x46 || before == 0x55) {
+            const auto before = codeWithOffset(-1, headIndex);
+            if (before == ActionCode::Enumerate || before == ActionCode::Enumerate2) {
                 auto variable = pop();
                 auto object = operand(condition, 0);
                 x->setFormat("for (%@ in %@) {", {variable, object ? object : condition});
@@ -603,7 +604,8 @@ void ActionScript::endBlock(ActionRecord *opener) {
     auto open = std::find(_open.begin(), _open.end(), opener);
     if (open == _open.end())
         return;
-    const bool isBody = opener->code() == 0x9B || opener->code() == 0x8E || opener->code() == 0x8F;
+    const bool isBody = opener->code() == ActionCode::DefineFunction || opener->code() == ActionCode::DefineFunction2 ||
+                        opener->code() == ActionCode::Try;
     if (!isBody) {
         // A with or frame-loaded body; anything opened inside it and still open closes with it.
         while (!_open.empty() && _open.back() != opener)
@@ -642,10 +644,12 @@ void ActionScript::closeBlock() {
     auto block = _blocks.back();
     while (stackCount() > opener->stackCount()) {
         auto value = pop();
-        if (auto *call = asRecord(value); call && (call->code() == 0x3D || call->code() == 0x52))
+        if (auto *call = asRecord(value);
+            call && (call->code() == ActionCode::CallFunction || call->code() == ActionCode::CallMethod))
             add(value);
     }
-    const bool isFunction = opener->code() == 0x9B || opener->code() == 0x8E;
+    const bool isFunction =
+        opener->code() == ActionCode::DefineFunction || opener->code() == ActionCode::DefineFunction2;
     if (isFunction && block->count() <= 1)
         opener->appendFormat("}");
     else

@@ -115,7 +115,7 @@ void ActionScript::actionGetTime(const Record &record) {
 
 void ActionScript::actionGotoFrame(const Record &record) {
     auto frame = text(std::to_string(record->data().readUI16() + 1));
-    if (codeAfter(1) == 0x06) {
+    if (codeAfter(1) == ActionCode::Play) {
         setCurrentFrame(frame);
         return;
     }
@@ -125,7 +125,7 @@ void ActionScript::actionGotoFrame(const Record &record) {
 
 void ActionScript::actionGotoLabel(const Record &record) {
     auto frame = stringValue(readText(record->data()));
-    if (codeAfter(1) == 0x06) {
+    if (codeAfter(1) == ActionCode::Play) {
         setCurrentFrame(frame);
         return;
     }

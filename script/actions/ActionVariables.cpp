@@ -22,12 +22,16 @@ bool isNumberObject(const ScriptObjectPtr &object) {
 }
 
 struct CompoundOperator {
-    int code;
+    ActionCode code;
     const char *op;
 };
 
 // Only these operators have a compound assignment form in the output.
-constexpr CompoundOperator compoundOperators[] = {{0x0A, "+"}, {0x47, "+"}, {0x0B, "-"}, {0x0C, "*"}, {0x0D, "/"}};
+constexpr CompoundOperator compoundOperators[] = {{ActionCode::Add, "+"},
+                                                  {ActionCode::Add2, "+"},
+                                                  {ActionCode::Subtract, "-"},
+                                                  {ActionCode::Multiply, "*"},
+                                                  {ActionCode::Divide, "/"}};
 
 } // namespace
 
@@ -58,12 +62,12 @@ void ActionScript::actionPop(const Record &record) {
         pop();
         return;
     }
-    if (codeAfter(-1) == 0x87) {
+    if (codeAfter(-1) == ActionCode::StoreRegister) {
         if (_version >= 6)
             pop();
         return;
     }
-    if (codeAfter(-1) == 0x3E)
+    if (codeAfter(-1) == ActionCode::Return)
         return;
     record->setFormat("%@;", {pop()});
     add(record);
@@ -203,7 +207,7 @@ void ActionScript::actionStoreRegister(const Record &record) {
         add(record);
         return;
     }
-    if (codeAfter(1) == 0x4F) {
+    if (codeAfter(1) == ActionCode::SetMember) {
         auto stored = PushObject::pushObjectWithObject(name, PushObject::StoredRegister);
         record->setFormat("var %@ = %@;\n", {stored, value});
         add(record);

@@ -31,7 +31,8 @@ std::vector<RecordState> readAndPrepare(const Bytes &bytes) {
     script.decompile();
     std::vector<RecordState> out;
     for (const auto &record : script.actions())
-        out.push_back({record->offset(), record->code(), record->label(), record->labelCount(), record->endOfBlock()});
+        out.push_back({record->offset(), static_cast<int>(record->code()), record->label(), record->labelCount(),
+                       record->endOfBlock()});
     return out;
 }
 
@@ -113,10 +114,11 @@ TEST(ActionReader, DataRepresentationGivesBackTheBytesRead) {
 }
 
 TEST(ActionReader, RecordBytes) {
-    EXPECT_EQ(makeActionRecord(0x07, 0, std::nullopt)->dataRepresentation(), Bytes{0x07});
-    EXPECT_EQ(makeActionRecord(0x81, 0, SWFData(Bytes{0x05, 0x00}))->dataRepresentation(),
+    EXPECT_EQ(makeActionRecord(ActionCode::Stop, 0, std::nullopt)->dataRepresentation(), Bytes{0x07});
+    EXPECT_EQ(makeActionRecord(ActionCode::GotoFrame, 0, SWFData(Bytes{0x05, 0x00}))->dataRepresentation(),
               (Bytes{0x81, 0x02, 0x00, 0x05, 0x00}));
-    EXPECT_EQ(makeActionRecord(0x88, 0, std::nullopt)->dataRepresentation(), (Bytes{0x88, 0x00, 0x00}));
+    EXPECT_EQ(makeActionRecord(ActionCode::ConstantPool, 0, std::nullopt)->dataRepresentation(),
+              (Bytes{0x88, 0x00, 0x00}));
 }
 
 TEST(ActionScriptState, StackAndRegisters) {
@@ -128,7 +130,7 @@ TEST(ActionScriptState, StackAndRegisters) {
     EXPECT_EQ(script.stackCount(), 0);
     EXPECT_EQ(script.registerAtIndex(3)->stringValue(), "v3");
     EXPECT_EQ(script.registerAtIndex(255)->stringValue(), "v255");
-    EXPECT_EQ(script.codeWithOffset(-1, 0), -1);
+    EXPECT_EQ(script.codeWithOffset(-1, 0), std::nullopt);
 }
 
 } // namespace
