@@ -2,6 +2,7 @@
 
 #include "model/io/SWFMutableData.h"
 #include "platform/StringEncoding.h"
+#include "script/actions/NodeArena.h"
 
 #include <utility>
 
@@ -30,7 +31,7 @@ ScriptObjectPtr ActionRecord::objectAtIndex(size_t index) const {
 ScriptObjectPtr ActionRecord::objectValue() {
     if (_objects.size() == 1 && _objects[0])
         return _objects[0]->objectValue();
-    return shared_from_this();
+    return this;
 }
 
 Bytes ActionRecord::dataRepresentation() const {
@@ -129,7 +130,7 @@ const char *negatedOperator(const std::string &op) {
 ActionRecord *comparisonOperand(const std::vector<ScriptObjectPtr> &objects) {
     if (objects.empty())
         return nullptr;
-    auto *record = ActionRecord::cast(objects[0].get());
+    auto *record = ActionRecord::cast(objects[0]);
     if (record && record->format() && negatedOperator(record->operatorText()))
         return record;
     return nullptr;
@@ -188,31 +189,31 @@ ActionDefineFunction2::ActionDefineFunction2(ActionCode code, int offset, std::o
     _codeSize = payload.readUI16();
 }
 
-std::shared_ptr<ActionRecord> makeActionRecord(ActionCode code, int offset, std::optional<SWFData> data) {
+ActionRecord *makeActionRecord(NodeArena &arena, ActionCode code, int offset, std::optional<SWFData> data) {
     switch (code) {
     case ActionCode::Not:
-        return std::make_shared<ActionNot>(code, offset, std::move(data));
+        return arena.make<ActionNot>(code, offset, std::move(data));
     case ActionCode::Push:
-        return std::make_shared<ActionPush>(code, offset, std::move(data));
+        return arena.make<ActionPush>(code, offset, std::move(data));
     case ActionCode::GetURL:
-        return std::make_shared<ActionGetURL>(code, offset, std::move(data));
+        return arena.make<ActionGetURL>(code, offset, std::move(data));
     case ActionCode::GetURL2:
-        return std::make_shared<ActionGetURL2>(code, offset, std::move(data));
+        return arena.make<ActionGetURL2>(code, offset, std::move(data));
     case ActionCode::DefineFunction:
-        return std::make_shared<ActionDefineFunction>(code, offset, std::move(data));
+        return arena.make<ActionDefineFunction>(code, offset, std::move(data));
     case ActionCode::DefineFunction2:
-        return std::make_shared<ActionDefineFunction2>(code, offset, std::move(data));
+        return arena.make<ActionDefineFunction2>(code, offset, std::move(data));
     case ActionCode::Try:
-        return std::make_shared<ActionTry>(code, offset, std::move(data));
+        return arena.make<ActionTry>(code, offset, std::move(data));
     case ActionCode::If:
-        return std::make_shared<ActionIf>(code, offset, std::move(data));
+        return arena.make<ActionIf>(code, offset, std::move(data));
     case ActionCode::Jump:
-        return std::make_shared<ActionJump>(code, offset, std::move(data));
+        return arena.make<ActionJump>(code, offset, std::move(data));
     case ActionCode::WaitForFrame:
-        return std::make_shared<ActionWaitForFrame>(code, offset, std::move(data));
+        return arena.make<ActionWaitForFrame>(code, offset, std::move(data));
     case ActionCode::WaitForFrame2:
-        return std::make_shared<ActionWaitForFrame2>(code, offset, std::move(data));
+        return arena.make<ActionWaitForFrame2>(code, offset, std::move(data));
     default:
-        return std::make_shared<ActionRecord>(code, offset, std::move(data));
+        return arena.make<ActionRecord>(code, offset, std::move(data));
     }
 }

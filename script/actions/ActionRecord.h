@@ -127,14 +127,14 @@ public:
 class ActionGetURL : public ActionRecord {
 public:
     using ActionRecord::ActionRecord;
-    [[nodiscard]] const ScriptObjectPtr &URL() const { return _URL; }
-    void setURL(ScriptObjectPtr url) { _URL = std::move(url); }
-    [[nodiscard]] const ScriptObjectPtr &target() const { return _target; }
-    void setTarget(ScriptObjectPtr target) { _target = std::move(target); }
+    [[nodiscard]] ScriptObjectPtr URL() const { return _URL; }
+    void setURL(ScriptObjectPtr url) { _URL = url; }
+    [[nodiscard]] ScriptObjectPtr target() const { return _target; }
+    void setTarget(ScriptObjectPtr target) { _target = target; }
 
 private:
-    ScriptObjectPtr _URL;
-    ScriptObjectPtr _target;
+    ScriptObjectPtr _URL = nullptr;
+    ScriptObjectPtr _target = nullptr;
 };
 
 class ActionGetURL2 : public ActionRecord {
@@ -224,7 +224,8 @@ private:
 };
 
 // "++" or "--" when the value is an Increment or Decrement of the target's own value, else none.
-const char *stepOperator(const ScriptObjectPtr &value, const std::string &target);
+const char *stepOperator(ScriptObjectPtr value, const std::string &target);
 
-// Makes the record of the opcode's class.
-std::shared_ptr<ActionRecord> makeActionRecord(ActionCode code, int offset, std::optional<SWFData> data);
+class NodeArena;
+// Makes the record of the opcode's class in the arena.
+ActionRecord *makeActionRecord(NodeArena &arena, ActionCode code, int offset, std::optional<SWFData> data);

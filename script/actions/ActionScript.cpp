@@ -16,30 +16,13 @@ namespace {
 constexpr const char *unreadableRest = "// The rest of these actions could not be read.";
 constexpr const char *unreadableRecord = "// An action here could not be read.";
 
-ScriptObjectPtr rawText(const std::string &text) {
-    return PushObject::pushObjectWithObject(text, PushObject::RawText);
-}
-
 } // namespace
 
 ActionScript::ActionScript(int version) : _version(version) {}
 
 ActionScript::ActionScript(int version, const SWFData &data) : _version(version), _data(data) {}
 
-ActionScript::~ActionScript() {
-    // Operand chains run through the records, each holding the one before; releasing the records last to
-    // first frees one record at a time instead of recursing down a chain as long as the script.
-    _writer.clear();
-    _stack.clear();
-    _blocks.clear();
-    _controls.clear();
-    _currentFrame.reset();
-    _register.clear();
-    while (!_actions.empty())
-        _actions.pop_back();
-    while (!_retired.empty())
-        _retired.pop_back();
-}
+ActionScript::~ActionScript() = default;
 
 // MARK: Reader and pre-pass
 
@@ -48,8 +31,7 @@ void ActionScript::loadDataRepresentation(SWFData &data) {
 }
 
 void ActionScript::cleanData(SWFData &data) {
-    for (auto &record : _actions)
-        _retired.push_back(std::move(record));
+    // Records of earlier reads stay in the arena: statements already written may point at them.
     _actions.clear();
     _stack.clear();
     _readFailed = false;
@@ -70,7 +52,7 @@ void ActionScript::cleanData(SWFData &data) {
                 payload = data.read(length);
                 data.setPosition(start);
             }
-            auto record = makeActionRecord(code, offset, std::move(payload));
+            auto *record = makeActionRecord(_arena, code, offset, std::move(payload));
             record->setLength(length);
             // makeActionRecord gives these codes their classes.
             if (code == ActionCode::WaitForFrame) {
@@ -92,13 +74,13 @@ void ActionScript::cleanData(SWFData &data) {
                 }
                 if (limit >= target) {
                     accepted[static_cast<size_t>(target)] = true;
-                    _actions.push_back(std::move(record));
+                    _actions.push_back(record);
                 } else {
                     limit = 0x10000;
                 }
                 continue;
             }
-            _actions.push_back(std::move(record));
+            _actions.push_back(record);
             accepted[static_cast<size_t>(offset)] = true;
             data.setPosition(data.position() + length);
             if (code == ActionCode::End)
@@ -190,7 +172,7 @@ void ActionScript::createActions() {
             const int64_t target = static_cast<int64_t>(payload.readSI16()) + branch.offset() + 5;
             // The reader takes records in byte order, so the offsets ascend.
             const auto found = std::lower_bound(_actions.begin(), _actions.end(), target,
-                                                [](const Record &a, int64_t at) { return a->offset() < at; });
+                                                [](const ActionRecord *a, int64_t at) { return a->offset() < at; });
             if (found != _actions.end() && (*found)->offset() == target)
                 targetIndex = static_cast<size_t>(found - _actions.begin());
         }
@@ -228,9 +210,9 @@ Block *ActionScript::innermostFunction() const {
     // Asked at every push and pop: the opcode tells the function records apart (makeActionRecord gives
     // them their classes), which costs less than a cast per open block.
     for (auto block = _blocks.rbegin(); block != _blocks.rend(); ++block)
-        if (const auto *action = (*block)->action().get();
+        if (const auto *action = (*block)->action();
             action && (action->code() == ActionCode::DefineFunction2 || action->code() == ActionCode::DefineFunction))
-            return block->get();
+            return *block;
     return nullptr;
 }
 
@@ -250,16 +232,16 @@ ScriptObjectPtr ActionScript::registerAtIndex(int index) {
     auto &table = registerTable();
     if (index >= 0 && static_cast<size_t>(index) < table.size()) {
         const auto &slot = table[static_cast<size_t>(index)];
-        if (auto *value = PushObject::cast(slot.get()))
+        if (auto *value = PushObject::cast(slot))
             if (value->type() == PushObject::RawText || value->type() == PushObject::ParameterRegister)
                 return slot;
     }
-    return PushObject::pushObjectWithObject(registerName(index), PushObject::UnnamedRegister);
+    return makeValue(registerName(index), PushObject::UnnamedRegister);
 }
 
 const ScriptObject *ActionScript::registerValue(int index) {
     auto &table = registerTable();
-    return index >= 0 && static_cast<size_t>(index) < table.size() ? table[static_cast<size_t>(index)].get() : nullptr;
+    return index >= 0 && static_cast<size_t>(index) < table.size() ? table[static_cast<size_t>(index)] : nullptr;
 }
 
 void ActionScript::storeRegister(std::vector<ScriptObjectPtr> &table, int index, ScriptObjectPtr object) {
@@ -267,17 +249,17 @@ void ActionScript::storeRegister(std::vector<ScriptObjectPtr> &table, int index,
         return;
     if (static_cast<size_t>(index) >= table.size())
         table.resize(static_cast<size_t>(index) + 1);
-    table[static_cast<size_t>(index)] = std::move(object);
+    table[static_cast<size_t>(index)] = object;
 }
 
 void ActionScript::setRegisterAtIndex(int index, ScriptObjectPtr object) {
-    storeRegister(registerTable(), index, std::move(object));
+    storeRegister(registerTable(), index, object);
 }
 
 void ActionScript::setFunctionRegisterAtIndex(int index, ScriptObjectPtr object) {
     auto *function = innermostFunction();
     if (function && function->registers())
-        storeRegister(*function->registers(), index, std::move(object));
+        storeRegister(*function->registers(), index, object);
 }
 
 // MARK: Texts
@@ -332,8 +314,7 @@ void ActionScript::parse(SWFData &data) {
     _pendingHeaders.clear();
     for (const auto &header : headers) {
         data.setPosition(start);
-        auto node = rawText(header);
-        add(node);
+        add(text(header));
         onBlock = true;
         cleanData(data);
         createActions();
@@ -365,16 +346,16 @@ void ActionScript::parseActions() {
             try {
                 (this->*translator)(record);
             } catch (const RangeException &) {
-                add(rawText(unreadableRecord));
+                add(text(unreadableRecord));
             }
         }
     }
     if (_readFailed)
-        add(rawText(unreadableRest));
+        add(text(unreadableRest));
     closeEverything();
     if (onBlock) {
         onBlock = false;
-        add(PushObject::pushObjectWithObject("}", PushObject::ClosingBrace));
+        add(closingBrace());
     }
 }
 
@@ -382,18 +363,23 @@ void ActionScript::add(ScriptObjectPtr statement) {
     if (!statement)
         return;
     if (!_blocks.empty())
-        _blocks.back()->addObject(std::move(statement));
+        _blocks.back()->addObject(statement);
     else
-        _writer.push_back(std::move(statement));
+        _writer.push_back(statement);
+}
+
+void ActionScript::add(std::unique_ptr<PushObject> statement) {
+    if (statement)
+        add(_arena.adopt(std::move(statement)));
 }
 
 void ActionScript::add(const std::string &text) {
-    add(rawText(text));
+    add(this->text(text));
 }
 
 void ActionScript::push(ScriptObjectPtr node) {
     if (node)
-        _stack.push_back(std::move(node));
+        _stack.push_back(node);
 }
 
 // A function body starts with a stack of its own: it never takes the values of the code around it.
@@ -409,17 +395,17 @@ ScriptObjectPtr ActionScript::top() const {
 
 ScriptObjectPtr ActionScript::pop() {
     if (operandCount() == 0)
-        return rawText("EMPTY");
-    auto top = std::move(_stack.back());
+        return text("EMPTY");
+    auto top = _stack.back();
     _stack.pop_back();
     return top;
 }
 
-void ActionScript::actionEnd(const Record &) {
+void ActionScript::actionEnd(Record) {
     if (onBlock) {
         closeEverything();
         onBlock = false;
-        add(PushObject::pushObjectWithObject("}", PushObject::ClosingBrace));
+        add(closingBrace());
     }
 }
 
@@ -535,7 +521,7 @@ void ActionScript::onButtonEvent(int flags) {
             appendName(names, event.name);
     if (flags >= 512)
         appendName(names, "keyPress " + keyText((flags >> 9) & 0x7F));
-    add(rawText("on (" + names + ") {"));
+    add(text("on (" + names + ") {"));
 }
 
 bool ActionScript::clipEvent(uint32_t flags, int keyCode) {

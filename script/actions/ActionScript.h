@@ -3,6 +3,8 @@
 #include "model/io/SWFData.h"
 #include "platform/Bytes.h"
 #include "script/actions/ActionCode.h"
+#include "script/actions/NodeArena.h"
+#include "script/actions/PushObject.h"
 #include "script/actions/ScriptObject.h"
 
 #include <array>
@@ -40,8 +42,10 @@ public:
     // Header of one clip-action record; false when the record's actions are to be skipped.
     bool clipEvent(uint32_t flags, int keyCode);
 
-    // Appends a statement (such as the init-action wrapper lines, PushObject type 255).
+    // Appends a statement (such as the init-action wrapper lines, PushObject type 255); one made outside
+    // goes to the list's arena.
     void add(ScriptObjectPtr statement);
+    void add(std::unique_ptr<PushObject> statement);
     void add(const std::string &text);
 
     // The listing as indented lines, built on the first call and kept.
@@ -52,7 +56,7 @@ public:
     [[nodiscard]] Bytes dataRepresentation() const;
 
     // The records of the last read, in byte order.
-    [[nodiscard]] const std::vector<std::shared_ptr<ActionRecord>> &actions() const { return _actions; }
+    [[nodiscard]] const std::vector<ActionRecord *> &actions() const { return _actions; }
     // Evaluation stack; pop on an empty stack answers a new "EMPTY" node.
     void push(ScriptObjectPtr node);
     ScriptObjectPtr pop();
@@ -67,8 +71,8 @@ public:
     void setFunctionRegisterAtIndex(int index, ScriptObjectPtr object);
 
 private:
-    using Record = std::shared_ptr<ActionRecord>;
-    using Translator = void (ActionScript::*)(const Record &);
+    using Record = ActionRecord *;
+    using Translator = void (ActionScript::*)(Record);
     static constexpr int registerSlots = 255;
     static const std::array<Translator, 256> &translators();
 
@@ -80,7 +84,7 @@ private:
     [[nodiscard]] std::string readText(SWFData &data) const;
     [[nodiscard]] std::optional<ActionCode> codeAfter(int distance) const { return codeWithOffset(distance, _index); }
     // Structuring of jumps into source blocks
-    void label(const Record &record);
+    void label(Record record);
     void endBlock(ActionRecord *opener);
     void closeBlock();
     void closeEverything();
@@ -90,150 +94,158 @@ private:
     [[nodiscard]] const ScriptObject *registerValue(int index);
     static void storeRegister(std::vector<ScriptObjectPtr> &table, int index, ScriptObjectPtr object);
     [[nodiscard]] const std::vector<ScriptObjectPtr> &statements() const;
-    void removeStatement(const ScriptObjectPtr &object);
-    void removeControl(const ScriptObjectPtr &object);
+    void removeStatement(ScriptObjectPtr object);
+    void removeControl(ScriptObjectPtr object);
     void commonEnding(const std::vector<ScriptObjectPtr> &run);
     int controlFlow(ScriptObjectPtr object, int index);
     std::vector<ScriptObjectPtr> matchFromIndex(int index);
     int sweep();
-    [[nodiscard]] std::optional<ActionCode> codeBefore(const ScriptObjectPtr &record, int distance = 1) const;
-    ScriptObjectPtr sourceCondition(const ScriptObjectPtr &ifRecord);
-    ScriptObjectPtr loopCondition(const ScriptObjectPtr &ifRecord);
+    [[nodiscard]] std::optional<ActionCode> codeBefore(ScriptObjectPtr record, int distance = 1) const;
+    ScriptObjectPtr sourceCondition(ScriptObjectPtr ifRecord);
+    ScriptObjectPtr loopCondition(ScriptObjectPtr ifRecord);
     int ifRules(const std::vector<ScriptObjectPtr> &run, bool brought);
     bool switchRule(const std::vector<ScriptObjectPtr> &run);
     int jumpRules(const std::vector<ScriptObjectPtr> &run);
     int forLoopEnteredAtTest(const std::vector<ScriptObjectPtr> &run);
     int loopRules(const std::vector<ScriptObjectPtr> &run);
-    static std::optional<std::string> leftSideArgument(const ScriptObjectPtr &object);
-    void actionIf(const Record &record);
-    void actionJump(const Record &record);
+    static std::optional<std::string> leftSideArgument(ScriptObjectPtr object);
+    void actionIf(Record record);
+    void actionJump(Record record);
 
-    void actionEnd(const Record &record);
+    // Nodes made in the arena: a value, source text as it stands, a string literal, a closing brace.
+    PushObject *makeValue(PushObject::Value value, int type) { return _arena.make<PushObject>(std::move(value), type); }
+    ScriptObjectPtr text(const std::string &value) { return makeValue(value, PushObject::RawText); }
+    ScriptObjectPtr quoted(const std::string &value) { return makeValue(value, PushObject::String); }
+    ScriptObjectPtr closingBrace() { return makeValue(std::string("}"), PushObject::ClosingBrace); }
+
+    void actionEnd(Record record);
     // Operators
-    void operation(const std::string &op, int precedence, const Record &record);
-    void unary(const Record &record, const std::string &format, int operands, int precedence = PrecedencePrimary);
-    void actionAdd(const Record &record);
-    void actionSubstract(const Record &record);
-    void actionMultiply(const Record &record);
-    void actionDivide(const Record &record);
-    void actionEquals(const Record &record);
-    void actionLess(const Record &record);
-    void actionAnd(const Record &record);
-    void actionOr(const Record &record);
-    void actionNot(const Record &record);
-    void actionStringEquals(const Record &record);
-    void actionStringLength(const Record &record);
-    void actionStringExtract(const Record &record);
-    void actionToInteger(const Record &record);
-    void actionStringAdd(const Record &record);
-    void actionStringLess(const Record &record);
-    void actionMBStringLength(const Record &record);
-    void actionCharToAscii(const Record &record);
-    void actionAsciiToChar(const Record &record);
-    void actionMBStringExtract(const Record &record);
-    void actionMBCharToAscii(const Record &record);
-    void actionMBAsciiToChar(const Record &record);
-    void actionModulo(const Record &record);
-    void actionTypeOf(const Record &record);
-    void actionAdd2(const Record &record);
-    void actionLess2(const Record &record);
-    void actionEquals2(const Record &record);
-    void actionToNumber(const Record &record);
-    void actionToString(const Record &record);
-    void actionPushDuplicate(const Record &record);
-    void actionStackSwap(const Record &record);
-    void actionIncrement(const Record &record);
-    void actionDecrement(const Record &record);
-    void actionInstanceOf(const Record &record);
-    void actionBitAnd(const Record &record);
-    void actionBitOr(const Record &record);
-    void actionBitXOr(const Record &record);
-    void actionBitLShift(const Record &record);
-    void actionBitRShift(const Record &record);
-    void actionBitURShift(const Record &record);
-    void actionStrictEquals(const Record &record);
-    void actionGreater(const Record &record);
-    void actionStringGreater(const Record &record);
+    void operation(const std::string &op, int precedence, Record record);
+    void unary(Record record, const std::string &format, int operands, int precedence = PrecedencePrimary);
+    void actionAdd(Record record);
+    void actionSubstract(Record record);
+    void actionMultiply(Record record);
+    void actionDivide(Record record);
+    void actionEquals(Record record);
+    void actionLess(Record record);
+    void actionAnd(Record record);
+    void actionOr(Record record);
+    void actionNot(Record record);
+    void actionStringEquals(Record record);
+    void actionStringLength(Record record);
+    void actionStringExtract(Record record);
+    void actionToInteger(Record record);
+    void actionStringAdd(Record record);
+    void actionStringLess(Record record);
+    void actionMBStringLength(Record record);
+    void actionCharToAscii(Record record);
+    void actionAsciiToChar(Record record);
+    void actionMBStringExtract(Record record);
+    void actionMBCharToAscii(Record record);
+    void actionMBAsciiToChar(Record record);
+    void actionModulo(Record record);
+    void actionTypeOf(Record record);
+    void actionAdd2(Record record);
+    void actionLess2(Record record);
+    void actionEquals2(Record record);
+    void actionToNumber(Record record);
+    void actionToString(Record record);
+    void actionPushDuplicate(Record record);
+    void actionStackSwap(Record record);
+    void actionIncrement(Record record);
+    void actionDecrement(Record record);
+    void actionInstanceOf(Record record);
+    void actionBitAnd(Record record);
+    void actionBitOr(Record record);
+    void actionBitXOr(Record record);
+    void actionBitLShift(Record record);
+    void actionBitRShift(Record record);
+    void actionBitURShift(Record record);
+    void actionStrictEquals(Record record);
+    void actionGreater(Record record);
+    void actionStringGreater(Record record);
     // Timeline and clips
     void setCurrentFrame(ScriptObjectPtr frame) { _currentFrame = std::move(frame); }
     static std::string getProperty(int index);
     void closeTellTarget();
-    void actionNextFrame(const Record &record);
-    void actionPreviousFrame(const Record &record);
-    void actionPlay(const Record &record);
-    void actionStop(const Record &record);
-    void actionToggleQuality(const Record &record);
-    void actionStopSounds(const Record &record);
-    void actionSetTarget2(const Record &record);
-    void actionGetProperty(const Record &record);
-    void actionSetProperty(const Record &record);
-    void actionCloneSprite(const Record &record);
-    void actionRemoveSprite(const Record &record);
-    void actionTrace(const Record &record);
-    void actionStartDrag(const Record &record);
-    void actionEndDrag(const Record &record);
-    void actionRandomNumber(const Record &record);
-    void actionGetTime(const Record &record);
-    void actionTargetPath(const Record &record);
-    void actionGotoFrame(const Record &record);
-    void actionGetURL(const Record &record);
-    void actionWaitForFrame(const Record &record);
-    void actionSetTarget(const Record &record);
-    void actionGotoLabel(const Record &record);
-    void actionWaitForFrame2(const Record &record);
-    void actionGetURL2(const Record &record);
-    void actionCall(const Record &record);
-    void actionGotoFrame2(const Record &record);
+    void actionNextFrame(Record record);
+    void actionPreviousFrame(Record record);
+    void actionPlay(Record record);
+    void actionStop(Record record);
+    void actionToggleQuality(Record record);
+    void actionStopSounds(Record record);
+    void actionSetTarget2(Record record);
+    void actionGetProperty(Record record);
+    void actionSetProperty(Record record);
+    void actionCloneSprite(Record record);
+    void actionRemoveSprite(Record record);
+    void actionTrace(Record record);
+    void actionStartDrag(Record record);
+    void actionEndDrag(Record record);
+    void actionRandomNumber(Record record);
+    void actionGetTime(Record record);
+    void actionTargetPath(Record record);
+    void actionGotoFrame(Record record);
+    void actionGetURL(Record record);
+    void actionWaitForFrame(Record record);
+    void actionSetTarget(Record record);
+    void actionGotoLabel(Record record);
+    void actionWaitForFrame2(Record record);
+    void actionGetURL2(Record record);
+    void actionCall(Record record);
+    void actionGotoFrame2(Record record);
     // Variables, registers and stack statements
-    bool compoundAssignment(const Record &record, const ScriptObjectPtr &target, const std::string &prefix,
-                            const std::string &suffix, const ScriptObjectPtr &value, std::vector<ScriptObjectPtr> head);
-    void actionPop(const Record &record);
-    void actionGetVariable(const Record &record);
-    void actionSetVariable(const Record &record);
-    void actionThrow(const Record &record);
-    void actionDelete(const Record &record);
-    void actionDelete2(const Record &record);
-    void actionDefineLocal(const Record &record);
-    void actionReturn(const Record &record);
-    void actionDefineLocal2(const Record &record);
-    void actionEnumerate(const Record &record);
-    void actionEnumerate2(const Record &record);
-    void actionStoreRegister(const Record &record);
+    bool compoundAssignment(Record record, ScriptObjectPtr target, const std::string &prefix, const std::string &suffix,
+                            ScriptObjectPtr value, std::vector<ScriptObjectPtr> head);
+    void actionPop(Record record);
+    void actionGetVariable(Record record);
+    void actionSetVariable(Record record);
+    void actionThrow(Record record);
+    void actionDelete(Record record);
+    void actionDelete2(Record record);
+    void actionDefineLocal(Record record);
+    void actionReturn(Record record);
+    void actionDefineLocal2(Record record);
+    void actionEnumerate(Record record);
+    void actionEnumerate2(Record record);
+    void actionStoreRegister(Record record);
     // Functions, constant pool, push and try
-    void actionCastOp(const Record &record);
-    void actionImplementsOp(const Record &record);
-    void actionExtends(const Record &record);
-    void actionConstantPool(const Record &record);
-    void actionDefineFunction2(const Record &record);
-    void actionTry(const Record &record);
-    void actionWith(const Record &record);
-    void actionPush(const Record &record);
-    void actionDefineFunction(const Record &record);
+    void actionCastOp(Record record);
+    void actionImplementsOp(Record record);
+    void actionExtends(Record record);
+    void actionConstantPool(Record record);
+    void actionDefineFunction2(Record record);
+    void actionTry(Record record);
+    void actionWith(Record record);
+    void actionPush(Record record);
+    void actionDefineFunction(Record record);
     // Members, calls and object construction
     int popCount();
-    void appendArguments(const Record &record, int count, const std::string &close);
-    void actionCallFunction(const Record &record);
-    void actionNewObject(const Record &record);
-    void actionInitArray(const Record &record);
-    void actionInitObject(const Record &record);
-    void actionGetMember(const Record &record);
-    void actionSetMember(const Record &record);
-    void actionCallMethod(const Record &record);
-    void actionNewMethod(const Record &record);
+    void appendArguments(Record record, int count, const std::string &close);
+    void actionCallFunction(Record record);
+    void actionNewObject(Record record);
+    void actionInitArray(Record record);
+    void actionInitObject(Record record);
+    void actionGetMember(Record record);
+    void actionSetMember(Record record);
+    void actionCallMethod(Record record);
+    void actionNewMethod(Record record);
 
+    // Declared first, so that it goes last: every other member points into it.
+    NodeArena _arena;
     int _version;
     std::optional<std::vector<std::string>> _script;
     std::vector<Record> _actions;
     std::optional<std::vector<std::string>> _constantPool;
     std::optional<SWFData> _data;
     int _labelCount = 0;
-    ScriptObjectPtr _currentFrame;
+    ScriptObjectPtr _currentFrame = nullptr;
     // Grown to the highest register written: most lists use few or none.
     std::vector<ScriptObjectPtr> _register;
     int _scriptLimits = 0;
     std::vector<ScriptObjectPtr> _stack;
     std::vector<ScriptObjectPtr> _writer;
-    std::vector<std::shared_ptr<Block>> _blocks;
+    std::vector<Block *> _blocks;
     std::vector<ScriptObjectPtr> _controls;
     bool onBlock = false;
     int SETTARGET = 0;
@@ -249,6 +261,4 @@ private:
     std::vector<std::string> _pendingHeaders;
     // Index of the record being translated.
     int _index = 0;
-    // Records of earlier reads; kept so that long operand chains are released one record at a time.
-    std::vector<Record> _retired;
 };

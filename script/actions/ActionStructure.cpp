@@ -14,31 +14,24 @@
 
 namespace {
 
-ScriptObjectPtr closingBrace() {
-    return PushObject::pushObjectWithObject("}", PushObject::ClosingBrace);
+ControlFlowAction *asBranch(ScriptObjectPtr object) {
+    return dynamic_cast<ControlFlowAction *>(ActionRecord::cast(object));
 }
-ScriptObjectPtr text(const std::string &value) {
-    return PushObject::pushObjectWithObject(value, PushObject::RawText);
+ActionIf *asIf(ScriptObjectPtr object) {
+    return dynamic_cast<ActionIf *>(ActionRecord::cast(object));
 }
-
-ControlFlowAction *asBranch(const ScriptObjectPtr &object) {
-    return dynamic_cast<ControlFlowAction *>(ActionRecord::cast(object.get()));
+ActionJump *asJump(ScriptObjectPtr object) {
+    return dynamic_cast<ActionJump *>(ActionRecord::cast(object));
 }
-ActionIf *asIf(const ScriptObjectPtr &object) {
-    return dynamic_cast<ActionIf *>(ActionRecord::cast(object.get()));
+Label *asLabel(ScriptObjectPtr object) {
+    return Label::cast(object);
 }
-ActionJump *asJump(const ScriptObjectPtr &object) {
-    return dynamic_cast<ActionJump *>(ActionRecord::cast(object.get()));
-}
-Label *asLabel(const ScriptObjectPtr &object) {
-    return Label::cast(object.get());
-}
-ActionRecord *asRecord(const ScriptObjectPtr &object) {
-    return ActionRecord::cast(object.get());
+ActionRecord *asRecord(ScriptObjectPtr object) {
+    return ActionRecord::cast(object);
 }
 
 // The number a control object pairs by: its target for a branch, its own for a label.
-int keyOf(const ScriptObjectPtr &object) {
+int keyOf(ScriptObjectPtr object) {
     if (auto *branch = asBranch(object))
         return branch->jumpLabel();
     if (auto *label = asLabel(object))
@@ -46,7 +39,7 @@ int keyOf(const ScriptObjectPtr &object) {
     return 0;
 }
 
-int depthOf(const ScriptObjectPtr &object) {
+int depthOf(ScriptObjectPtr object) {
     if (auto *record = asRecord(object))
         return record->stackCount();
     if (auto *label = asLabel(object))
@@ -54,20 +47,20 @@ int depthOf(const ScriptObjectPtr &object) {
     return 0;
 }
 
-ScriptObjectPtr operand(const ScriptObjectPtr &object, size_t index) {
+ScriptObjectPtr operand(ScriptObjectPtr object, size_t index) {
     auto *record = asRecord(object);
     return record ? record->objectAtIndex(index) : nullptr;
 }
 
-void setTemplate(const ScriptObjectPtr &object, const std::string &format, std::vector<ScriptObjectPtr> objects = {}) {
+void setTemplate(ScriptObjectPtr object, const std::string &format, std::vector<ScriptObjectPtr> objects = {}) {
     if (auto *record = asRecord(object))
         record->setFormat(format, std::move(objects));
     else if (auto *label = asLabel(object))
         label->setFormat(format, std::move(objects));
 }
 
-bool isBooleanFalse(const ScriptObjectPtr &object) {
-    auto *value = PushObject::cast(object.get());
+bool isBooleanFalse(ScriptObjectPtr object) {
+    auto *value = PushObject::cast(object);
     return value && value->type() == PushObject::Boolean && value->stringValue() == "false";
 }
 
@@ -79,7 +72,7 @@ const std::vector<ScriptObjectPtr> &ActionScript::statements() const {
     return _blocks.empty() ? _writer : _blocks.back()->objects();
 }
 
-void ActionScript::removeStatement(const ScriptObjectPtr &object) {
+void ActionScript::removeStatement(ScriptObjectPtr object) {
     if (!_blocks.empty()) {
         auto &block = *_blocks.back();
         const auto &list = block.objects();
@@ -97,7 +90,7 @@ void ActionScript::removeStatement(const ScriptObjectPtr &object) {
         }
 }
 
-void ActionScript::removeControl(const ScriptObjectPtr &object) {
+void ActionScript::removeControl(ScriptObjectPtr object) {
     for (size_t i = _controls.size(); i-- > 0;)
         if (_controls[i] == object) {
             _controls.erase(_controls.begin() + static_cast<std::ptrdiff_t>(i));
@@ -110,30 +103,30 @@ void ActionScript::commonEnding(const std::vector<ScriptObjectPtr> &run) {
         removeControl(object);
 }
 
-std::optional<ActionCode> ActionScript::codeBefore(const ScriptObjectPtr &record, int distance) const {
+std::optional<ActionCode> ActionScript::codeBefore(ScriptObjectPtr record, int distance) const {
     auto *action = asRecord(record);
     return action ? codeWithOffset(-distance, action->position()) : std::nullopt;
 }
 
 // The condition an if or while stands for: the If branches past the body when its value is true, so the
 // body runs when it is false. A Not before the If already holds the source condition.
-ScriptObjectPtr ActionScript::sourceCondition(const ScriptObjectPtr &ifRecord) {
+ScriptObjectPtr ActionScript::sourceCondition(ScriptObjectPtr ifRecord) {
     auto condition = operand(ifRecord, 0);
     if (codeBefore(ifRecord) == ActionCode::Not)
         return condition;
     if (isBooleanFalse(condition))
         return text("true");
-    auto negation = std::make_shared<ActionNot>(ActionCode::Not, -1, std::nullopt);
+    auto *negation = _arena.make<ActionNot>(ActionCode::Not, -1, std::nullopt);
     negation->setFormat("%@", {condition});
     return negation;
 }
 
 // The condition of a loop-closing If that jumps back while it holds.
-ScriptObjectPtr ActionScript::loopCondition(const ScriptObjectPtr &ifRecord) {
+ScriptObjectPtr ActionScript::loopCondition(ScriptObjectPtr ifRecord) {
     auto condition = operand(ifRecord, 0);
     auto *action = asRecord(ifRecord);
     if (action && codeBefore(ifRecord) == ActionCode::Not) {
-        auto &notRecord = _actions[static_cast<size_t>(action->position() - 1)];
+        auto *notRecord = _actions[static_cast<size_t>(action->position() - 1)];
         notRecord->setFormat("%@", {condition});
         return notRecord;
     }
@@ -142,7 +135,7 @@ ScriptObjectPtr ActionScript::loopCondition(const ScriptObjectPtr &ifRecord) {
 
 // MARK: Entering the control list
 
-void ActionScript::actionIf(const Record &record) {
+void ActionScript::actionIf(Record record) {
     auto condition = pop();
     record->setStackCount(stackCount());
     const auto before = codeAfter(-1);
@@ -160,14 +153,14 @@ void ActionScript::actionIf(const Record &record) {
     controlFlow(record, -1);
 }
 
-void ActionScript::actionJump(const Record &record) {
+void ActionScript::actionJump(Record record) {
     record->setStackCount(stackCount());
     controlFlow(record, -1);
 }
 
-void ActionScript::label(const Record &record) {
+void ActionScript::label(Record record) {
     for (int i = 0; i < record->labelCount(); ++i)
-        controlFlow(std::make_shared<Label>(record->label(), record->position(), stackCount()), -1);
+        controlFlow(_arena.make<Label>(record->label(), record->position(), stackCount()), -1);
 }
 
 // MARK: Matching
@@ -401,7 +394,7 @@ bool ActionScript::switchRule(const std::vector<ScriptObjectPtr> &run) {
 int ActionScript::jumpRules(const std::vector<ScriptObjectPtr> &run) {
     auto *jump = asJump(run[0]);
     if (run.size() == 2 && asLabel(run[1])) {
-        auto *tryRecord = _blocks.empty() ? nullptr : dynamic_cast<ActionTry *>(_blocks.back()->action().get());
+        auto *tryRecord = _blocks.empty() ? nullptr : dynamic_cast<ActionTry *>(_blocks.back()->action());
         if (tryRecord) {
             jump->setFormat("} catch (%@) {", {text(tryRecord->error())});
             removeStatement(run[1]);
@@ -436,7 +429,7 @@ int ActionScript::jumpRules(const std::vector<ScriptObjectPtr> &run) {
 
 int ActionScript::forLoopEnteredAtTest(const std::vector<ScriptObjectPtr> &run) {
     const auto &list = statements();
-    auto positionOf = [&](const ScriptObjectPtr &object) -> std::ptrdiff_t {
+    auto positionOf = [&](ScriptObjectPtr object) -> std::ptrdiff_t {
         auto found = std::find(list.begin(), list.end(), object);
         return found == list.end() ? -1 : found - list.begin();
     };
@@ -477,7 +470,7 @@ int ActionScript::forLoopEnteredAtTest(const std::vector<ScriptObjectPtr> &run) 
 
 // MARK: Runs that begin with a Label: loops
 
-std::optional<std::string> ActionScript::leftSideArgument(const ScriptObjectPtr &object) {
+std::optional<std::string> ActionScript::leftSideArgument(ScriptObjectPtr object) {
     if (!object)
         return std::nullopt;
     const std::string t = object->stringValue();
@@ -494,7 +487,7 @@ int ActionScript::loopRules(const std::vector<ScriptObjectPtr> &run) {
     if (run.size() == 2 && asIf(run[1])) {
         auto condition = operand(run[1], 0);
         auto right = operand(condition, 1);
-        auto *null = PushObject::cast(right.get());
+        auto *null = PushObject::cast(right);
         if (null && null->type() == PushObject::Null) {
             push(operand(condition, 0) ? operand(condition, 0) : text("EMPTY"));
             removeStatement(head);
@@ -523,7 +516,7 @@ int ActionScript::loopRules(const std::vector<ScriptObjectPtr> &run) {
                 return 1;
             }
             const auto &list = statements();
-            auto positionOf = [&](const ScriptObjectPtr &object) -> std::ptrdiff_t {
+            auto positionOf = [&](ScriptObjectPtr object) -> std::ptrdiff_t {
                 auto found = std::find(list.begin(), list.end(), object);
                 return found == list.end() ? -1 : found - list.begin();
             };
@@ -622,7 +615,7 @@ void ActionScript::endBlock(ActionRecord *opener) {
         return;
     }
     if (tryRecord && tryRecord->block() == 1) {
-        auto finally = PushObject::pushObjectWithObject(std::string("} finally {"), PushObject::String);
+        auto *finally = makeValue(std::string("} finally {"), PushObject::String);
         finally->destring();
         add(finally);
         tryRecord->setBlock(2);
@@ -637,11 +630,11 @@ void ActionScript::closeBlock() {
         return;
     ActionRecord *opener = _open.back();
     _open.pop_back();
-    if (_blocks.empty() || _blocks.back()->action().get() != opener) {
+    if (_blocks.empty() || _blocks.back()->action() != opener) {
         add(closingBrace());
         return;
     }
-    auto block = _blocks.back();
+    auto *block = _blocks.back();
     while (stackCount() > opener->stackCount()) {
         auto value = pop();
         if (auto *call = asRecord(value);

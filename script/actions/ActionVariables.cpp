@@ -8,16 +8,12 @@
 
 namespace {
 
-ScriptObjectPtr text(const std::string &value) {
-    return PushObject::pushObjectWithObject(value, PushObject::RawText);
+PushObject *valueOf(ScriptObjectPtr object) {
+    return PushObject::cast(object);
 }
 
-PushObject *valueOf(const ScriptObjectPtr &object) {
-    return PushObject::cast(object.get());
-}
-
-bool isNumberObject(const ScriptObjectPtr &object) {
-    auto *value = PushObject::cast(object ? object->objectValue().get() : nullptr);
+bool isNumberObject(ScriptObjectPtr object) {
+    auto *value = PushObject::cast(object ? object->objectValue() : nullptr);
     return value && value->number();
 }
 
@@ -37,10 +33,10 @@ constexpr CompoundOperator compoundOperators[] = {{ActionCode::Add, "+"},
 
 // The compound form "target op= right" when the value is an operator node whose left operand is the target
 // itself; head holds the objects that print the target, prefix and suffix the template around them.
-bool ActionScript::compoundAssignment(const Record &record, const ScriptObjectPtr &target, const std::string &prefix,
-                                      const std::string &suffix, const ScriptObjectPtr &value,
+bool ActionScript::compoundAssignment(Record record, ScriptObjectPtr target, const std::string &prefix,
+                                      const std::string &suffix, ScriptObjectPtr value,
                                       std::vector<ScriptObjectPtr> head) {
-    auto *operation = ActionRecord::cast(value.get());
+    auto *operation = ActionRecord::cast(value);
     if (!operation || operation->objects().size() != 2 || !operation->format())
         return false;
     for (const auto &entry : compoundOperators) {
@@ -55,7 +51,7 @@ bool ActionScript::compoundAssignment(const Record &record, const ScriptObjectPt
     return false;
 }
 
-void ActionScript::actionPop(const Record &record) {
+void ActionScript::actionPop(Record record) {
     if (operandCount() == 0)
         return;
     if (PUSHDUPLICATE > 0) {
@@ -73,7 +69,7 @@ void ActionScript::actionPop(const Record &record) {
     add(record);
 }
 
-void ActionScript::actionGetVariable(const Record &record) {
+void ActionScript::actionGetVariable(Record record) {
     auto name = pop();
     if (valueOf(name)) {
         name->destring();
@@ -84,7 +80,7 @@ void ActionScript::actionGetVariable(const Record &record) {
     push(record);
 }
 
-void ActionScript::actionSetVariable(const Record &record) {
+void ActionScript::actionSetVariable(Record record) {
     auto value = pop();
     auto name = pop();
     name->destring();
@@ -110,7 +106,7 @@ void ActionScript::actionSetVariable(const Record &record) {
     add(record);
 }
 
-void ActionScript::actionDefineLocal(const Record &record) {
+void ActionScript::actionDefineLocal(Record record) {
     auto value = pop();
     auto name = pop();
     name->destring();
@@ -124,14 +120,14 @@ void ActionScript::actionDefineLocal(const Record &record) {
     add(record);
 }
 
-void ActionScript::actionDefineLocal2(const Record &record) {
+void ActionScript::actionDefineLocal2(Record record) {
     auto name = pop();
     name->destring();
     record->setFormat("var %@;", {name});
     add(record);
 }
 
-void ActionScript::actionDelete(const Record &record) {
+void ActionScript::actionDelete(Record record) {
     auto member = pop();
     auto object = pop();
     const bool wrap = object->precedence() < PrecedencePostfix;
@@ -151,7 +147,7 @@ void ActionScript::actionDelete(const Record &record) {
     push(record);
 }
 
-void ActionScript::actionDelete2(const Record &record) {
+void ActionScript::actionDelete2(Record record) {
     auto name = pop();
     name->destring();
     record->setFormat("delete %@", {name});
@@ -159,7 +155,7 @@ void ActionScript::actionDelete2(const Record &record) {
     push(record);
 }
 
-void ActionScript::actionEnumerate(const Record &record) {
+void ActionScript::actionEnumerate(Record record) {
     ++ENUMERATE;
     auto object = pop();
     object->destring();
@@ -167,11 +163,11 @@ void ActionScript::actionEnumerate(const Record &record) {
     push(record);
 }
 
-void ActionScript::actionEnumerate2(const Record &record) {
+void ActionScript::actionEnumerate2(Record record) {
     actionEnumerate(record);
 }
 
-void ActionScript::actionReturn(const Record &record) {
+void ActionScript::actionReturn(Record record) {
     auto value = pop();
     if (value->stringValue() == "undefined")
         record->setFormat("return;");
@@ -180,12 +176,12 @@ void ActionScript::actionReturn(const Record &record) {
     add(record);
 }
 
-void ActionScript::actionThrow(const Record &record) {
+void ActionScript::actionThrow(Record record) {
     record->setFormat("throw %@;", {pop()});
     add(record);
 }
 
-void ActionScript::actionStoreRegister(const Record &record) {
+void ActionScript::actionStoreRegister(Record record) {
     const int number = record->data().readUI8();
     auto value = pop();
     push(value);
@@ -195,7 +191,7 @@ void ActionScript::actionStoreRegister(const Record &record) {
         return;
     if (ENUMERATE > 0) {
         --ENUMERATE;
-        auto marker = PushObject::pushObjectWithObject(name, PushObject::StoredRegisterValue);
+        auto marker = makeValue(name, PushObject::StoredRegisterValue);
         pop();
         push(marker);
         push(value);
@@ -208,7 +204,7 @@ void ActionScript::actionStoreRegister(const Record &record) {
         return;
     }
     if (codeAfter(1) == ActionCode::SetMember) {
-        auto stored = PushObject::pushObjectWithObject(name, PushObject::StoredRegister);
+        auto stored = makeValue(name, PushObject::StoredRegister);
         record->setFormat("var %@ = %@;\n", {stored, value});
         add(record);
         setRegisterAtIndex(number, stored);
@@ -229,7 +225,7 @@ void ActionScript::actionStoreRegister(const Record &record) {
         return;
     }
     if (pushed && pushed->type() == PushObject::Register && operandCount() > 1) {
-        auto *inner = PushObject::cast(pushed->objectValue().get());
+        auto *inner = PushObject::cast(pushed->objectValue());
         if (inner && inner->type() == PushObject::UnnamedRegister) {
             auto top = pop();
             auto below = pop();

@@ -10,7 +10,7 @@ thread_local int renderDepth = 0;
 } // namespace
 
 ScriptObjectPtr ScriptObject::objectValue() {
-    return shared_from_this();
+    return this;
 }
 
 void ScriptObject::willChange() {

@@ -81,6 +81,23 @@ TEST(Corpus, EveryFrameAndInitActionListDecompiles) {
 
 } // namespace
 
+// Movies whose byte code makes nodes refer to each other in a loop: the load frees them all (the suite runs
+// with leak detection) and every list still gives a whole listing.
+TEST(Corpus, MoviesWithCyclicNodesLoadAndFree) {
+    for (const char *name : {"cycle-1.swf", "cycle-2.swf"}) {
+        Bytes bytes = readFileBytes(std::filesystem::path(CORPUS_DIR) / "hostile" / "leaks" / name);
+        ASSERT_FALSE(bytes.empty()) << name;
+        SWFMovie movie(-1, -1);
+        ASSERT_TRUE(movie.loadData(bytes, true)) << name;
+        int lists = 0;
+        forEachActionList(movie, [&](const SWFTag &, const std::string &where, ActionScript &script) {
+            ++lists;
+            EXPECT_EQ(checkListing(script.scriptArray()), "") << name << " " << where;
+        });
+        EXPECT_GT(lists, 0) << name;
+    }
+}
+
 // Clip actions and button actions are reached through the loaded movie, as the viewer reaches them.
 TEST(Corpus, EveryClipAndButtonActionListDecompiles) {
     std::vector<std::filesystem::path> movies = corpusMovies(std::filesystem::path(CORPUS_DIR) / "players");

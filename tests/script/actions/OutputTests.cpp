@@ -8,8 +8,10 @@
 
 namespace {
 
+NodeArena arena;
+
 ScriptObjectPtr text(const std::string &value) {
-    return PushObject::pushObjectWithObject(value, PushObject::RawText);
+    return arena.make<PushObject>(value, PushObject::RawText);
 }
 
 TEST(Template, Rendering) {
@@ -74,10 +76,10 @@ TEST(Output, ListingIsKeptOnceAsked) {
 
 TEST(Output, InitActionFrame) {
     ActionScript script(6);
-    script.add(text("#initclip\n"));
+    script.add(PushObject::pushObjectWithObject(std::string("#initclip\n"), PushObject::RawText));
     SWFData data(Bytes{0x07, 0x00});
     script.parse(data);
-    script.add(text("\n#endinitclip"));
+    script.add(PushObject::pushObjectWithObject(std::string("\n#endinitclip"), PushObject::RawText));
     EXPECT_THAT(script.scriptArray(), testing::ElementsAre("#initclip", "", "stop();", "", "#endinitclip"));
 }
 

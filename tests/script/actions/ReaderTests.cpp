@@ -114,10 +114,11 @@ TEST(ActionReader, DataRepresentationGivesBackTheBytesRead) {
 }
 
 TEST(ActionReader, RecordBytes) {
-    EXPECT_EQ(makeActionRecord(ActionCode::Stop, 0, std::nullopt)->dataRepresentation(), Bytes{0x07});
-    EXPECT_EQ(makeActionRecord(ActionCode::GotoFrame, 0, SWFData(Bytes{0x05, 0x00}))->dataRepresentation(),
+    NodeArena arena;
+    EXPECT_EQ(makeActionRecord(arena, ActionCode::Stop, 0, std::nullopt)->dataRepresentation(), Bytes{0x07});
+    EXPECT_EQ(makeActionRecord(arena, ActionCode::GotoFrame, 0, SWFData(Bytes{0x05, 0x00}))->dataRepresentation(),
               (Bytes{0x81, 0x02, 0x00, 0x05, 0x00}));
-    EXPECT_EQ(makeActionRecord(ActionCode::ConstantPool, 0, std::nullopt)->dataRepresentation(),
+    EXPECT_EQ(makeActionRecord(arena, ActionCode::ConstantPool, 0, std::nullopt)->dataRepresentation(),
               (Bytes{0x88, 0x00, 0x00}));
 }
 
