@@ -10,6 +10,9 @@
 #include "script/actions/ScriptText.h"
 
 #include <algorithm>
+#include <functional>
+#include <limits>
+#include <queue>
 
 namespace {
 
@@ -35,7 +38,10 @@ void ActionScript::cleanData(SWFData &data) {
     _actions.clear();
     _stack.clear();
     _readFailed = false;
-    int64_t limit = 0x10000;
+    // The limit keeps forward jumps from running past a backward jump into the middle of a record; with
+    // none of those, any target in the list is good, however long the list.
+    constexpr int64_t noLimit = std::numeric_limits<int64_t>::max();
+    int64_t limit = noLimit;
     const int64_t end = data.length();
     // Offsets of the records taken so far, one flag per byte of the list.
     std::vector<bool> accepted(static_cast<size_t>(std::max<int64_t>(end, 0)));
@@ -76,7 +82,7 @@ void ActionScript::cleanData(SWFData &data) {
                     accepted[static_cast<size_t>(target)] = true;
                     _actions.push_back(record);
                 } else {
-                    limit = 0x10000;
+                    limit = noLimit;
                 }
                 continue;
             }
@@ -93,42 +99,47 @@ void ActionScript::cleanData(SWFData &data) {
 
 void ActionScript::createActions() {
     _labelCount = 0;
-    struct Countdown {
-        int64_t bytes;
+    // A body ends at the record that starts where its size says, found by offset: a record the reader
+    // dropped inside the body (a far jump) must not move the end. Ends are kept until the walk of their
+    // record comes, in the order their openers came.
+    struct BodyEnd {
+        size_t record;
+        size_t order;
         ActionRecord *opener;
+        bool operator>(const BodyEnd &other) const {
+            return record != other.record ? record > other.record : order > other.order;
+        }
     };
-    std::vector<Countdown> countdowns;
+    std::priority_queue<BodyEnd, std::vector<BodyEnd>, std::greater<>> ends;
+    size_t order = 0;
     std::vector<size_t> branches;
     for (size_t i = 0; i < _actions.size(); ++i) {
         auto &record = *_actions[i];
-        const int64_t size = record.length() == 0 ? 1 : record.length() + 3;
+        const int64_t bodyStart = record.offset() + (record.length() == 0 ? 1 : record.length() + 3);
+        auto endAfter = [&](int64_t size) {
+            const auto found = recordAt(bodyStart + size);
+            if (found && *found > i)
+                ends.push({*found, order++, &record});
+        };
         record.setPosition(static_cast<int>(i));
-        // A countdown that reached its record or ran past it is done; dropping it keeps the pass linear in
-        // scripts with many function bodies.
-        std::erase_if(countdowns, [&](Countdown &countdown) {
-            if (countdown.bytes == 0) {
-                record.addBlockEnd(countdown.opener);
-                return true;
-            }
-            countdown.bytes -= size;
-            return countdown.bytes < 0;
-        });
+        for (; !ends.empty() && ends.top().record == i; ends.pop())
+            record.addBlockEnd(ends.top().opener);
         SWFData &payload = record.data();
         try {
             switch (record.code()) {
             case ActionCode::DefineFunction2:
-                countdowns.push_back({static_cast<ActionDefineFunction2 &>(record).codeSize(), &record});
+                endAfter(static_cast<ActionDefineFunction2 &>(record).codeSize());
                 break;
             case ActionCode::Try: {
                 const int flags = payload.readUI8();
                 const int64_t trySize = payload.readUI16();
-                countdowns.push_back({trySize, &record});
+                endAfter(trySize);
                 const int64_t catchSize = payload.readUI16();
                 if (flags & 1)
-                    countdowns.push_back({trySize + catchSize, &record});
+                    endAfter(trySize + catchSize);
                 const int64_t finallySize = payload.readUI16();
                 if (flags & 2)
-                    countdowns.push_back({trySize + catchSize + finallySize, &record});
+                    endAfter(trySize + catchSize + finallySize);
                 break;
             }
             case ActionCode::DefineFunction: {
@@ -136,11 +147,11 @@ void ActionScript::createActions() {
                 const int count = payload.readUI16();
                 for (int p = 0; p < count; ++p)
                     payload.readString();
-                countdowns.push_back({payload.readUI16(), &record});
+                endAfter(payload.readUI16());
                 break;
             }
             case ActionCode::With:
-                countdowns.push_back({payload.readUI16(), &record});
+                endAfter(payload.readUI16());
                 break;
             case ActionCode::WaitForFrame:
             case ActionCode::WaitForFrame2: {
@@ -168,14 +179,9 @@ void ActionScript::createActions() {
         SWFData &payload = branch.data();
         payload.setPosition(0);
         size_t targetIndex = _actions.size() - 1;
-        if (payload.length() >= 2) {
-            const int64_t target = static_cast<int64_t>(payload.readSI16()) + branch.offset() + 5;
-            // The reader takes records in byte order, so the offsets ascend.
-            const auto found = std::lower_bound(_actions.begin(), _actions.end(), target,
-                                                [](const ActionRecord *a, int64_t at) { return a->offset() < at; });
-            if (found != _actions.end() && (*found)->offset() == target)
-                targetIndex = static_cast<size_t>(found - _actions.begin());
-        }
+        if (payload.length() >= 2)
+            targetIndex =
+                recordAt(static_cast<int64_t>(payload.readSI16()) + branch.offset() + 5).value_or(targetIndex);
         auto &target = *_actions[targetIndex];
         if (target.label() != -1) {
             branch.setJumpLabel(target.label());
@@ -186,6 +192,15 @@ void ActionScript::createActions() {
         }
         target.setLabelCount(target.labelCount() + 1);
     }
+}
+
+std::optional<size_t> ActionScript::recordAt(int64_t offset) const {
+    // The reader takes records in byte order, so the offsets ascend.
+    const auto found = std::lower_bound(_actions.begin(), _actions.end(), offset,
+                                        [](const ActionRecord *a, int64_t at) { return a->offset() < at; });
+    if (found == _actions.end() || (*found)->offset() != offset)
+        return std::nullopt;
+    return static_cast<size_t>(found - _actions.begin());
 }
 
 Bytes ActionScript::dataRepresentation() const {
@@ -333,6 +348,7 @@ void ActionScript::parseActions() {
     _scriptLimits = 0;
     PUSHDUPLICATE = 0;
     _workBudget = 4'000'000;
+    _structuringStopped = false;
     const auto &table = translators();
     for (size_t i = 0; i < _actions.size(); ++i) {
         const Record record = _actions[i];

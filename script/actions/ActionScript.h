@@ -78,6 +78,8 @@ private:
 
     void cleanData(SWFData &data);
     void createActions();
+    // The index of the record that starts at the offset, if one does.
+    [[nodiscard]] std::optional<size_t> recordAt(int64_t offset) const;
     void parseActions();
     [[nodiscard]] bool inFunction2() const;
     [[nodiscard]] std::string decodeText(const Bytes &bytes) const;
@@ -100,6 +102,8 @@ private:
     int controlFlow(ScriptObjectPtr object, int index);
     std::vector<ScriptObjectPtr> matchFromIndex(int index);
     int sweep();
+    // Notes once, in the listing, that the matching ran out of steps; always true.
+    bool outOfBudget();
     [[nodiscard]] std::optional<ActionCode> codeBefore(ScriptObjectPtr record, int distance = 1) const;
     ScriptObjectPtr sourceCondition(ScriptObjectPtr ifRecord);
     ScriptObjectPtr loopCondition(ScriptObjectPtr ifRecord);
@@ -257,6 +261,7 @@ private:
     std::vector<ActionRecord *> _open;
     // Matching steps left for the current action list.
     int64_t _workBudget = 0;
+    bool _structuringStopped = false;
     // Events still to decompile the next clip-action record for, one handler each.
     std::vector<std::string> _pendingHeaders;
     // Index of the record being translated.

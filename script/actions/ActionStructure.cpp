@@ -14,6 +14,9 @@
 
 namespace {
 
+constexpr const char *structuringStopped =
+    "// Structuring stops here: this list has too many jumps, which stay as they are from here on.";
+
 ControlFlowAction *asBranch(ScriptObjectPtr object) {
     return dynamic_cast<ControlFlowAction *>(ActionRecord::cast(object));
 }
@@ -198,6 +201,14 @@ std::vector<ScriptObjectPtr> ActionScript::matchFromIndex(int index) {
     return {};
 }
 
+bool ActionScript::outOfBudget() {
+    if (!_structuringStopped) {
+        _structuringStopped = true;
+        add(text(structuringStopped));
+    }
+    return true;
+}
+
 int ActionScript::sweep() {
     const int n = static_cast<int>(_controls.size());
     for (int index = n - 2; index >= 1; --index)
@@ -216,13 +227,18 @@ int ActionScript::controlFlow(ScriptObjectPtr object, int index) {
     } else {
         ++_scriptLimits;
     }
-    // Past the budget the remaining jumps stay unmatched, and the rest of the script still prints.
-    if (--_workBudget < 0 || _controls.size() < 2)
+    // Past the budget the remaining jumps stay unmatched, and the rest of the script still prints, after a
+    // line that says so.
+    if (--_workBudget < 0 && outOfBudget())
+        return -1;
+    if (_controls.size() < 2)
         return -1;
     const bool explicitIndex = index != -1;
     if (!explicitIndex)
         index = static_cast<int>(_controls.size()) - 1;
     auto run = matchFromIndex(index);
+    if (_workBudget < 0 && outOfBudget())
+        return -1;
     if (run.empty())
         return -1;
     if (explicitIndex && run.size() > 4)

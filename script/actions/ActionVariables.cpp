@@ -54,7 +54,9 @@ bool ActionScript::compoundAssignment(Record record, ScriptObjectPtr target, con
 void ActionScript::actionPop(Record record) {
     if (operandCount() == 0)
         return;
-    if (PUSHDUPLICATE > 0) {
+    // Only the Pop right after the If of an and/or chain drops the duplicated value; any other Pop, even
+    // while a chain is open, is a statement of its own.
+    if (PUSHDUPLICATE > 0 && codeAfter(-1) == ActionCode::If) {
         pop();
         return;
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -52,18 +53,31 @@ TEST(HostileActions, DeepNestingAndHugeCountsStayBounded) {
 }
 
 TEST(HostileActions, UnresolvedJumpsLeaveTheRestOfTheScript) {
-    // Thousands of forward jumps that no rule resolves, each met again by every later arrival.
+    // Thousands of forward jumps that no rule resolves, each met again by every later arrival, until the
+    // matching runs out of steps: every statement still prints, and one line says where structuring stopped.
+    constexpr int count = 4000;
     std::string program;
-    for (int i = 0; i < 3000; ++i)
-        program.append("push 1 2; jump e").append(std::to_string(i % 7)).append("; ");
+    for (int i = 0; i < count; ++i)
+        program.append(R"(push "s)")
+            .append(std::to_string(i))
+            .append(R"("; trace; jump e)")
+            .append(std::to_string(i % 7))
+            .append("; ");
     for (int i = 0; i < 7; ++i)
         program.append("e").append(std::to_string(i)).append(":; push 1; ");
     program += "stop; end";
     SWFData data(assemble(program));
     ActionScript script(6);
     script.parse(data);
-    ASSERT_FALSE(script.scriptArray().empty());
-    EXPECT_EQ(script.scriptArray().back(), "stop();");
+    const auto &lines = script.scriptArray();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "stop();");
+    const std::string text = script.script();
+    for (int i = 0; i < count; ++i)
+        EXPECT_NE(text.find("trace(\"s" + std::to_string(i) + "\");"), std::string::npos) << i;
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string &line) { return line.starts_with("// Structuring stops here"); }),
+              1);
 }
 
 // Parses the bytes as frame actions: nothing may leave, damaged bytes end up as a comment in the listing.

@@ -81,13 +81,17 @@ TEST(ActionReader, RecordsLabelsAndBlockEnds) {
         EXPECT_EQ(readAndPrepare(c.bytes), c.records) << c.what;
 }
 
-TEST(ActionReader, FarJumpIsDropped) {
-    // A jump at 0x8100 whose target lies past 0x10000, in a buffer longer than that.
+TEST(ActionReader, FarJumpIsKept) {
+    // A jump at 0x8100 whose target lies past 0x10000, in a buffer longer than that: long lists jump that far.
     Bytes bytes(0x8100, 0x07);
     bytes.insert(bytes.end(), {0x99, 0x02, 0x00, 0xFF, 0x7F});
     bytes.insert(bytes.end(), 0x8100, 0x07);
-    for (const auto &record : readAndPrepare(bytes))
-        ASSERT_EQ(record.code, 0x07);
+    const auto records = readAndPrepare(bytes);
+    ASSERT_EQ(records.size(), 2u * 0x8100 + 1);
+    EXPECT_EQ(records[0x8100].code, 0x99);
+    const auto &target = records[0x8100 + 1 + 0x7FFF];
+    EXPECT_EQ(target.offset, 0x8100 + 5 + 0x7FFF);
+    EXPECT_EQ(target.label, 1);
 }
 
 TEST(ActionReader, DataRepresentationGivesBackTheBytesRead) {

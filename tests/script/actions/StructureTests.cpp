@@ -180,4 +180,34 @@ TEST(Structure, ClipRecordsDoNotPairAcrossHandlers) {
                                      "   if (a) {", "      stop();", "   }", "}"));
 }
 
+// A list of some hundred kilobytes, as generated test suites hold: every statement is in its text, in order,
+// inside its own if or else.
+TEST(Structure, LongListsKeepEveryStatement) {
+    constexpr int count = 4000;
+    std::string program;
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        program += R"(push "a"; getVariable; push )" + n + "; equals2; not; if l" + n + R"(; push "then)" + n +
+                   R"("; trace; jump e)" + n + "; l" + n + R"(:; push "else)" + n + R"("; trace; e)" + n + ":; ";
+    }
+    program += "end";
+    SWFData data(assemble(program));
+    ASSERT_GT(data.length(), 100'000u);
+    ActionScript script(6);
+    script.parse(data);
+    const auto &lines = script.scriptArray();
+    size_t at = 0;
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string expected[] = {"if (a == " + n + ") {", "   trace(\"then" + n + "\");", "} else {",
+                                        "   trace(\"else" + n + "\");", "}"};
+        for (const auto &line : expected) {
+            ASSERT_LT(at, lines.size()) << line;
+            EXPECT_EQ(lines[at], line);
+            ++at;
+        }
+    }
+    EXPECT_EQ(at, lines.size());
+}
+
 } // namespace
