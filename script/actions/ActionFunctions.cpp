@@ -75,16 +75,22 @@ void ActionScript::actionCastOp(Record record) {
     push(record);
 }
 
-void ActionScript::actionExtends(Record) {
-    pop();
-    pop();
+// The class opcodes print what they do, so that a class shows what it inherits and implements.
+void ActionScript::actionExtends(Record record) {
+    auto superclass = pop();
+    auto subclass = pop();
+    record->setFormat("%@ extends %@;", {subclass, superclass});
+    add(record);
 }
 
-void ActionScript::actionImplementsOp(Record) {
-    pop();
+void ActionScript::actionImplementsOp(Record record) {
+    auto constructor = pop();
     const int count = popCount();
+    record->setFormat("%@ implements", {constructor});
     for (int i = 0; i < count; ++i)
-        pop();
+        record->appendFormat(i == 0 ? " %@" : ", %@", {pop()});
+    record->appendFormat(";");
+    add(record);
 }
 
 void ActionScript::actionDefineFunction(Record record) {
