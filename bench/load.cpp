@@ -1,7 +1,9 @@
 // Times the whole movie load against bare zlib inflation of the same files (named, or found below named
 // folders). The movies are read into memory once; each figure is the best of several rounds. The last line is the JSON
-// that compares between commits; it also gives the worst raise of the peak resident size that loading one movie over
-// 150 KB causes, as a multiple of the movie's inflated size.
+// that compares between commits; it also times the load followed by asking every action list for its text, and gives
+// the worst raise of the peak resident size that loading one movie over 150 KB causes, as a multiple of the movie's
+// inflated size.
+#include "../tests/support/ActionLists.h"
 #include "model/SWFMovie.h"
 #include "model/io/DataExtensions.h"
 
@@ -167,11 +169,22 @@ int main(int argc, char **argv) {
             loaded += movie.loadData(f.bytes, f.isSWF) ? 1 : 0;
         }
     });
+    // Action lists are decompiled when their text is first asked for; this figure asks for every one.
+    double scriptsSeconds = bestOf(rounds, [&] {
+        for (const auto &f : files) {
+            SWFMovie movie(-1, -1);
+            movie.loadData(f.bytes, f.isSWF);
+            forEachActionList(
+                movie, [](const SWFTag &, const std::string &, ActionScript &script) { (void)script.scriptArray(); });
+        }
+    });
     std::cerr << loaded << " of " << files.size() << " files loaded, " << inflated << " bytes inflated\n";
     nlohmann::json line = {{"files", files.size()},
                            {"inflate_s", inflateSeconds},
                            {"load_s", loadSeconds},
-                           {"ratio", inflateSeconds > 0 ? loadSeconds / inflateSeconds : 0.0}};
+                           {"ratio", inflateSeconds > 0 ? loadSeconds / inflateSeconds : 0.0},
+                           {"load_scripts_s", scriptsSeconds},
+                           {"scripts_ratio", inflateSeconds > 0 ? scriptsSeconds / inflateSeconds : 0.0}};
     line["memory_ratio"] = worstRatio;
     line["memory_movie"] = worstMovie;
     line["memory_bytes"] = worstRaise;

@@ -52,15 +52,13 @@ std::string ActionRecord::render() {
 
 namespace {
 
-std::string replacePercents(std::string_view segment) {
-    std::string out;
-    out.reserve(segment.size());
+// Appends the segment with each "%%" as one percent sign.
+void appendPercents(std::string &out, std::string_view segment) {
     for (size_t i = 0; i < segment.size(); ++i) {
         out += segment[i];
         if (segment[i] == '%' && i + 1 < segment.size() && segment[i + 1] == '%')
             ++i;
     }
-    return out;
 }
 
 size_t countPlaceholders(const std::string &format) {
@@ -92,13 +90,15 @@ std::string renderTemplate(const std::string &format, std::vector<ScriptObjectPt
             start = format.size();
         std::string_view segment(format.data() + start, end - start);
         const size_t at = segment.find("%@");
-        const std::string text = objects[i] ? objects[i]->stringValue() : "UNDEFINED";
         if (at == std::string_view::npos) {
-            out += replacePercents(segment);
+            appendPercents(out, segment);
         } else {
-            out += replacePercents(segment.substr(0, at));
-            out += text;
-            out += replacePercents(segment.substr(at + 2));
+            appendPercents(out, segment.substr(0, at));
+            if (objects[i])
+                out += objects[i]->stringValue();
+            else
+                out += "UNDEFINED";
+            appendPercents(out, segment.substr(at + 2));
         }
         if (out.size() > ScriptObject::maximumTextLength)
             break;

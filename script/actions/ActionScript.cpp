@@ -30,186 +30,21 @@ ActionScript::~ActionScript() = default;
 // MARK: Reader and pre-pass
 
 void ActionScript::loadDataRepresentation(SWFData &data) {
-    cleanData(data);
+    _lists.push_back(ActionReader::read(data));
+    _steps.push_back({Step::Read, nullptr, _lists.size() - 1});
 }
 
-void ActionScript::cleanData(SWFData &data) {
+void ActionScript::read(const ActionList &list) {
     // Records of earlier reads stay in the arena: statements already written may point at them.
-    _actions.clear();
+    _actions = ActionReader::prepare(_arena, list);
     _stack.clear();
-    _readFailed = false;
-    // The limit keeps forward jumps from running past a backward jump into the middle of a record; with
-    // none of those, any target in the list is good, however long the list.
-    constexpr int64_t noLimit = std::numeric_limits<int64_t>::max();
-    int64_t limit = noLimit;
-    const int64_t end = data.length();
-    // Offsets of the records taken so far, one flag per byte of the list.
-    std::vector<bool> accepted(static_cast<size_t>(std::max<int64_t>(end, 0)));
-    try {
-        while (data.position() < end) {
-            const int offset = static_cast<int>(data.position());
-            const auto code = static_cast<ActionCode>(data.readUI8());
-            const unsigned length = hasPayload(code) ? static_cast<unsigned>(data.readUI16()) : 0;
-            if (data.position() + static_cast<int64_t>(length) > end)
-                continue;
-            std::optional<SWFData> payload;
-            if (length > 0) {
-                const uint32_t start = data.position();
-                payload = data.read(length);
-                data.setPosition(start);
-            }
-            auto *record = makeActionRecord(_arena, code, offset, std::move(payload));
-            record->setLength(length);
-            // makeActionRecord gives these codes their classes.
-            if (code == ActionCode::WaitForFrame) {
-                auto &wait = static_cast<ActionWaitForFrame &>(*record);
-                wait.setFrame(wait.data().readUI16());
-                wait.setSkipCount(wait.data().readUI8());
-            } else if (code == ActionCode::WaitForFrame2) {
-                auto &wait2 = static_cast<ActionWaitForFrame2 &>(*record);
-                wait2.setSkipCount(wait2.data().readUI8());
-            }
-            if (code == ActionCode::Jump) {
-                const int distance = data.readSI16();
-                const int64_t target = static_cast<int64_t>(data.position()) + distance;
-                if (target < 0 || target >= end)
-                    continue;
-                if (distance < 0 && !accepted[static_cast<size_t>(target)]) {
-                    limit = target;
-                    continue;
-                }
-                if (limit >= target) {
-                    accepted[static_cast<size_t>(target)] = true;
-                    _actions.push_back(record);
-                } else {
-                    limit = noLimit;
-                }
-                continue;
-            }
-            _actions.push_back(record);
-            accepted[static_cast<size_t>(offset)] = true;
-            data.setPosition(data.position() + length);
-            if (code == ActionCode::End)
-                break;
-        }
-    } catch (const RangeException &) {
-        _readFailed = true;
-    }
-}
-
-void ActionScript::createActions() {
-    _labelCount = 0;
-    // A body ends at the record that starts where its size says, found by offset: a record the reader
-    // dropped inside the body (a far jump) must not move the end. Ends are kept until the walk of their
-    // record comes, in the order their openers came.
-    struct BodyEnd {
-        size_t record;
-        size_t order;
-        ActionRecord *opener;
-        bool operator>(const BodyEnd &other) const {
-            return record != other.record ? record > other.record : order > other.order;
-        }
-    };
-    std::priority_queue<BodyEnd, std::vector<BodyEnd>, std::greater<>> ends;
-    size_t order = 0;
-    std::vector<size_t> branches;
-    for (size_t i = 0; i < _actions.size(); ++i) {
-        auto &record = *_actions[i];
-        const int64_t bodyStart = record.offset() + (record.length() == 0 ? 1 : record.length() + 3);
-        auto endAfter = [&](int64_t size) {
-            const auto found = recordAt(bodyStart + size);
-            if (found && *found > i)
-                ends.push({*found, order++, &record});
-        };
-        record.setPosition(static_cast<int>(i));
-        for (; !ends.empty() && ends.top().record == i; ends.pop())
-            record.addBlockEnd(ends.top().opener);
-        SWFData &payload = record.data();
-        try {
-            switch (record.code()) {
-            case ActionCode::DefineFunction2:
-                endAfter(static_cast<ActionDefineFunction2 &>(record).codeSize());
-                break;
-            case ActionCode::Try: {
-                const int flags = payload.readUI8();
-                const int64_t trySize = payload.readUI16();
-                endAfter(trySize);
-                const int64_t catchSize = payload.readUI16();
-                if (flags & 1)
-                    endAfter(trySize + catchSize);
-                const int64_t finallySize = payload.readUI16();
-                if (flags & 2)
-                    endAfter(trySize + catchSize + finallySize);
-                break;
-            }
-            case ActionCode::DefineFunction: {
-                payload.readString();
-                const int count = payload.readUI16();
-                for (int p = 0; p < count; ++p)
-                    payload.readString();
-                endAfter(payload.readUI16());
-                break;
-            }
-            case ActionCode::With:
-                endAfter(payload.readUI16());
-                break;
-            case ActionCode::WaitForFrame:
-            case ActionCode::WaitForFrame2: {
-                const int skip = record.code() == ActionCode::WaitForFrame
-                                     ? static_cast<ActionWaitForFrame &>(record).skipCount()
-                                     : static_cast<ActionWaitForFrame2 &>(record).skipCount();
-                const size_t target = i + skip + 1;
-                if (target < _actions.size())
-                    _actions[target]->addBlockEnd(&record);
-                break;
-            }
-            case ActionCode::If:
-            case ActionCode::Jump:
-                branches.push_back(i);
-                break;
-            default:
-                break;
-            }
-        } catch (const RangeException &) {
-            // A header too short for its sizes opens no block; the walk shows the record as damaged.
-        }
-    }
-    for (size_t index : branches) {
-        auto &branch = static_cast<ControlFlowAction &>(*_actions[index]);
-        SWFData &payload = branch.data();
-        payload.setPosition(0);
-        size_t targetIndex = _actions.size() - 1;
-        if (payload.length() >= 2)
-            targetIndex =
-                recordAt(static_cast<int64_t>(payload.readSI16()) + branch.offset() + 5).value_or(targetIndex);
-        auto &target = *_actions[targetIndex];
-        if (target.label() != -1) {
-            branch.setJumpLabel(target.label());
-        } else {
-            ++_labelCount;
-            target.setLabel(_labelCount);
-            branch.setJumpLabel(_labelCount);
-        }
-        target.setLabelCount(target.labelCount() + 1);
-    }
-}
-
-std::optional<size_t> ActionScript::recordAt(int64_t offset) const {
-    // The reader takes records in byte order, so the offsets ascend.
-    const auto found = std::lower_bound(_actions.begin(), _actions.end(), offset,
-                                        [](const ActionRecord *a, int64_t at) { return a->offset() < at; });
-    if (found == _actions.end() || (*found)->offset() != offset)
-        return std::nullopt;
-    return static_cast<size_t>(found - _actions.begin());
+    _readFailed = list.failed;
 }
 
 Bytes ActionScript::dataRepresentation() const {
     if (_data)
         return _data->copyBytes();
-    SWFMutableData out;
-    for (const auto &record : _actions)
-        out.appendBytes(record->dataRepresentation());
-    return out.takeData();
+    return _lists.empty() ? Bytes() : _lists.back().dataRepresentation();
 }
 
 std::optional<ActionCode> ActionScript::codeWithOffset(int distance, int index) const {
@@ -316,30 +151,57 @@ std::string ActionScript::readText(SWFData &data) const {
 
 // MARK: Walk
 
+// A load only reads; the walk of every read waits until the text is first asked for, and then runs the
+// steps in the order the tags asked for them, so the listing is the one an immediate walk gives.
 void ActionScript::parse(SWFData &data) {
     if (_pendingHeaders.empty()) {
-        cleanData(data);
-        createActions();
-        parseActions();
+        loadDataRepresentation(data);
+        decompile();
         return;
     }
     // A clip-action record for several events: the same actions once under each event's header.
-    const uint32_t start = data.position();
     const auto headers = std::move(_pendingHeaders);
     _pendingHeaders.clear();
+    _lists.push_back(ActionReader::read(data));
     for (const auto &header : headers) {
-        data.setPosition(start);
-        add(text(header));
-        onBlock = true;
-        cleanData(data);
-        createActions();
-        parseActions();
+        _steps.push_back({Step::Statement, text(header), 0});
+        _steps.push_back({Step::OpenEvent, nullptr, 0});
+        _steps.push_back({Step::Read, nullptr, _lists.size() - 1});
+        _steps.push_back({Step::Walk, nullptr, 0});
     }
 }
 
 void ActionScript::decompile() {
-    createActions();
-    parseActions();
+    _steps.push_back({Step::Walk, nullptr, 0});
+}
+
+void ActionScript::runSteps() {
+    for (size_t i = 0; i < _steps.size(); ++i) {
+        const Step step = _steps[i];
+        switch (step.kind) {
+        case Step::Statement:
+            add(step.statement);
+            break;
+        case Step::Read:
+            read(_lists[step.value]);
+            break;
+        case Step::OpenEvent:
+            onBlock = true;
+            break;
+        case Step::ButtonEvent:
+            openButtonEvent(static_cast<int>(step.value));
+            break;
+        case Step::Walk:
+            parseActions();
+            break;
+        }
+    }
+    _steps.clear();
+}
+
+const std::vector<ActionRecord *> &ActionScript::actions() {
+    runSteps();
+    return _actions;
 }
 
 void ActionScript::parseActions() {
@@ -384,13 +246,14 @@ void ActionScript::add(ScriptObjectPtr statement) {
         _writer.push_back(statement);
 }
 
+// Statements from outside come in order with the reads, so they stand where they were added.
 void ActionScript::add(std::unique_ptr<PushObject> statement) {
     if (statement)
-        add(_arena.adopt(std::move(statement)));
+        _steps.push_back({Step::Statement, _arena.adopt(std::move(statement)), 0});
 }
 
 void ActionScript::add(const std::string &text) {
-    add(this->text(text));
+    _steps.push_back({Step::Statement, this->text(text), 0});
 }
 
 void ActionScript::push(ScriptObjectPtr node) {
@@ -438,6 +301,7 @@ bool startsWith(const std::string &text, std::string_view prefix) {
 const std::vector<std::string> &ActionScript::scriptArray() {
     if (_script)
         return *_script;
+    runSteps();
     std::vector<std::string> lines;
     int level = 0;
     for (const auto &statement : _writer) {
@@ -528,6 +392,10 @@ void appendName(std::string &names, const std::string &name) {
 } // namespace
 
 void ActionScript::onButtonEvent(int flags) {
+    _steps.push_back({Step::ButtonEvent, nullptr, static_cast<size_t>(flags)});
+}
+
+void ActionScript::openButtonEvent(int flags) {
     if (flags == 0)
         return;
     onBlock = true;

@@ -3,6 +3,7 @@
 #include "model/io/SWFData.h"
 #include "platform/Bytes.h"
 #include "script/actions/ActionCode.h"
+#include "script/actions/ActionReader.h"
 #include "script/actions/NodeArena.h"
 #include "script/actions/PushObject.h"
 #include "script/actions/ScriptObject.h"
@@ -42,9 +43,8 @@ public:
     // Header of one clip-action record; false when the record's actions are to be skipped.
     bool clipEvent(uint32_t flags, int keyCode);
 
-    // Appends a statement (such as the init-action wrapper lines, PushObject type 255); one made outside
-    // goes to the list's arena.
-    void add(ScriptObjectPtr statement);
+    // Appends a statement (such as the init-action wrapper lines, PushObject type 255), after what the
+    // reads so far give; the node goes to the list's arena.
     void add(std::unique_ptr<PushObject> statement);
     void add(const std::string &text);
 
@@ -55,8 +55,8 @@ public:
     // The kept bytes when made with data, otherwise the records read, written back.
     [[nodiscard]] Bytes dataRepresentation() const;
 
-    // The records of the last read, in byte order.
-    [[nodiscard]] const std::vector<ActionRecord *> &actions() const { return _actions; }
+    // The records of the last read, in byte order, once walked.
+    [[nodiscard]] const std::vector<ActionRecord *> &actions();
     // Evaluation stack; pop on an empty stack answers a new "EMPTY" node.
     void push(ScriptObjectPtr node);
     ScriptObjectPtr pop();
@@ -76,10 +76,18 @@ private:
     static constexpr int registerSlots = 255;
     static const std::array<Translator, 256> &translators();
 
-    void cleanData(SWFData &data);
-    void createActions();
-    // The index of the record that starts at the offset, if one does.
-    [[nodiscard]] std::optional<size_t> recordAt(int64_t offset) const;
+    // The steps a load asked for, in order: the walk of the reads waits until the text is asked for.
+    struct Step {
+        enum Kind { Statement, Read, OpenEvent, ButtonEvent, Walk } kind;
+        ScriptObjectPtr statement;
+        // The list of a read, the flags of a button event.
+        size_t value;
+    };
+    void runSteps();
+    // Makes the nodes of a read list the records the walk goes through.
+    void read(const ActionList &list);
+    void add(ScriptObjectPtr statement);
+    void openButtonEvent(int flags);
     void parseActions();
     [[nodiscard]] bool inFunction2() const;
     [[nodiscard]] std::string decodeText(const Bytes &bytes) const;
@@ -240,9 +248,10 @@ private:
     int _version;
     std::optional<std::vector<std::string>> _script;
     std::vector<Record> _actions;
+    std::vector<ActionList> _lists;
+    std::vector<Step> _steps;
     std::optional<std::vector<std::string>> _constantPool;
     std::optional<SWFData> _data;
-    int _labelCount = 0;
     ScriptObjectPtr _currentFrame = nullptr;
     // Grown to the highest register written: most lists use few or none.
     std::vector<ScriptObjectPtr> _register;

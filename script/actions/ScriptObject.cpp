@@ -20,11 +20,12 @@ void ScriptObject::willChange() {
     }
 }
 
-std::string ScriptObject::stringValue() {
+const std::string &ScriptObject::stringValue() {
+    static const std::string cut = "(...)";
     if (_textGeneration == renderGeneration)
         return _text;
     if (renderDepth >= maximumDepth)
-        return "(...)";
+        return cut;
     ++renderDepth;
     std::string text = render();
     --renderDepth;

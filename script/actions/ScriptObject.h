@@ -49,8 +49,8 @@ public:
 
     // The value node the object stands for: itself unless it only wraps another node.
     [[nodiscard]] virtual ScriptObjectPtr objectValue();
-    // The source text.
-    [[nodiscard]] std::string stringValue();
+    // The source text; it stays valid until this node renders again.
+    [[nodiscard]] const std::string &stringValue();
     // Drops the double quotes a string value renders with.
     virtual void destring() {}
     [[nodiscard]] virtual int precedence() const { return PrecedencePrimary; }
