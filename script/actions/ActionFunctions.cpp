@@ -1,6 +1,6 @@
 // Translators of pushes, the constant pool, function, with and try headers and the class opcodes.
 #include "script/actions/ActionRecord.h"
-#include "script/actions/ActionScript.h"
+#include "script/actions/ActionWalk.h"
 #include "script/actions/Block.h"
 #include "script/actions/PushObject.h"
 
@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-void ActionScript::actionPush(Record record) {
+void ActionWalk::actionPush(Record record) {
     SWFData &data = record->data();
     while (data.position() < data.length()) {
         const int type = data.readUI8();
@@ -58,7 +58,7 @@ void ActionScript::actionPush(Record record) {
     }
 }
 
-void ActionScript::actionConstantPool(Record record) {
+void ActionWalk::actionConstantPool(Record record) {
     SWFData &data = record->data();
     const int count = data.readUI16();
     _constantPool.emplace();
@@ -68,7 +68,7 @@ void ActionScript::actionConstantPool(Record record) {
         _constantPool->push_back(readText(data));
 }
 
-void ActionScript::actionCastOp(Record record) {
+void ActionWalk::actionCastOp(Record record) {
     auto object = pop();
     auto constructor = pop();
     record->setFormat("%@(%@)", {constructor, object});
@@ -76,14 +76,14 @@ void ActionScript::actionCastOp(Record record) {
 }
 
 // The class opcodes print what they do, so that a class shows what it inherits and implements.
-void ActionScript::actionExtends(Record record) {
+void ActionWalk::actionExtends(Record record) {
     auto superclass = pop();
     auto subclass = pop();
     record->setFormat("%@ extends %@;", {subclass, superclass});
     add(record);
 }
 
-void ActionScript::actionImplementsOp(Record record) {
+void ActionWalk::actionImplementsOp(Record record) {
     auto constructor = pop();
     const int count = popCount();
     record->setFormat("%@ implements", {constructor});
@@ -93,7 +93,7 @@ void ActionScript::actionImplementsOp(Record record) {
     add(record);
 }
 
-void ActionScript::actionDefineFunction(Record record) {
+void ActionWalk::actionDefineFunction(Record record) {
     record->setStackCount(stackCount());
     _blocks.push_back(_arena.make<Block>(record));
     _open.push_back(record);
@@ -122,7 +122,7 @@ constexpr Preload preloads[] = {
 
 } // namespace
 
-void ActionScript::actionDefineFunction2(Record record) {
+void ActionWalk::actionDefineFunction2(Record record) {
     auto &function = static_cast<ActionDefineFunction2 &>(*record);
     record->setStackCount(stackCount());
     auto block = _arena.make<Block>(record);
@@ -146,13 +146,13 @@ void ActionScript::actionDefineFunction2(Record record) {
     add(record);
 }
 
-void ActionScript::actionWith(Record record) {
+void ActionWalk::actionWith(Record record) {
     record->setFormat("with (%@) {", {pop()});
     add(record);
     _open.push_back(record);
 }
 
-void ActionScript::actionTry(Record record) {
+void ActionWalk::actionTry(Record record) {
     auto &tryRecord = static_cast<ActionTry &>(*record);
     record->setStackCount(stackCount());
     _blocks.push_back(_arena.make<Block>(record));

@@ -1,6 +1,6 @@
 // Translators of members, calls and object construction.
 #include "script/actions/ActionRecord.h"
-#include "script/actions/ActionScript.h"
+#include "script/actions/ActionWalk.h"
 #include "script/actions/Block.h"
 #include "script/actions/PushObject.h"
 #include "script/actions/ScriptText.h"
@@ -43,7 +43,7 @@ std::string objectText(ScriptObjectPtr object) {
 
 } // namespace
 
-int ActionScript::popCount() {
+int ActionWalk::popCount() {
     auto count = pop();
     auto *value = PushObject::cast(count->objectValue());
     auto number = value ? value->number() : std::nullopt;
@@ -54,13 +54,13 @@ int ActionScript::popCount() {
     return static_cast<int>(std::min(std::floor(*number), available));
 }
 
-void ActionScript::appendArguments(Record record, int count, const std::string &close) {
+void ActionWalk::appendArguments(Record record, int count, const std::string &close) {
     for (int i = 0; i < count; ++i)
         record->appendFormat(i == 0 ? "%@" : ", %@", {pop()});
     record->appendFormat(close);
 }
 
-void ActionScript::actionCallFunction(Record record) {
+void ActionWalk::actionCallFunction(Record record) {
     auto name = pop();
     name->destring();
     const int count = popCount();
@@ -69,7 +69,7 @@ void ActionScript::actionCallFunction(Record record) {
     push(record);
 }
 
-void ActionScript::actionNewObject(Record record) {
+void ActionWalk::actionNewObject(Record record) {
     auto name = pop();
     name->destring();
     const int count = popCount();
@@ -79,7 +79,7 @@ void ActionScript::actionNewObject(Record record) {
     push(record);
 }
 
-void ActionScript::actionNewMethod(Record record) {
+void ActionWalk::actionNewMethod(Record record) {
     auto method = pop();
     auto object = pop();
     const int count = popCount();
@@ -94,14 +94,14 @@ void ActionScript::actionNewMethod(Record record) {
     push(record);
 }
 
-void ActionScript::actionInitArray(Record record) {
+void ActionWalk::actionInitArray(Record record) {
     const int count = popCount();
     record->setFormat("[");
     appendArguments(record, count, "]");
     push(record);
 }
 
-void ActionScript::actionInitObject(Record record) {
+void ActionWalk::actionInitObject(Record record) {
     const int count = std::min(popCount(), static_cast<int>(operandCount() / 2));
     std::vector<std::pair<ScriptObjectPtr, ScriptObjectPtr>> pairs;
     for (int i = 0; i < count; ++i) {
@@ -117,7 +117,7 @@ void ActionScript::actionInitObject(Record record) {
     push(record);
 }
 
-void ActionScript::actionGetMember(Record record) {
+void ActionWalk::actionGetMember(Record record) {
     auto member = pop();
     auto object = pop();
     if (!isNumberMember(member) && isNameMember(member)) {
@@ -132,7 +132,7 @@ void ActionScript::actionGetMember(Record record) {
     push(record);
 }
 
-void ActionScript::actionCallMethod(Record record) {
+void ActionWalk::actionCallMethod(Record record) {
     auto method = pop();
     auto object = pop();
     const int count = popCount();
@@ -154,7 +154,7 @@ void ActionScript::actionCallMethod(Record record) {
         push(record);
 }
 
-void ActionScript::actionSetMember(Record record) {
+void ActionWalk::actionSetMember(Record record) {
     auto value = pop();
     auto member = pop();
     auto object = pop();

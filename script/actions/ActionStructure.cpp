@@ -1,7 +1,7 @@
 // Structuring: jumps and their targets become if, else, ternaries, and/or chains, loops and switch while the
 // walk goes on; block ends close function, try, with and frame-loaded bodies.
 #include "script/actions/ActionRecord.h"
-#include "script/actions/ActionScript.h"
+#include "script/actions/ActionWalk.h"
 #include "script/actions/Block.h"
 #include "script/actions/Label.h"
 #include "script/actions/PushObject.h"
@@ -71,11 +71,11 @@ bool isBooleanFalse(ScriptObjectPtr object) {
 
 // MARK: Statement and control lists
 
-const std::vector<ScriptObjectPtr> &ActionScript::statements() const {
+const std::vector<ScriptObjectPtr> &ActionWalk::statements() const {
     return _blocks.empty() ? _writer : _blocks.back()->objects();
 }
 
-void ActionScript::removeStatement(ScriptObjectPtr object) {
+void ActionWalk::removeStatement(ScriptObjectPtr object) {
     if (!_blocks.empty()) {
         auto &block = *_blocks.back();
         const auto &list = block.objects();
@@ -93,7 +93,7 @@ void ActionScript::removeStatement(ScriptObjectPtr object) {
         }
 }
 
-void ActionScript::removeControl(ScriptObjectPtr object) {
+void ActionWalk::removeControl(ScriptObjectPtr object) {
     for (size_t i = _controls.size(); i-- > 0;)
         if (_controls[i] == object) {
             _controls.erase(_controls.begin() + static_cast<std::ptrdiff_t>(i));
@@ -101,19 +101,19 @@ void ActionScript::removeControl(ScriptObjectPtr object) {
         }
 }
 
-void ActionScript::commonEnding(const std::vector<ScriptObjectPtr> &run) {
+void ActionWalk::commonEnding(const std::vector<ScriptObjectPtr> &run) {
     for (const auto &object : run)
         removeControl(object);
 }
 
-std::optional<ActionCode> ActionScript::codeBefore(ScriptObjectPtr record, int distance) const {
+std::optional<ActionCode> ActionWalk::codeBefore(ScriptObjectPtr record, int distance) const {
     auto *action = asRecord(record);
     return action ? codeWithOffset(-distance, action->position()) : std::nullopt;
 }
 
 // The condition an if or while stands for: the If branches past the body when its value is true, so the
 // body runs when it is false. A Not before the If already holds the source condition.
-ScriptObjectPtr ActionScript::sourceCondition(ScriptObjectPtr ifRecord) {
+ScriptObjectPtr ActionWalk::sourceCondition(ScriptObjectPtr ifRecord) {
     auto condition = operand(ifRecord, 0);
     if (codeBefore(ifRecord) == ActionCode::Not)
         return condition;
@@ -125,7 +125,7 @@ ScriptObjectPtr ActionScript::sourceCondition(ScriptObjectPtr ifRecord) {
 }
 
 // The condition of a loop-closing If that jumps back while it holds.
-ScriptObjectPtr ActionScript::loopCondition(ScriptObjectPtr ifRecord) {
+ScriptObjectPtr ActionWalk::loopCondition(ScriptObjectPtr ifRecord) {
     auto condition = operand(ifRecord, 0);
     auto *action = asRecord(ifRecord);
     if (action && codeBefore(ifRecord) == ActionCode::Not) {
@@ -138,7 +138,7 @@ ScriptObjectPtr ActionScript::loopCondition(ScriptObjectPtr ifRecord) {
 
 // MARK: Entering the control list
 
-void ActionScript::actionIf(Record record) {
+void ActionWalk::actionIf(Record record) {
     auto condition = pop();
     record->setStackCount(stackCount());
     const auto before = codeAfter(-1);
@@ -156,19 +156,19 @@ void ActionScript::actionIf(Record record) {
     controlFlow(record, -1);
 }
 
-void ActionScript::actionJump(Record record) {
+void ActionWalk::actionJump(Record record) {
     record->setStackCount(stackCount());
     controlFlow(record, -1);
 }
 
-void ActionScript::label(Record record) {
+void ActionWalk::label(Record record) {
     for (int i = 0; i < record->labelCount(); ++i)
         controlFlow(_arena.make<Label>(record->label(), record->position(), stackCount()), -1);
 }
 
 // MARK: Matching
 
-std::vector<ScriptObjectPtr> ActionScript::matchFromIndex(int index) {
+std::vector<ScriptObjectPtr> ActionWalk::matchFromIndex(int index) {
     if (index <= 0 || index >= static_cast<int>(_controls.size()))
         return {};
     // Open objects of one kind and number are interchangeable, so counts stand for the open list.
@@ -201,7 +201,7 @@ std::vector<ScriptObjectPtr> ActionScript::matchFromIndex(int index) {
     return {};
 }
 
-bool ActionScript::outOfBudget() {
+bool ActionWalk::outOfBudget() {
     if (!_structuringStopped) {
         _structuringStopped = true;
         add(text(structuringStopped));
@@ -209,7 +209,7 @@ bool ActionScript::outOfBudget() {
     return true;
 }
 
-int ActionScript::sweep() {
+int ActionWalk::sweep() {
     const int n = static_cast<int>(_controls.size());
     for (int index = n - 2; index >= 1; --index)
         if (controlFlow(nullptr, index) != -1)
@@ -218,7 +218,7 @@ int ActionScript::sweep() {
     return 1;
 }
 
-int ActionScript::controlFlow(ScriptObjectPtr object, int index) {
+int ActionWalk::controlFlow(ScriptObjectPtr object, int index) {
     const bool brought = object != nullptr;
     if (brought) {
         _scriptLimits = 0;
@@ -261,7 +261,7 @@ int ActionScript::controlFlow(ScriptObjectPtr object, int index) {
 
 // MARK: Runs that begin with an If
 
-int ActionScript::ifRules(const std::vector<ScriptObjectPtr> &run, bool brought) {
+int ActionWalk::ifRules(const std::vector<ScriptObjectPtr> &run, bool brought) {
     const auto &first = run[0];
     auto *r0 = asIf(first);
     auto condition = operand(first, 0);
@@ -354,7 +354,7 @@ int ActionScript::ifRules(const std::vector<ScriptObjectPtr> &run, bool brought)
     return sweep();
 }
 
-bool ActionScript::switchRule(const std::vector<ScriptObjectPtr> &run) {
+bool ActionWalk::switchRule(const std::vector<ScriptObjectPtr> &run) {
     const auto &first = run[0];
     auto *subjectTest = asRecord(operand(first, 0));
     // A plain "if (a === b)" tests with a Not before the If; a switch branches on the equality itself.
@@ -407,7 +407,7 @@ bool ActionScript::switchRule(const std::vector<ScriptObjectPtr> &run) {
 
 // MARK: Runs that begin with a Jump
 
-int ActionScript::jumpRules(const std::vector<ScriptObjectPtr> &run) {
+int ActionWalk::jumpRules(const std::vector<ScriptObjectPtr> &run) {
     auto *jump = asJump(run[0]);
     if (run.size() == 2 && asLabel(run[1])) {
         auto *tryRecord = _blocks.empty() ? nullptr : dynamic_cast<ActionTry *>(_blocks.back()->action());
@@ -443,7 +443,7 @@ int ActionScript::jumpRules(const std::vector<ScriptObjectPtr> &run) {
     return 1;
 }
 
-int ActionScript::forLoopEnteredAtTest(const std::vector<ScriptObjectPtr> &run) {
+int ActionWalk::forLoopEnteredAtTest(const std::vector<ScriptObjectPtr> &run) {
     const auto &list = statements();
     auto positionOf = [&](ScriptObjectPtr object) -> std::ptrdiff_t {
         auto found = std::find(list.begin(), list.end(), object);
@@ -486,7 +486,7 @@ int ActionScript::forLoopEnteredAtTest(const std::vector<ScriptObjectPtr> &run) 
 
 // MARK: Runs that begin with a Label: loops
 
-std::optional<std::string> ActionScript::leftSideArgument(ScriptObjectPtr object) {
+std::optional<std::string> ActionWalk::leftSideArgument(ScriptObjectPtr object) {
     if (!object)
         return std::nullopt;
     const std::string t = object->stringValue();
@@ -498,7 +498,7 @@ std::optional<std::string> ActionScript::leftSideArgument(ScriptObjectPtr object
     return t.substr(0, equals - 1);
 }
 
-int ActionScript::loopRules(const std::vector<ScriptObjectPtr> &run) {
+int ActionWalk::loopRules(const std::vector<ScriptObjectPtr> &run) {
     const auto &head = run[0];
     if (run.size() == 2 && asIf(run[1])) {
         auto condition = operand(run[1], 0);
@@ -609,7 +609,7 @@ int ActionScript::loopRules(const std::vector<ScriptObjectPtr> &run) {
 
 // MARK: Block ends
 
-void ActionScript::endBlock(ActionRecord *opener) {
+void ActionWalk::endBlock(ActionRecord *opener) {
     auto open = std::find(_open.begin(), _open.end(), opener);
     if (open == _open.end())
         return;
@@ -641,7 +641,7 @@ void ActionScript::endBlock(ActionRecord *opener) {
 }
 
 // Closes the innermost open header or body.
-void ActionScript::closeBlock() {
+void ActionWalk::closeBlock() {
     if (_open.empty())
         return;
     ActionRecord *opener = _open.back();
@@ -677,7 +677,7 @@ void ActionScript::closeBlock() {
 }
 
 // Nothing stays open at the end of an action list, so no statement is hidden in an unclosed body.
-void ActionScript::closeEverything() {
+void ActionWalk::closeEverything() {
     while (!_open.empty())
         closeBlock();
     while (SETTARGET > 0)

@@ -1,6 +1,6 @@
 // Translators of the timeline and clip opcodes: frame navigation, URLs, tellTarget, properties, dragging.
 #include "script/actions/ActionRecord.h"
-#include "script/actions/ActionScript.h"
+#include "script/actions/ActionWalk.h"
 #include "script/actions/PushObject.h"
 
 namespace {
@@ -30,83 +30,83 @@ constexpr const char *propertyNames[] = {
 
 } // namespace
 
-std::string ActionScript::getProperty(int index) {
+std::string ActionWalk::getProperty(int index) {
     if (index < 0 || index >= static_cast<int>(std::size(propertyNames)))
         return "";
     return propertyNames[index];
 }
 
-void ActionScript::actionNextFrame(Record record) {
+void ActionWalk::actionNextFrame(Record record) {
     record->setFormat("nextFrame();");
     add(record);
 }
 
-void ActionScript::actionPreviousFrame(Record record) {
+void ActionWalk::actionPreviousFrame(Record record) {
     record->setFormat("prevFrame();");
     add(record);
 }
 
-void ActionScript::actionToggleQuality(Record record) {
+void ActionWalk::actionToggleQuality(Record record) {
     record->setFormat("toggleHighQuality();");
     add(record);
 }
 
-void ActionScript::actionStopSounds(Record record) {
+void ActionWalk::actionStopSounds(Record record) {
     record->setFormat("stopAllSounds();");
     add(record);
 }
 
-void ActionScript::actionEndDrag(Record record) {
+void ActionWalk::actionEndDrag(Record record) {
     record->setFormat("stopDrag();");
     add(record);
 }
 
-void ActionScript::actionStop(Record record) {
+void ActionWalk::actionStop(Record record) {
     record->setFormat("stop();");
     add(record);
 }
 
-void ActionScript::actionCall(Record record) {
+void ActionWalk::actionCall(Record record) {
     record->setFormat("call(%@);", {pop()});
     add(record);
 }
 
-void ActionScript::actionTrace(Record record) {
+void ActionWalk::actionTrace(Record record) {
     record->setFormat("trace(%@);", {pop()});
     add(record);
 }
 
-void ActionScript::actionRemoveSprite(Record record) {
+void ActionWalk::actionRemoveSprite(Record record) {
     record->setFormat("removeMovieClip(%@);", {pop()});
     add(record);
 }
 
-void ActionScript::actionWaitForFrame2(Record record) {
+void ActionWalk::actionWaitForFrame2(Record record) {
     record->setFormat("ifFrameLoaded(%@) {", {pop()});
     add(record);
     _open.push_back(record);
 }
 
-void ActionScript::actionRandomNumber(Record record) {
+void ActionWalk::actionRandomNumber(Record record) {
     auto operand = pop();
     operand->destring();
     record->setFormat("random(%@)", {operand});
     push(record);
 }
 
-void ActionScript::actionTargetPath(Record record) {
+void ActionWalk::actionTargetPath(Record record) {
     auto operand = pop();
     operand->destring();
     record->setFormat("targetPath(%@)", {operand});
     push(record);
 }
 
-void ActionScript::actionGetTime(Record record) {
+void ActionWalk::actionGetTime(Record record) {
     record->setFormat("getTimer()");
     push(record);
 }
 
-void ActionScript::actionGotoFrame(Record record) {
+void ActionWalk::actionGotoFrame(Record record) {
     auto frame = text(std::to_string(record->data().readUI16() + 1));
     if (codeAfter(1) == ActionCode::Play) {
         setCurrentFrame(frame);
@@ -116,7 +116,7 @@ void ActionScript::actionGotoFrame(Record record) {
     add(record);
 }
 
-void ActionScript::actionGotoLabel(Record record) {
+void ActionWalk::actionGotoLabel(Record record) {
     auto frame = quoted(readText(record->data()));
     if (codeAfter(1) == ActionCode::Play) {
         setCurrentFrame(frame);
@@ -126,7 +126,7 @@ void ActionScript::actionGotoLabel(Record record) {
     add(record);
 }
 
-void ActionScript::actionPlay(Record record) {
+void ActionWalk::actionPlay(Record record) {
     if (_currentFrame) {
         record->setFormat("gotoAndPlay(%@);", {_currentFrame});
         setCurrentFrame(nullptr);
@@ -136,13 +136,13 @@ void ActionScript::actionPlay(Record record) {
     add(record);
 }
 
-void ActionScript::actionGotoFrame2(Record record) {
+void ActionWalk::actionGotoFrame2(Record record) {
     const int flags = record->data().readUI8();
     record->setFormat(flags & 1 ? "gotoAndPlay(%@);" : "gotoAndStop(%@);", {pop()});
     add(record);
 }
 
-void ActionScript::actionGetURL(Record record) {
+void ActionWalk::actionGetURL(Record record) {
     auto &getURL = static_cast<ActionGetURL &>(*record);
     const std::string url = readText(record->data());
     const std::string target = readText(record->data());
@@ -156,7 +156,7 @@ void ActionScript::actionGetURL(Record record) {
     add(record);
 }
 
-void ActionScript::actionGetURL2(Record record) {
+void ActionWalk::actionGetURL2(Record record) {
     const int flags = record->data().readUI8();
     static_cast<ActionGetURL2 &>(*record).setFlags(flags);
     const int method = flags & 3;
@@ -177,21 +177,21 @@ void ActionScript::actionGetURL2(Record record) {
     add(record);
 }
 
-void ActionScript::actionWaitForFrame(Record record) {
+void ActionWalk::actionWaitForFrame(Record record) {
     const int frame = static_cast<ActionWaitForFrame &>(*record).frame() + 1;
     record->setFormat("ifFrameLoaded(%@) {", {text(std::to_string(frame))});
     add(record);
     _open.push_back(record);
 }
 
-void ActionScript::closeTellTarget() {
+void ActionWalk::closeTellTarget() {
     if (SETTARGET > 0) {
         add(closingBrace());
         --SETTARGET;
     }
 }
 
-void ActionScript::actionSetTarget(Record record) {
+void ActionWalk::actionSetTarget(Record record) {
     const std::string target = readText(record->data());
     if (target.empty()) {
         closeTellTarget();
@@ -202,7 +202,7 @@ void ActionScript::actionSetTarget(Record record) {
     ++SETTARGET;
 }
 
-void ActionScript::actionSetTarget2(Record record) {
+void ActionWalk::actionSetTarget2(Record record) {
     auto target = pop();
     auto *value = PushObject::cast(target->objectValue());
     if (value && value->isQuoted() && std::holds_alternative<std::string>(value->value()) &&
@@ -215,7 +215,7 @@ void ActionScript::actionSetTarget2(Record record) {
     ++SETTARGET;
 }
 
-void ActionScript::actionGetProperty(Record record) {
+void ActionWalk::actionGetProperty(Record record) {
     const int index = integerOf(pop());
     auto target = pop();
     if (PushObject::cast(target))
@@ -230,7 +230,7 @@ void ActionScript::actionGetProperty(Record record) {
     push(record);
 }
 
-void ActionScript::actionSetProperty(Record record) {
+void ActionWalk::actionSetProperty(Record record) {
     auto value = pop();
     const int index = integerOf(pop());
     auto target = pop();
@@ -243,7 +243,7 @@ void ActionScript::actionSetProperty(Record record) {
     add(record);
 }
 
-void ActionScript::actionCloneSprite(Record record) {
+void ActionWalk::actionCloneSprite(Record record) {
     auto depth = pop();
     auto name = pop();
     auto source = pop();
@@ -262,7 +262,7 @@ void ActionScript::actionCloneSprite(Record record) {
     add(record);
 }
 
-void ActionScript::actionStartDrag(Record record) {
+void ActionWalk::actionStartDrag(Record record) {
     auto target = pop();
     auto lock = pop();
     auto constrain = pop();

@@ -1,7 +1,7 @@
 // Translators of variables, registers and stack statements: assignments, declarations, deletes,
 // enumerations, returns, throws and register stores.
 #include "script/actions/ActionRecord.h"
-#include "script/actions/ActionScript.h"
+#include "script/actions/ActionWalk.h"
 #include "script/actions/Block.h"
 #include "script/actions/PushObject.h"
 #include "script/actions/ScriptText.h"
@@ -33,9 +33,9 @@ constexpr CompoundOperator compoundOperators[] = {{ActionCode::Add, "+"},
 
 // The compound form "target op= right" when the value is an operator node whose left operand is the target
 // itself; head holds the objects that print the target, prefix and suffix the template around them.
-bool ActionScript::compoundAssignment(Record record, ScriptObjectPtr target, const std::string &prefix,
-                                      const std::string &suffix, ScriptObjectPtr value,
-                                      std::vector<ScriptObjectPtr> head) {
+bool ActionWalk::compoundAssignment(Record record, ScriptObjectPtr target, const std::string &prefix,
+                                    const std::string &suffix, ScriptObjectPtr value,
+                                    std::vector<ScriptObjectPtr> head) {
     auto *operation = ActionRecord::cast(value);
     if (!operation || operation->objects().size() != 2 || !operation->format())
         return false;
@@ -51,7 +51,7 @@ bool ActionScript::compoundAssignment(Record record, ScriptObjectPtr target, con
     return false;
 }
 
-void ActionScript::actionPop(Record record) {
+void ActionWalk::actionPop(Record record) {
     if (operandCount() == 0)
         return;
     // Only the Pop right after the If of an and/or chain drops the duplicated value; any other Pop, even
@@ -71,7 +71,7 @@ void ActionScript::actionPop(Record record) {
     add(record);
 }
 
-void ActionScript::actionGetVariable(Record record) {
+void ActionWalk::actionGetVariable(Record record) {
     auto name = pop();
     if (valueOf(name)) {
         name->destring();
@@ -82,7 +82,7 @@ void ActionScript::actionGetVariable(Record record) {
     push(record);
 }
 
-void ActionScript::actionSetVariable(Record record) {
+void ActionWalk::actionSetVariable(Record record) {
     auto value = pop();
     auto name = pop();
     name->destring();
@@ -108,7 +108,7 @@ void ActionScript::actionSetVariable(Record record) {
     add(record);
 }
 
-void ActionScript::actionDefineLocal(Record record) {
+void ActionWalk::actionDefineLocal(Record record) {
     auto value = pop();
     auto name = pop();
     name->destring();
@@ -122,14 +122,14 @@ void ActionScript::actionDefineLocal(Record record) {
     add(record);
 }
 
-void ActionScript::actionDefineLocal2(Record record) {
+void ActionWalk::actionDefineLocal2(Record record) {
     auto name = pop();
     name->destring();
     record->setFormat("var %@;", {name});
     add(record);
 }
 
-void ActionScript::actionDelete(Record record) {
+void ActionWalk::actionDelete(Record record) {
     auto member = pop();
     auto object = pop();
     const bool wrap = object->precedence() < PrecedencePostfix;
@@ -149,7 +149,7 @@ void ActionScript::actionDelete(Record record) {
     push(record);
 }
 
-void ActionScript::actionDelete2(Record record) {
+void ActionWalk::actionDelete2(Record record) {
     auto name = pop();
     name->destring();
     record->setFormat("delete %@", {name});
@@ -157,7 +157,7 @@ void ActionScript::actionDelete2(Record record) {
     push(record);
 }
 
-void ActionScript::actionEnumerate(Record record) {
+void ActionWalk::actionEnumerate(Record record) {
     ++ENUMERATE;
     auto object = pop();
     object->destring();
@@ -165,11 +165,11 @@ void ActionScript::actionEnumerate(Record record) {
     push(record);
 }
 
-void ActionScript::actionEnumerate2(Record record) {
+void ActionWalk::actionEnumerate2(Record record) {
     actionEnumerate(record);
 }
 
-void ActionScript::actionReturn(Record record) {
+void ActionWalk::actionReturn(Record record) {
     auto value = pop();
     if (value->stringValue() == "undefined")
         record->setFormat("return;");
@@ -178,12 +178,12 @@ void ActionScript::actionReturn(Record record) {
     add(record);
 }
 
-void ActionScript::actionThrow(Record record) {
+void ActionWalk::actionThrow(Record record) {
     record->setFormat("throw %@;", {pop()});
     add(record);
 }
 
-void ActionScript::actionStoreRegister(Record record) {
+void ActionWalk::actionStoreRegister(Record record) {
     const int number = record->data().readUI8();
     auto value = pop();
     push(value);

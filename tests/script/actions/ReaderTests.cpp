@@ -2,6 +2,7 @@
 
 #include "script/actions/ActionRecord.h"
 #include "script/actions/ActionScript.h"
+#include "script/actions/ActionWalk.h"
 #include "script/actions/PushObject.h"
 
 #include <gmock/gmock.h>
@@ -126,8 +127,9 @@ TEST(ActionReader, RecordBytes) {
               (Bytes{0x88, 0x00, 0x00}));
 }
 
-TEST(ActionScriptState, StackAndRegisters) {
-    ActionScript script(6);
+TEST(ActionWalkState, StackAndRegisters) {
+    NodeArena arena;
+    ActionWalk script(arena, 6);
     auto first = script.pop();
     auto second = script.pop();
     EXPECT_NE(first, second);
