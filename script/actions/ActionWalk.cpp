@@ -129,11 +129,8 @@ std::string ActionWalk::readText(SWFData &data) const {
 
 void ActionWalk::parseActions() {
     // Structures never pair across action lists (the clip records of one placement share this object).
-    _controls.clear();
-    _scriptLimits = 0;
+    _structure.reset();
     PUSHDUPLICATE = 0;
-    _workBudget = 4'000'000;
-    _structuringStopped = false;
     const auto &table = translators();
     for (size_t i = 0; i < _actions.size(); ++i) {
         const Record record = _actions[i];
@@ -314,4 +311,145 @@ const std::array<ActionWalk::Translator, 256> &ActionWalk::translators() {
         return t;
     }();
     return table;
+}
+
+// MARK: Statement lists, jumps and block ends
+
+namespace {
+
+ActionRecord *asRecord(ScriptObjectPtr object) {
+    return ActionRecord::cast(object);
+}
+
+} // namespace
+
+// MARK: Statement and control lists
+
+const std::vector<ScriptObjectPtr> &ActionWalk::statements() const {
+    return _blocks.empty() ? _writer : _blocks.back()->objects();
+}
+
+void ActionWalk::removeStatement(ScriptObjectPtr object) {
+    if (!_blocks.empty()) {
+        auto &block = *_blocks.back();
+        const auto &list = block.objects();
+        for (size_t i = list.size(); i-- > 0;)
+            if (list[i] == object) {
+                block.removeObjectAtIndex(i);
+                return;
+            }
+        return;
+    }
+    for (size_t i = _writer.size(); i-- > 0;)
+        if (_writer[i] == object) {
+            _writer.erase(_writer.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+}
+
+// MARK: Entering the control list
+
+void ActionWalk::actionIf(Record record) {
+    auto condition = pop();
+    record->setStackCount(stackCount());
+    const auto before = codeAfter(-1);
+    if (before == ActionCode::PushDuplicate) {
+        record->setFormat(PUSHDUPLICATE == 0 ? "%@ || " : "(%@ || ", {condition});
+        record->setOperator("||", PrecedenceOr);
+        ++PUSHDUPLICATE;
+    } else if (before == ActionCode::Not && codeAfter(-2) == ActionCode::PushDuplicate) {
+        record->setFormat(PUSHDUPLICATE == 0 ? "%@ && " : "(%@ && ", {condition});
+        record->setOperator("&&", PrecedenceAnd);
+        ++PUSHDUPLICATE;
+    } else {
+        record->setFormat("", {condition});
+    }
+    _structure.controlFlow(record, -1);
+}
+
+void ActionWalk::actionJump(Record record) {
+    record->setStackCount(stackCount());
+    _structure.controlFlow(record, -1);
+}
+
+void ActionWalk::label(Record record) {
+    for (int i = 0; i < record->labelCount(); ++i)
+        _structure.controlFlow(_arena.make<Label>(record->label(), record->position(), stackCount()), -1);
+}
+
+// MARK: Block ends
+
+void ActionWalk::endBlock(ActionRecord *opener) {
+    auto open = std::find(_open.begin(), _open.end(), opener);
+    if (open == _open.end())
+        return;
+    const bool isBody = opener->code() == ActionCode::DefineFunction || opener->code() == ActionCode::DefineFunction2 ||
+                        opener->code() == ActionCode::Try;
+    if (!isBody) {
+        // A with or frame-loaded body; anything opened inside it and still open closes with it.
+        while (!_open.empty() && _open.back() != opener)
+            closeBlock();
+        _open.pop_back();
+        add(closingBrace());
+        return;
+    }
+    while (!_open.empty() && _open.back() != opener)
+        closeBlock();
+    auto *tryRecord = dynamic_cast<ActionTry *>(opener);
+    if (tryRecord && tryRecord->block() == 0) {
+        tryRecord->setBlock(tryRecord->flags() & 2 ? 1 : 2);
+        return;
+    }
+    if (tryRecord && tryRecord->block() == 1) {
+        auto *finally = makeValue(std::string("} finally {"), PushObject::String);
+        finally->destring();
+        add(finally);
+        tryRecord->setBlock(2);
+        return;
+    }
+    closeBlock();
+}
+
+// Closes the innermost open header or body.
+void ActionWalk::closeBlock() {
+    if (_open.empty())
+        return;
+    ActionRecord *opener = _open.back();
+    _open.pop_back();
+    if (_blocks.empty() || _blocks.back()->action() != opener) {
+        add(closingBrace());
+        return;
+    }
+    auto *block = _blocks.back();
+    while (stackCount() > opener->stackCount()) {
+        auto value = pop();
+        if (auto *call = asRecord(value);
+            call && (call->code() == ActionCode::CallFunction || call->code() == ActionCode::CallMethod))
+            add(value);
+    }
+    const bool isFunction =
+        opener->code() == ActionCode::DefineFunction || opener->code() == ActionCode::DefineFunction2;
+    if (isFunction && block->count() <= 1)
+        opener->appendFormat("}");
+    else
+        add(closingBrace());
+    _blocks.pop_back();
+    // Only an anonymous function leaves a value on the machine's stack; a named one defines and pushes nothing.
+    if (isFunction) {
+        const auto name = opener->objectAtIndex(0);
+        if (name && name->stringValue().empty()) {
+            push(block);
+            return;
+        }
+    }
+    for (const auto &statement : block->objects())
+        add(statement);
+}
+
+// Nothing stays open at the end of an action list, so no statement is hidden in an unclosed body.
+void ActionWalk::closeEverything() {
+    while (!_open.empty())
+        closeBlock();
+    while (SETTARGET > 0)
+        closeTellTarget();
 }

@@ -4,6 +4,7 @@
 #include "platform/Bytes.h"
 #include "script/actions/ActionCode.h"
 #include "script/actions/ActionReader.h"
+#include "script/actions/ActionStructure.h"
 #include "script/actions/NodeArena.h"
 #include "script/actions/PushObject.h"
 #include "script/actions/ScriptObject.h"
@@ -19,7 +20,7 @@ class Block;
 
 // The walk of the decompiler: goes through the records of each read in order, and the translator of each
 // opcode turns it into an expression on the evaluation stack or a statement; jumps and their targets go
-// through the structuring (ActionStructure.cpp) into if, else, loops and switch, and block ends close
+// through the structuring (ActionStructure) into if, else, loops and switch, and block ends close
 // function, try and with bodies. The statements stay in their order for the listing.
 class ActionWalk {
 public:
@@ -61,7 +62,8 @@ private:
     [[nodiscard]] std::string decodeText(const Bytes &bytes) const;
     [[nodiscard]] std::string readText(SWFData &data) const;
     [[nodiscard]] std::optional<ActionCode> codeAfter(int distance) const { return codeWithOffset(distance, _index); }
-    // Structuring of jumps into source blocks
+    friend class ActionStructure;
+    // Jumps and their targets go to the structuring; block ends close bodies.
     void label(Record record);
     void endBlock(ActionRecord *opener);
     void closeBlock();
@@ -73,22 +75,6 @@ private:
     static void storeRegister(std::vector<ScriptObjectPtr> &table, int index, ScriptObjectPtr object);
     [[nodiscard]] const std::vector<ScriptObjectPtr> &statements() const;
     void removeStatement(ScriptObjectPtr object);
-    void removeControl(ScriptObjectPtr object);
-    void commonEnding(const std::vector<ScriptObjectPtr> &run);
-    int controlFlow(ScriptObjectPtr object, int index);
-    std::vector<ScriptObjectPtr> matchFromIndex(int index);
-    int sweep();
-    // Notes once, in the listing, that the matching ran out of steps; always true.
-    bool outOfBudget();
-    [[nodiscard]] std::optional<ActionCode> codeBefore(ScriptObjectPtr record, int distance = 1) const;
-    ScriptObjectPtr sourceCondition(ScriptObjectPtr ifRecord);
-    ScriptObjectPtr loopCondition(ScriptObjectPtr ifRecord);
-    int ifRules(const std::vector<ScriptObjectPtr> &run, bool brought);
-    bool switchRule(const std::vector<ScriptObjectPtr> &run);
-    int jumpRules(const std::vector<ScriptObjectPtr> &run);
-    int forLoopEnteredAtTest(const std::vector<ScriptObjectPtr> &run);
-    int loopRules(const std::vector<ScriptObjectPtr> &run);
-    static std::optional<std::string> leftSideArgument(ScriptObjectPtr object);
     void actionIf(Record record);
     void actionJump(Record record);
 
@@ -218,11 +204,9 @@ private:
     ScriptObjectPtr _currentFrame = nullptr;
     // Grown to the highest register written: most lists use few or none.
     std::vector<ScriptObjectPtr> _register;
-    int _scriptLimits = 0;
     std::vector<ScriptObjectPtr> _stack;
     std::vector<ScriptObjectPtr> _writer;
     std::vector<Block *> _blocks;
-    std::vector<ScriptObjectPtr> _controls;
     bool onBlock = false;
     int SETTARGET = 0;
     int ENUMERATE = 0;
@@ -231,9 +215,7 @@ private:
     bool _readFailed = false;
     // Headers and bodies opened and not yet closed, innermost last.
     std::vector<ActionRecord *> _open;
-    // Matching steps left for the current action list.
-    int64_t _workBudget = 0;
-    bool _structuringStopped = false;
     // Index of the record being translated.
     int _index = 0;
+    ActionStructure _structure{*this};
 };
