@@ -3,9 +3,13 @@
 #include "script/actions/ActionListing.h"
 #include "script/actions/PushObject.h"
 
-ActionScript::ActionScript(int version) : _version(version), _walk(_arena, version) {}
+ActionScript::ActionScript(int version) : _version(version) {
+    _walk.emplace(_arena, version);
+}
 
-ActionScript::ActionScript(int version, const SWFData &data) : _version(version), _data(data), _walk(_arena, version) {}
+ActionScript::ActionScript(int version, const SWFData &data) : _version(version), _data(data) {
+    _walk.emplace(_arena, version);
+}
 
 ActionScript::~ActionScript() = default;
 
@@ -49,20 +53,22 @@ void ActionScript::decompile() {
 }
 
 void ActionScript::runSteps() {
+    if (!_walk)
+        return;
     for (size_t i = 0; i < _steps.size(); ++i) {
         const Step step = _steps[i];
         switch (step.kind) {
         case Step::Statement:
-            _walk.add(step.statement);
+            _walk->add(step.statement);
             break;
         case Step::Read:
-            _walk.read(_lists[step.list]);
+            _walk->read(_lists[step.list]);
             break;
         case Step::OpenEvent:
-            _walk.openEvent();
+            _walk->openEvent();
             break;
         case Step::Walk:
-            _walk.parseActions();
+            _walk->parseActions();
             break;
         }
     }
@@ -71,7 +77,8 @@ void ActionScript::runSteps() {
 
 const std::vector<ActionRecord *> &ActionScript::actions() {
     runSteps();
-    return _walk.actions();
+    static const std::vector<ActionRecord *> none;
+    return _walk ? _walk->actions() : none;
 }
 
 void ActionScript::add(std::unique_ptr<PushObject> statement) {
@@ -85,42 +92,14 @@ void ActionScript::add(const std::string &text) {
 
 // MARK: Output
 
-namespace {
-
-bool startsWith(const std::string &text, std::string_view prefix) {
-    return text.starts_with(prefix);
-}
-
-} // namespace
-
 const std::vector<std::string> &ActionScript::scriptArray() {
     if (_script)
         return *_script;
     runSteps();
-    _script = ActionListing::lines(_walk.writer());
+    _script = ActionListing::lines(_walk->writer());
+    _walk.reset();
+    _arena.release();
     return *_script;
-}
-
-std::vector<std::string> ActionListing::lines(const std::vector<ScriptObjectPtr> &statements) {
-    std::vector<std::string> lines;
-    int level = 0;
-    for (const auto &statement : statements) {
-        const std::string text = statement ? statement->stringValue() : std::string();
-        size_t start = 0;
-        while (true) {
-            const size_t end = text.find('\n', start);
-            std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-            if (startsWith(line, "}") || startsWith(line, "default ") || startsWith(line, "case "))
-                --level;
-            lines.push_back(std::string(level > 0 ? 3 * static_cast<size_t>(level) : 0, ' ') + line);
-            if (!line.empty() && (line.back() == '{' || line.back() == ':'))
-                ++level;
-            if (end == std::string::npos)
-                break;
-            start = end + 1;
-        }
-    }
-    return lines;
 }
 
 std::string ActionScript::script() {

@@ -73,7 +73,8 @@ private:
     std::optional<SWFData> _data;
     std::vector<ActionList> _lists;
     std::vector<Step> _steps;
-    ActionWalk _walk;
+    // Gone, with every node, once the listing is made: the lines are all that is asked for afterwards.
+    std::optional<ActionWalk> _walk;
     std::optional<std::vector<std::string>> _script;
     // Events still to decompile the next clip-action record for, one handler each.
     std::vector<std::string> _pendingHeaders;
