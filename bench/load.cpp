@@ -1,8 +1,8 @@
 // Times the whole movie load against bare zlib inflation of the same files (named, or found below named
 // folders). The movies are read into memory once; each figure is the best of several rounds. The last line is the JSON
 // that compares between commits; it also times the load followed by asking every action list for its text, and gives
-// the worst raise of the peak resident size that loading one movie over 150 KB causes, as a multiple of the movie's
-// inflated size.
+// the worst raise of the peak resident size that loading one movie over 150 KB causes (alone, and followed by every
+// script's text), as a multiple of the movie's inflated size.
 #include "../tests/support/ActionLists.h"
 #include "model/SWFMovie.h"
 #include "model/io/DataExtensions.h"
@@ -89,7 +89,7 @@ size_t inflatedSize(const MovieFile &file) {
 
 // How far loading the movie raises the peak resident size, measured in a child process whose peak is reset
 // first, so that each movie starts from the same memory.
-size_t peakRaise(const MovieFile &file) {
+size_t peakRaise(const MovieFile &file, bool everyScript) {
     int fds[2];
     if (pipe(fds) != 0)
         return 0;
@@ -104,6 +104,10 @@ size_t peakRaise(const MovieFile &file) {
         {
             SWFMovie movie(-1, -1);
             movie.loadData(file.bytes, file.isSWF);
+            if (everyScript)
+                forEachActionList(movie, [](const SWFTag &, const std::string &, ActionScript &script) {
+                    (void)script.scriptArray();
+                });
         }
         const size_t peak = statusBytes("VmHWM");
         const size_t raise = peak > before ? peak - before : 0;
@@ -140,19 +144,22 @@ int main(int argc, char **argv) {
 
     // Before any timed load, so that no child starts with memory an earlier load freed. Small movies are left out:
     // the fixed cost of a load would dominate their ratio.
-    double worstRatio = 0;
-    std::string worstMovie;
-    size_t worstRaise = 0;
+    struct Worst {
+        double ratio = 0;
+        std::string movie;
+        size_t bytes = 0;
+    };
+    // The load alone, and the load followed by every script's text.
+    Worst worst[2];
     for (const auto &f : files) {
         const size_t size = inflatedSize(f);
         if (size <= 150 * 1024)
             continue;
-        const size_t raise = peakRaise(f);
-        const double ratio = static_cast<double>(raise) / static_cast<double>(size);
-        if (ratio > worstRatio) {
-            worstRatio = ratio;
-            worstMovie = f.path;
-            worstRaise = raise;
+        for (int everyScript = 0; everyScript < 2; ++everyScript) {
+            const size_t raise = peakRaise(f, everyScript != 0);
+            const double ratio = static_cast<double>(raise) / static_cast<double>(size);
+            if (ratio > worst[everyScript].ratio)
+                worst[everyScript] = {ratio, f.path, raise};
         }
     }
     size_t inflated = 0;
@@ -185,9 +192,12 @@ int main(int argc, char **argv) {
                            {"ratio", inflateSeconds > 0 ? loadSeconds / inflateSeconds : 0.0},
                            {"load_scripts_s", scriptsSeconds},
                            {"scripts_ratio", inflateSeconds > 0 ? scriptsSeconds / inflateSeconds : 0.0}};
-    line["memory_ratio"] = worstRatio;
-    line["memory_movie"] = worstMovie;
-    line["memory_bytes"] = worstRaise;
+    line["memory_ratio"] = worst[0].ratio;
+    line["memory_movie"] = worst[0].movie;
+    line["memory_bytes"] = worst[0].bytes;
+    line["memory_scripts_ratio"] = worst[1].ratio;
+    line["memory_scripts_movie"] = worst[1].movie;
+    line["memory_scripts_bytes"] = worst[1].bytes;
     std::cout << line.dump() << '\n';
     return 0;
 }
