@@ -33,23 +33,24 @@ void checkHeader(ActionCode code, int offset, const std::optional<SWFData> &payl
     }
 }
 
-std::optional<SWFData> payloadOf(const ActionList &list, const ActionRecordHeader &record) {
+// The payload of a record, read through a cursor over the list's bytes.
+std::optional<SWFData> payloadOf(SWFData &cursor, const ActionRecordHeader &record) {
     if (record.length == 0)
         return std::nullopt;
-    SWFData data = list.data;
-    data.setPosition(record.offset + 3);
-    return data.read(record.length);
+    cursor.setPosition(record.offset + 3);
+    return cursor.read(record.length);
 }
 
 } // namespace
 
 Bytes ActionList::dataRepresentation() const {
     SWFMutableData out;
+    SWFData cursor = data;
     for (const auto &record : records) {
         out.writeUI8(static_cast<int>(record.code));
         if (hasPayload(record.code)) {
             out.writeUI16(static_cast<int>(record.length));
-            if (auto payload = payloadOf(*this, record))
+            if (auto payload = payloadOf(cursor, record))
                 out.appendBytes(payload->view());
         }
     }
@@ -114,8 +115,9 @@ ActionList ActionReader::read(SWFData &data) {
 std::vector<ActionRecord *> ActionReader::prepare(NodeArena &arena, const ActionList &list) {
     std::vector<ActionRecord *> records;
     records.reserve(list.records.size());
+    SWFData cursor = list.data;
     for (const auto &header : list.records) {
-        auto *record = makeActionRecord(arena, header.code, static_cast<int>(header.offset), payloadOf(list, header));
+        auto *record = makeActionRecord(arena, header.code, static_cast<int>(header.offset), payloadOf(cursor, header));
         record->setLength(header.length);
         // makeActionRecord gives these codes their classes; the reader made sure their fields read.
         if (header.code == ActionCode::WaitForFrame) {

@@ -57,6 +57,8 @@ private:
         std::unique_ptr<T> owned;
     };
 
-    std::pmr::monotonic_buffer_resource _memory{16 * 1024};
+    // Small at first: many lists hold a few nodes, or only the lines a tag adds at load; the buffers grow
+    // geometrically for long ones.
+    std::pmr::monotonic_buffer_resource _memory{1024};
     EntryBase *_last = nullptr;
 };
