@@ -58,6 +58,13 @@ TEST(ActionReader, RecordsLabelsAndBlockEnds) {
         {"function over two records",
          assemble(R"(defineFunction "f" e; stop; stop; e:; end)"),
          {{0, 0x9B}, {9, 0x07}, {10, 0x07}, {11, 0x00, -1, 0, 1}}},
+        // A body ends by offset, whatever the reader dropped inside it or however long a record's header is.
+        {"function around a dropped jump",
+         assemble(R"(defineFunction "f" e; stop; bytes 0x99 0x02 0x00 0xFD 0xFF; e:; end)"),
+         {{0, 0x9B}, {9, 0x07}, {15, 0x00, -1, 0, 1}}},
+        {"function around a payload opcode without payload",
+         assemble(R"(defineFunction "f" e; call; e:; end)"),
+         {{0, 0x9B}, {9, 0x9E}, {12, 0x00, -1, 0, 1}}},
         {"countdown that passes zero",
          Bytes{0x9B, 0x05, 0x00, 0x66, 0x00, 0x00, 0x00, 0x03, 0x07, 0x07, 0x00},
          {{0, 0x9B}, {8, 0x07}, {9, 0x07}, {10, 0x00}}},

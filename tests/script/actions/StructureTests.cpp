@@ -29,6 +29,11 @@ TEST(Structure, Conditionals) {
          R"(push "a"; getVariable; not; if e; push "b"; getVariable; not; if e; stop; e:; end)",
          {"if (a) {", "   if (b) {", "      stop();", "   }", "}"}},
         {6, R"(push "a"; getVariable; dup; if e; pop; push "b"; getVariable; e:; trace)", {"trace(a || b);"}},
+        // Two ors that branch to one label; the statement after the chain keeps its Pop.
+        {6,
+         R"(push "a"; getVariable; dup; if e; pop; push "b"; getVariable; dup; if e; pop; push "c"; getVariable; e:;
+              trace; push 0 "f"; callFunction; pop)",
+         {"trace(a || (b || c));", "f();"}},
         {6, R"(push "a"; getVariable; dup; not; if e; pop; push "b"; getVariable; e:; trace)", {"trace(a && b);"}},
         {6,
          R"(push "a"; getVariable; dup; if e; pop; push "b"; getVariable; dup; not; if e; pop; push "c";
