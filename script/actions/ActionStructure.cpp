@@ -309,9 +309,10 @@ int ActionStructure::ifRules(const std::vector<ScriptObjectPtr> &run, bool broug
 bool ActionStructure::switchRule(const std::vector<ScriptObjectPtr> &run) {
     const auto &first = run[0];
     auto *subjectTest = asRecord(operand(first, 0));
-    // A plain "if (a === b)" tests with a Not before the If; a switch branches on the equality itself.
+    // A plain "if (a === b)" tests with a Not before the If, and an or chain duplicates the equality before
+    // its If; a switch branches on the equality itself.
     if (_walk._version < 6 || !subjectTest || subjectTest->code() != ActionCode::StrictEquals ||
-        codeBefore(first) == ActionCode::Not)
+        codeBefore(first) == ActionCode::Not || codeBefore(first) == ActionCode::PushDuplicate)
         return false;
     size_t k = 0;
     while (k < run.size() && asIf(run[k])) {

@@ -29,6 +29,11 @@ TEST(Structure, Conditionals) {
          R"(push "a"; getVariable; not; if e; push "b"; getVariable; not; if e; stop; e:; end)",
          {"if (a) {", "   if (b) {", "      stop();", "   }", "}"}},
         {6, R"(push "a"; getVariable; dup; if e; pop; push "b"; getVariable; e:; trace)", {"trace(a || b);"}},
+        // An or chain of strict equalities is a condition, not a switch.
+        {6,
+         R"(push "v"; getVariable; push undefined; strictEquals; dup; if a; pop; push "v"; getVariable; push null;
+              strictEquals; a:; not; if e; push "x"; trace; e:; push 0 "f"; callFunction; pop; end)",
+         {"if (v === undefined || v === null) {", "   trace(\"x\");", "}", "f();"}},
         // Two ors that branch to one label; the statement after the chain keeps its Pop.
         {6,
          R"(push "a"; getVariable; dup; if e; pop; push "b"; getVariable; dup; if e; pop; push "c"; getVariable; e:;
