@@ -321,9 +321,12 @@ bool ActionStructure::switchRule(const std::vector<ScriptObjectPtr> &run) {
         auto value = operand(test, 1);
         if (auto *inner = asRecord(value); inner && inner->code() == ActionCode::Equals2)
             value = inner->objectAtIndex(1);
+        // Cases that share their code share its label: each takes one label object of its own, in order.
         for (size_t m = k; m < run.size(); ++m)
-            if (auto *label = asLabel(run[m]); label && label->label() == target)
+            if (auto *label = asLabel(run[m]); label && label->label() == target && !label->format()) {
                 label->setFormat("case %@ :", {value ? value : _walk.text("EMPTY")});
+                break;
+            }
         if (k > 0)
             _walk.removeStatement(run[k]);
         ++k;

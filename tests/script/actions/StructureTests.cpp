@@ -89,6 +89,11 @@ TEST(Structure, Switch) {
               if b; jump d; a:; stop; jump e; b:; play; d:; nextFrame; e:; end)",
          {"var v0 = x;", "switch (x) {", "case 1 :", "   stop();", "   break;", "case 2 :", "   play();",
           "default :", "   nextFrame();", "}"}},
+        // Two cases that share their code each keep their value.
+        {6,
+         R"(push "x"; getVariable; storeRegister 0; push 1; strictEquals; if a; push r0; push 2; strictEquals;
+              if a; jump e; a:; stop; e:; end)",
+         {"var v0 = x;", "switch (x) {", "case 1 :", "case 2 :", "   stop();", "default :", "}"}},
         {6,
          R"(push "x"; getVariable; typeOf; push "a"; strictEquals; if a; jump e; a:; stop; e:; end)",
          {"switch (x) {", "case \"a\" :", "   stop();", "default :", "}"}},
