@@ -1,6 +1,6 @@
 // Translators of pushes, the constant pool, function, with and try headers and the class opcodes.
 #include "script/actions/ActionRecord.h"
-#include "script/actions/ActionScript.h"
+#include "script/actions/ActionWalk.h"
 #include "script/actions/Block.h"
 #include "script/actions/PushObject.h"
 
@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-void ActionScript::actionPush(const Record &record) {
+void ActionWalk::actionPush(Record record) {
     SWFData &data = record->data();
     while (data.position() < data.length()) {
         const int type = data.readUI8();
@@ -54,11 +54,11 @@ void ActionScript::actionPush(const Record &record) {
         default:
             break;
         }
-        push(PushObject::pushObjectWithObject(std::move(value), type));
+        push(makeValue(std::move(value), type));
     }
 }
 
-void ActionScript::actionConstantPool(const Record &record) {
+void ActionWalk::actionConstantPool(Record record) {
     SWFData &data = record->data();
     const int count = data.readUI16();
     _constantPool.emplace();
@@ -68,35 +68,40 @@ void ActionScript::actionConstantPool(const Record &record) {
         _constantPool->push_back(readText(data));
 }
 
-void ActionScript::actionCastOp(const Record &record) {
+void ActionWalk::actionCastOp(Record record) {
     auto object = pop();
     auto constructor = pop();
     record->setFormat("%@(%@)", {constructor, object});
     push(record);
 }
 
-void ActionScript::actionExtends(const Record &) {
-    pop();
-    pop();
+// The class opcodes print what they do, so that a class shows what it inherits and implements.
+void ActionWalk::actionExtends(Record record) {
+    auto superclass = pop();
+    auto subclass = pop();
+    record->setFormat("%@ extends %@;", {subclass, superclass});
+    add(record);
 }
 
-void ActionScript::actionImplementsOp(const Record &) {
-    pop();
+void ActionWalk::actionImplementsOp(Record record) {
+    auto constructor = pop();
     const int count = popCount();
+    record->setFormat("%@ implements", {constructor});
     for (int i = 0; i < count; ++i)
-        pop();
+        record->appendFormat(i == 0 ? " %@" : ", %@", {pop()});
+    record->appendFormat(";");
+    add(record);
 }
 
-void ActionScript::actionDefineFunction(const Record &record) {
+void ActionWalk::actionDefineFunction(Record record) {
     record->setStackCount(stackCount());
-    _blocks.push_back(std::make_shared<Block>(record));
-    _open.push_back(record.get());
+    _blocks.push_back(_arena.make<Block>(record));
+    _open.push_back(record);
     SWFData &data = record->data();
-    record->setFormat("function %@(", {PushObject::pushObjectWithObject(readText(data), PushObject::RawText)});
+    record->setFormat("function %@(", {makeValue(readText(data), PushObject::RawText)});
     const int count = data.readUI16();
     for (int i = 0; i < count; ++i)
-        record->appendFormat(i == 0 ? "%@" : ", %@",
-                             {PushObject::pushObjectWithObject(readText(data), PushObject::RawText)});
+        record->appendFormat(i == 0 ? "%@" : ", %@", {makeValue(readText(data), PushObject::RawText)});
     record->appendFormat(") {");
     add(record);
 }
@@ -117,43 +122,41 @@ constexpr Preload preloads[] = {
 
 } // namespace
 
-void ActionScript::actionDefineFunction2(const Record &record) {
+void ActionWalk::actionDefineFunction2(Record record) {
     auto &function = static_cast<ActionDefineFunction2 &>(*record);
     record->setStackCount(stackCount());
-    auto block = std::make_shared<Block>(record);
+    auto block = _arena.make<Block>(record);
     block->makeRegisters();
     _blocks.push_back(block);
-    _open.push_back(record.get());
+    _open.push_back(record);
     int next = 1;
     for (const auto &preload : preloads)
         if ((function.flags() & preload.bit) && !(function.flags() & preload.suppress))
-            setFunctionRegisterAtIndex(
-                next++, PushObject::pushObjectWithObject(std::string(preload.name), PushObject::RawText));
-    record->setFormat("function %@(", {PushObject::pushObjectWithObject(function.functionName(), PushObject::RawText)});
+            setFunctionRegisterAtIndex(next++, makeValue(std::string(preload.name), PushObject::RawText));
+    record->setFormat("function %@(", {makeValue(function.functionName(), PushObject::RawText)});
     bool first = true;
     for (const auto &parameter : function.parameters()) {
         if (parameter.reg() != 0)
-            setFunctionRegisterAtIndex(parameter.reg(), PushObject::pushObjectWithObject(
-                                                            parameter.paramName(), PushObject::ParameterRegister));
-        record->appendFormat(first ? "%@" : ", %@",
-                             {PushObject::pushObjectWithObject(parameter.paramName(), PushObject::RawText)});
+            setFunctionRegisterAtIndex(parameter.reg(),
+                                       makeValue(parameter.paramName(), PushObject::ParameterRegister));
+        record->appendFormat(first ? "%@" : ", %@", {makeValue(parameter.paramName(), PushObject::RawText)});
         first = false;
     }
     record->appendFormat(") {");
     add(record);
 }
 
-void ActionScript::actionWith(const Record &record) {
+void ActionWalk::actionWith(Record record) {
     record->setFormat("with (%@) {", {pop()});
     add(record);
-    _open.push_back(record.get());
+    _open.push_back(record);
 }
 
-void ActionScript::actionTry(const Record &record) {
+void ActionWalk::actionTry(Record record) {
     auto &tryRecord = static_cast<ActionTry &>(*record);
     record->setStackCount(stackCount());
-    _blocks.push_back(std::make_shared<Block>(record));
-    _open.push_back(record.get());
+    _blocks.push_back(_arena.make<Block>(record));
+    _open.push_back(record);
     SWFData &data = record->data();
     const int flags = data.readUI8();
     tryRecord.setFlags(flags);
@@ -161,7 +164,7 @@ void ActionScript::actionTry(const Record &record) {
     data.readUI16();
     data.readUI16();
     if (flags & 4) {
-        setRegisterAtIndex(data.readUI8(), PushObject::pushObjectWithObject(std::string("error"), PushObject::RawText));
+        setRegisterAtIndex(data.readUI8(), makeValue(std::string("error"), PushObject::RawText));
         tryRecord.setError("error");
     } else {
         auto name = data.readString();

@@ -1,6 +1,6 @@
 // Translators of members, calls and object construction.
 #include "script/actions/ActionRecord.h"
-#include "script/actions/ActionScript.h"
+#include "script/actions/ActionWalk.h"
 #include "script/actions/Block.h"
 #include "script/actions/PushObject.h"
 #include "script/actions/ScriptText.h"
@@ -9,18 +9,14 @@
 
 namespace {
 
-ScriptObjectPtr text(const std::string &value) {
-    return PushObject::pushObjectWithObject(value, PushObject::RawText);
-}
-
-bool isNumberMember(const ScriptObjectPtr &member) {
-    auto *value = PushObject::cast(member->objectValue().get());
+bool isNumberMember(ScriptObjectPtr member) {
+    auto *value = PushObject::cast(member->objectValue());
     return value && value->number();
 }
 
 // A string member whose name can follow a dot.
-bool isNameMember(const ScriptObjectPtr &member) {
-    auto *value = PushObject::cast(member.get());
+bool isNameMember(ScriptObjectPtr member) {
+    auto *value = PushObject::cast(member);
     if (!value || !value->isQuoted())
         return false;
     const auto *name = std::get_if<std::string>(&value->value());
@@ -28,16 +24,16 @@ bool isNameMember(const ScriptObjectPtr &member) {
 }
 
 // An object that a member access would bind into must be wrapped.
-bool needsWrap(const ScriptObjectPtr &object) {
+bool needsWrap(ScriptObjectPtr object) {
     return object->precedence() < PrecedencePostfix;
 }
 
-std::string objectFormat(const ScriptObjectPtr &object) {
+std::string objectFormat(ScriptObjectPtr object) {
     return needsWrap(object) ? "(%@)" : "%@";
 }
 
 // The object's text as its member access prints it.
-std::string objectText(const ScriptObjectPtr &object) {
+std::string objectText(ScriptObjectPtr object) {
     std::string out = needsWrap(object) ? "(" : "";
     out += object->stringValue();
     if (needsWrap(object))
@@ -47,9 +43,9 @@ std::string objectText(const ScriptObjectPtr &object) {
 
 } // namespace
 
-int ActionScript::popCount() {
+int ActionWalk::popCount() {
     auto count = pop();
-    auto *value = PushObject::cast(count->objectValue().get());
+    auto *value = PushObject::cast(count->objectValue());
     auto number = value ? value->number() : std::nullopt;
     if (!number || !(*number >= 1))
         return 0;
@@ -58,13 +54,13 @@ int ActionScript::popCount() {
     return static_cast<int>(std::min(std::floor(*number), available));
 }
 
-void ActionScript::appendArguments(const Record &record, int count, const std::string &close) {
+void ActionWalk::appendArguments(Record record, int count, const std::string &close) {
     for (int i = 0; i < count; ++i)
         record->appendFormat(i == 0 ? "%@" : ", %@", {pop()});
     record->appendFormat(close);
 }
 
-void ActionScript::actionCallFunction(const Record &record) {
+void ActionWalk::actionCallFunction(Record record) {
     auto name = pop();
     name->destring();
     const int count = popCount();
@@ -73,7 +69,7 @@ void ActionScript::actionCallFunction(const Record &record) {
     push(record);
 }
 
-void ActionScript::actionNewObject(const Record &record) {
+void ActionWalk::actionNewObject(Record record) {
     auto name = pop();
     name->destring();
     const int count = popCount();
@@ -83,7 +79,7 @@ void ActionScript::actionNewObject(const Record &record) {
     push(record);
 }
 
-void ActionScript::actionNewMethod(const Record &record) {
+void ActionWalk::actionNewMethod(Record record) {
     auto method = pop();
     auto object = pop();
     const int count = popCount();
@@ -98,14 +94,14 @@ void ActionScript::actionNewMethod(const Record &record) {
     push(record);
 }
 
-void ActionScript::actionInitArray(const Record &record) {
+void ActionWalk::actionInitArray(Record record) {
     const int count = popCount();
     record->setFormat("[");
     appendArguments(record, count, "]");
     push(record);
 }
 
-void ActionScript::actionInitObject(const Record &record) {
+void ActionWalk::actionInitObject(Record record) {
     const int count = std::min(popCount(), static_cast<int>(operandCount() / 2));
     std::vector<std::pair<ScriptObjectPtr, ScriptObjectPtr>> pairs;
     for (int i = 0; i < count; ++i) {
@@ -121,7 +117,7 @@ void ActionScript::actionInitObject(const Record &record) {
     push(record);
 }
 
-void ActionScript::actionGetMember(const Record &record) {
+void ActionWalk::actionGetMember(Record record) {
     auto member = pop();
     auto object = pop();
     if (!isNumberMember(member) && isNameMember(member)) {
@@ -136,7 +132,7 @@ void ActionScript::actionGetMember(const Record &record) {
     push(record);
 }
 
-void ActionScript::actionCallMethod(const Record &record) {
+void ActionWalk::actionCallMethod(Record record) {
     auto method = pop();
     auto object = pop();
     const int count = popCount();
@@ -158,11 +154,11 @@ void ActionScript::actionCallMethod(const Record &record) {
         push(record);
 }
 
-void ActionScript::actionSetMember(const Record &record) {
+void ActionWalk::actionSetMember(Record record) {
     auto value = pop();
     auto member = pop();
     auto object = pop();
-    if (PushObject::cast(object.get()))
+    if (PushObject::cast(object))
         object->destring();
     if (object->stringValue().empty()) {
         member->destring();
@@ -186,7 +182,7 @@ void ActionScript::actionSetMember(const Record &record) {
         else if (!compoundAssignment(record, target, head, ";", value, {object, member}))
             record->setFormat(head + " = %@;", {object, member, value});
     }
-    if (Block::cast(value.get()))
+    if (Block::cast(value))
         record->appendFormat("\n");
     add(record);
 }

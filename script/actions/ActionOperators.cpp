@@ -1,6 +1,6 @@
 // Translators of the operator opcodes: arithmetic, comparison, logical, bit and string operators.
 #include "script/actions/ActionRecord.h"
-#include "script/actions/ActionScript.h"
+#include "script/actions/ActionWalk.h"
 #include "script/actions/PushObject.h"
 
 #include <string>
@@ -8,8 +8,8 @@
 
 namespace {
 
-bool isZeroDouble(const ScriptObjectPtr &object) {
-    auto *value = PushObject::cast(object.get());
+bool isZeroDouble(ScriptObjectPtr object) {
+    auto *value = PushObject::cast(object);
     return value && value->type() == PushObject::Double && value->number() && *value->number() == 0.0;
 }
 
@@ -24,7 +24,7 @@ const char *wrapped(bool wrap) {
 
 } // namespace
 
-void ActionScript::operation(const std::string &op, int precedence, const Record &record) {
+void ActionWalk::operation(const std::string &op, int precedence, Record record) {
     auto right = pop();
     auto left = pop();
     if (op == "-" && isZeroDouble(left)) {
@@ -48,7 +48,7 @@ void ActionScript::operation(const std::string &op, int precedence, const Record
     push(record);
 }
 
-void ActionScript::unary(const Record &record, const std::string &format, int operands, int precedence) {
+void ActionWalk::unary(Record record, const std::string &format, int operands, int precedence) {
     std::vector<ScriptObjectPtr> objects(static_cast<size_t>(operands));
     for (int i = operands - 1; i >= 0; --i)
         objects[static_cast<size_t>(i)] = pop();
@@ -57,158 +57,158 @@ void ActionScript::unary(const Record &record, const std::string &format, int op
     push(record);
 }
 
-void ActionScript::actionAdd(const Record &record) {
+void ActionWalk::actionAdd(Record record) {
     operation("+", PrecedenceAdditive, record);
 }
-void ActionScript::actionSubstract(const Record &record) {
+void ActionWalk::actionSubstract(Record record) {
     operation("-", PrecedenceAdditive, record);
 }
-void ActionScript::actionMultiply(const Record &record) {
+void ActionWalk::actionMultiply(Record record) {
     operation("*", PrecedenceMultiplicative, record);
 }
-void ActionScript::actionDivide(const Record &record) {
+void ActionWalk::actionDivide(Record record) {
     operation("/", PrecedenceMultiplicative, record);
 }
-void ActionScript::actionEquals(const Record &record) {
+void ActionWalk::actionEquals(Record record) {
     operation("==", PrecedenceEquality, record);
 }
-void ActionScript::actionLess(const Record &record) {
+void ActionWalk::actionLess(Record record) {
     operation("<", PrecedenceRelational, record);
 }
-void ActionScript::actionAnd(const Record &record) {
+void ActionWalk::actionAnd(Record record) {
     operation("&&", PrecedenceAnd, record);
 }
-void ActionScript::actionOr(const Record &record) {
+void ActionWalk::actionOr(Record record) {
     operation("||", PrecedenceOr, record);
 }
-void ActionScript::actionModulo(const Record &record) {
+void ActionWalk::actionModulo(Record record) {
     operation("%", PrecedenceMultiplicative, record);
 }
-void ActionScript::actionAdd2(const Record &record) {
+void ActionWalk::actionAdd2(Record record) {
     operation("+", PrecedenceAdditive, record);
 }
-void ActionScript::actionEquals2(const Record &record) {
+void ActionWalk::actionEquals2(Record record) {
     operation("==", PrecedenceEquality, record);
 }
-void ActionScript::actionBitAnd(const Record &record) {
+void ActionWalk::actionBitAnd(Record record) {
     operation("&", PrecedenceBitAnd, record);
 }
-void ActionScript::actionBitOr(const Record &record) {
+void ActionWalk::actionBitOr(Record record) {
     operation("|", PrecedenceBitOr, record);
 }
-void ActionScript::actionBitXOr(const Record &record) {
+void ActionWalk::actionBitXOr(Record record) {
     operation("^", PrecedenceBitXor, record);
 }
-void ActionScript::actionBitLShift(const Record &record) {
+void ActionWalk::actionBitLShift(Record record) {
     operation("<<", PrecedenceShift, record);
 }
-void ActionScript::actionBitRShift(const Record &record) {
+void ActionWalk::actionBitRShift(Record record) {
     operation(">>", PrecedenceShift, record);
 }
-void ActionScript::actionBitURShift(const Record &record) {
+void ActionWalk::actionBitURShift(Record record) {
     operation(">>>", PrecedenceShift, record);
 }
-void ActionScript::actionStrictEquals(const Record &record) {
+void ActionWalk::actionStrictEquals(Record record) {
     operation("===", PrecedenceEquality, record);
 }
-void ActionScript::actionGreater(const Record &record) {
+void ActionWalk::actionGreater(Record record) {
     operation(">", PrecedenceRelational, record);
 }
-void ActionScript::actionStringEquals(const Record &record) {
+void ActionWalk::actionStringEquals(Record record) {
     operation("eq", PrecedenceEquality, record);
 }
-void ActionScript::actionStringAdd(const Record &record) {
+void ActionWalk::actionStringAdd(Record record) {
     operation("add", PrecedenceAdditive, record);
 }
-void ActionScript::actionStringLess(const Record &record) {
+void ActionWalk::actionStringLess(Record record) {
     operation("lt", PrecedenceRelational, record);
 }
-void ActionScript::actionStringGreater(const Record &record) {
+void ActionWalk::actionStringGreater(Record record) {
     operation("gt", PrecedenceRelational, record);
 }
-void ActionScript::actionInstanceOf(const Record &record) {
+void ActionWalk::actionInstanceOf(Record record) {
     operation("instanceof", PrecedenceRelational, record);
 }
 
 // An If that consumes the comparison prints the condition it stands for (the negation) itself.
-void ActionScript::actionLess2(const Record &record) {
+void ActionWalk::actionLess2(Record record) {
     operation("<", PrecedenceRelational, record);
 }
 
-void ActionScript::actionNot(const Record &record) {
-    if (codeAfter(1) == 0x9D)
+void ActionWalk::actionNot(Record record) {
+    if (codeAfter(1) == ActionCode::If)
         return;
     record->setFormat("%@", {pop()});
     push(record);
 }
 
-void ActionScript::actionStringLength(const Record &record) {
+void ActionWalk::actionStringLength(Record record) {
     unary(record, "length(%@)", 1);
 }
-void ActionScript::actionStringExtract(const Record &record) {
+void ActionWalk::actionStringExtract(Record record) {
     unary(record, "substring(%@, %@, %@)", 3);
 }
-void ActionScript::actionToInteger(const Record &record) {
+void ActionWalk::actionToInteger(Record record) {
     unary(record, "int(%@)", 1);
 }
-void ActionScript::actionMBStringLength(const Record &record) {
+void ActionWalk::actionMBStringLength(Record record) {
     unary(record, "mblength(%@)", 1);
 }
-void ActionScript::actionCharToAscii(const Record &record) {
+void ActionWalk::actionCharToAscii(Record record) {
     unary(record, "ord(%@)", 1);
 }
-void ActionScript::actionAsciiToChar(const Record &record) {
+void ActionWalk::actionAsciiToChar(Record record) {
     unary(record, "chr(%@)", 1);
 }
-void ActionScript::actionMBStringExtract(const Record &record) {
+void ActionWalk::actionMBStringExtract(Record record) {
     unary(record, "mbsubstring(%@, %@, %@)", 3);
 }
-void ActionScript::actionMBCharToAscii(const Record &record) {
+void ActionWalk::actionMBCharToAscii(Record record) {
     unary(record, "mbord(%@)", 1);
 }
-void ActionScript::actionMBAsciiToChar(const Record &record) {
+void ActionWalk::actionMBAsciiToChar(Record record) {
     unary(record, "mbchr(%@)", 1);
 }
-void ActionScript::actionTypeOf(const Record &record) {
+void ActionWalk::actionTypeOf(Record record) {
     unary(record, "typeof(%@)", 1);
 }
-void ActionScript::actionToNumber(const Record &record) {
+void ActionWalk::actionToNumber(Record record) {
     unary(record, "Number(%@)", 1);
 }
-void ActionScript::actionToString(const Record &record) {
+void ActionWalk::actionToString(Record record) {
     unary(record, "String(%@)", 1);
 }
 
 // Increment and Decrement compute the value plus or minus one without storing it; an assignment of that
 // value back to its operand prints as "x++;" (stepOperator).
-void ActionScript::actionIncrement(const Record &record) {
+void ActionWalk::actionIncrement(Record record) {
     auto operand = pop();
     record->setFormat(operand->precedence() < PrecedenceAdditive ? "(%@) + 1" : "%@ + 1", {operand});
     record->setOperator("", PrecedenceAdditive);
     push(record);
 }
 
-void ActionScript::actionDecrement(const Record &record) {
+void ActionWalk::actionDecrement(Record record) {
     auto operand = pop();
     record->setFormat(operand->precedence() < PrecedenceAdditive ? "(%@) - 1" : "%@ - 1", {operand});
     record->setOperator("", PrecedenceAdditive);
     push(record);
 }
 
-const char *stepOperator(const ScriptObjectPtr &value, const std::string &target) {
-    auto *step = ActionRecord::cast(value.get());
-    if (!step || (step->code() != 0x50 && step->code() != 0x51) || step->objects().size() != 1 || !step->objects()[0] ||
-        step->objects()[0]->stringValue() != target)
+const char *stepOperator(ScriptObjectPtr value, const std::string &target) {
+    auto *step = ActionRecord::cast(value);
+    if (!step || (step->code() != ActionCode::Increment && step->code() != ActionCode::Decrement) ||
+        step->objects().size() != 1 || !step->objects()[0] || step->objects()[0]->stringValue() != target)
         return nullptr;
-    return step->code() == 0x50 ? "++" : "--";
+    return step->code() == ActionCode::Increment ? "++" : "--";
 }
 
-void ActionScript::actionPushDuplicate(const Record &) {
+void ActionWalk::actionPushDuplicate(Record) {
     if (auto value = top())
         push(value);
 }
 
-void ActionScript::actionStackSwap(const Record &) {
+void ActionWalk::actionStackSwap(Record) {
     auto a = pop();
     auto b = pop();
     push(a);

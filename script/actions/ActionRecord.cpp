@@ -2,10 +2,11 @@
 
 #include "model/io/SWFMutableData.h"
 #include "platform/StringEncoding.h"
+#include "script/actions/NodeArena.h"
 
 #include <utility>
 
-ActionRecord::ActionRecord(int code, int offset, std::optional<SWFData> data)
+ActionRecord::ActionRecord(ActionCode code, int offset, std::optional<SWFData> data)
     : _actionCode(code), _offset(offset), _data(data ? std::move(*data) : SWFData()) {}
 
 void ActionRecord::setFormat(std::string format, std::vector<ScriptObjectPtr> objects) {
@@ -30,13 +31,13 @@ ScriptObjectPtr ActionRecord::objectAtIndex(size_t index) const {
 ScriptObjectPtr ActionRecord::objectValue() {
     if (_objects.size() == 1 && _objects[0])
         return _objects[0]->objectValue();
-    return shared_from_this();
+    return this;
 }
 
 Bytes ActionRecord::dataRepresentation() const {
     SWFMutableData out;
-    out.writeUI8(_actionCode);
-    if (_actionCode >= 0x80) {
+    out.writeUI8(static_cast<int>(_actionCode));
+    if (hasPayload(_actionCode)) {
         out.writeUI16(static_cast<int>(_data.length()));
         out.appendBytes(_data.view());
     }
@@ -51,15 +52,13 @@ std::string ActionRecord::render() {
 
 namespace {
 
-std::string replacePercents(std::string_view segment) {
-    std::string out;
-    out.reserve(segment.size());
+// Appends the segment with each "%%" as one percent sign.
+void appendPercents(std::string &out, std::string_view segment) {
     for (size_t i = 0; i < segment.size(); ++i) {
         out += segment[i];
         if (segment[i] == '%' && i + 1 < segment.size() && segment[i + 1] == '%')
             ++i;
     }
-    return out;
 }
 
 size_t countPlaceholders(const std::string &format) {
@@ -91,13 +90,15 @@ std::string renderTemplate(const std::string &format, std::vector<ScriptObjectPt
             start = format.size();
         std::string_view segment(format.data() + start, end - start);
         const size_t at = segment.find("%@");
-        const std::string text = objects[i] ? objects[i]->stringValue() : "UNDEFINED";
         if (at == std::string_view::npos) {
-            out += replacePercents(segment);
+            appendPercents(out, segment);
         } else {
-            out += replacePercents(segment.substr(0, at));
-            out += text;
-            out += replacePercents(segment.substr(at + 2));
+            appendPercents(out, segment.substr(0, at));
+            if (objects[i])
+                out += objects[i]->stringValue();
+            else
+                out += "UNDEFINED";
+            appendPercents(out, segment.substr(at + 2));
         }
         if (out.size() > ScriptObject::maximumTextLength)
             break;
@@ -129,7 +130,7 @@ const char *negatedOperator(const std::string &op) {
 ActionRecord *comparisonOperand(const std::vector<ScriptObjectPtr> &objects) {
     if (objects.empty())
         return nullptr;
-    auto *record = ActionRecord::cast(objects[0].get());
+    auto *record = ActionRecord::cast(objects[0]);
     if (record && record->format() && negatedOperator(record->operatorText()))
         return record;
     return nullptr;
@@ -173,7 +174,7 @@ std::string readUTF8String(SWFData &data) {
 
 } // namespace
 
-ActionDefineFunction2::ActionDefineFunction2(int code, int offset, std::optional<SWFData> data)
+ActionDefineFunction2::ActionDefineFunction2(ActionCode code, int offset, std::optional<SWFData> data)
     : ActionRecord(code, offset, std::move(data)) {
     SWFData &payload = this->data();
     payload.setPosition(0);
@@ -188,31 +189,31 @@ ActionDefineFunction2::ActionDefineFunction2(int code, int offset, std::optional
     _codeSize = payload.readUI16();
 }
 
-std::shared_ptr<ActionRecord> makeActionRecord(int code, int offset, std::optional<SWFData> data) {
+ActionRecord *makeActionRecord(NodeArena &arena, ActionCode code, int offset, std::optional<SWFData> data) {
     switch (code) {
-    case 0x12:
-        return std::make_shared<ActionNot>(code, offset, std::move(data));
-    case 0x96:
-        return std::make_shared<ActionPush>(code, offset, std::move(data));
-    case 0x83:
-        return std::make_shared<ActionGetURL>(code, offset, std::move(data));
-    case 0x9A:
-        return std::make_shared<ActionGetURL2>(code, offset, std::move(data));
-    case 0x9B:
-        return std::make_shared<ActionDefineFunction>(code, offset, std::move(data));
-    case 0x8E:
-        return std::make_shared<ActionDefineFunction2>(code, offset, std::move(data));
-    case 0x8F:
-        return std::make_shared<ActionTry>(code, offset, std::move(data));
-    case 0x9D:
-        return std::make_shared<ActionIf>(code, offset, std::move(data));
-    case 0x99:
-        return std::make_shared<ActionJump>(code, offset, std::move(data));
-    case 0x8A:
-        return std::make_shared<ActionWaitForFrame>(code, offset, std::move(data));
-    case 0x8D:
-        return std::make_shared<ActionWaitForFrame2>(code, offset, std::move(data));
+    case ActionCode::Not:
+        return arena.make<ActionNot>(code, offset, std::move(data));
+    case ActionCode::Push:
+        return arena.make<ActionPush>(code, offset, std::move(data));
+    case ActionCode::GetURL:
+        return arena.make<ActionGetURL>(code, offset, std::move(data));
+    case ActionCode::GetURL2:
+        return arena.make<ActionGetURL2>(code, offset, std::move(data));
+    case ActionCode::DefineFunction:
+        return arena.make<ActionDefineFunction>(code, offset, std::move(data));
+    case ActionCode::DefineFunction2:
+        return arena.make<ActionDefineFunction2>(code, offset, std::move(data));
+    case ActionCode::Try:
+        return arena.make<ActionTry>(code, offset, std::move(data));
+    case ActionCode::If:
+        return arena.make<ActionIf>(code, offset, std::move(data));
+    case ActionCode::Jump:
+        return arena.make<ActionJump>(code, offset, std::move(data));
+    case ActionCode::WaitForFrame:
+        return arena.make<ActionWaitForFrame>(code, offset, std::move(data));
+    case ActionCode::WaitForFrame2:
+        return arena.make<ActionWaitForFrame2>(code, offset, std::move(data));
     default:
-        return std::make_shared<ActionRecord>(code, offset, std::move(data));
+        return arena.make<ActionRecord>(code, offset, std::move(data));
     }
 }

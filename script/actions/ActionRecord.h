@@ -2,6 +2,7 @@
 
 #include "model/io/SWFData.h"
 #include "platform/Bytes.h"
+#include "script/actions/ActionCode.h"
 #include "script/actions/ScriptObject.h"
 
 #include <memory>
@@ -19,9 +20,9 @@ public:
     static ActionRecord *cast(ScriptObject *object) {
         return object && object->kind() == Kind::Record ? static_cast<ActionRecord *>(object) : nullptr;
     }
-    ActionRecord(int code, int offset, std::optional<SWFData> data);
+    ActionRecord(ActionCode code, int offset, std::optional<SWFData> data);
 
-    [[nodiscard]] int code() const { return _actionCode; }
+    [[nodiscard]] ActionCode code() const { return _actionCode; }
     [[nodiscard]] unsigned length() const { return _length; }
     void setLength(unsigned length) { _length = length; }
     [[nodiscard]] int offset() const { return _offset; }
@@ -67,7 +68,7 @@ protected:
     std::string render() override;
 
 private:
-    int _actionCode;
+    ActionCode _actionCode;
     unsigned _length = 0;
     int _offset;
     int _label = -1;
@@ -126,14 +127,14 @@ public:
 class ActionGetURL : public ActionRecord {
 public:
     using ActionRecord::ActionRecord;
-    [[nodiscard]] const ScriptObjectPtr &URL() const { return _URL; }
-    void setURL(ScriptObjectPtr url) { _URL = std::move(url); }
-    [[nodiscard]] const ScriptObjectPtr &target() const { return _target; }
-    void setTarget(ScriptObjectPtr target) { _target = std::move(target); }
+    [[nodiscard]] ScriptObjectPtr URL() const { return _URL; }
+    void setURL(ScriptObjectPtr url) { _URL = url; }
+    [[nodiscard]] ScriptObjectPtr target() const { return _target; }
+    void setTarget(ScriptObjectPtr target) { _target = target; }
 
 private:
-    ScriptObjectPtr _URL;
-    ScriptObjectPtr _target;
+    ScriptObjectPtr _URL = nullptr;
+    ScriptObjectPtr _target = nullptr;
 };
 
 class ActionGetURL2 : public ActionRecord {
@@ -189,7 +190,7 @@ private:
 // Reads its header from the payload when made; names are UTF-8 whatever the movie version.
 class ActionDefineFunction2 : public ActionRecord {
 public:
-    ActionDefineFunction2(int code, int offset, std::optional<SWFData> data);
+    ActionDefineFunction2(ActionCode code, int offset, std::optional<SWFData> data);
     [[nodiscard]] const std::string &functionName() const { return _functionName; }
     [[nodiscard]] int paramCount() const { return _paramCount; }
     [[nodiscard]] int registerCount() const { return _registerCount; }
@@ -223,7 +224,8 @@ private:
 };
 
 // "++" or "--" when the value is an Increment or Decrement of the target's own value, else none.
-const char *stepOperator(const ScriptObjectPtr &value, const std::string &target);
+const char *stepOperator(ScriptObjectPtr value, const std::string &target);
 
-// Makes the record of the opcode's class.
-std::shared_ptr<ActionRecord> makeActionRecord(int code, int offset, std::optional<SWFData> data);
+class NodeArena;
+// Makes the record of the opcode's class in the arena.
+ActionRecord *makeActionRecord(NodeArena &arena, ActionCode code, int offset, std::optional<SWFData> data);

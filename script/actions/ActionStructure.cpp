@@ -1,7 +1,6 @@
-// Structuring: jumps and their targets become if, else, ternaries, and/or chains, loops and switch while the
-// walk goes on; block ends close function, try, with and frame-loaded bodies.
+#include "script/actions/ActionStructure.h"
 #include "script/actions/ActionRecord.h"
-#include "script/actions/ActionScript.h"
+#include "script/actions/ActionWalk.h"
 #include "script/actions/Block.h"
 #include "script/actions/Label.h"
 #include "script/actions/PushObject.h"
@@ -14,31 +13,27 @@
 
 namespace {
 
-ScriptObjectPtr closingBrace() {
-    return PushObject::pushObjectWithObject("}", PushObject::ClosingBrace);
-}
-ScriptObjectPtr text(const std::string &value) {
-    return PushObject::pushObjectWithObject(value, PushObject::RawText);
-}
+constexpr const char *structuringStopped =
+    "// Structuring stops here: this list has too many jumps, which stay as they are from here on.";
 
-ControlFlowAction *asBranch(const ScriptObjectPtr &object) {
-    return dynamic_cast<ControlFlowAction *>(ActionRecord::cast(object.get()));
+ControlFlowAction *asBranch(ScriptObjectPtr object) {
+    return dynamic_cast<ControlFlowAction *>(ActionRecord::cast(object));
 }
-ActionIf *asIf(const ScriptObjectPtr &object) {
-    return dynamic_cast<ActionIf *>(ActionRecord::cast(object.get()));
+ActionIf *asIf(ScriptObjectPtr object) {
+    return dynamic_cast<ActionIf *>(ActionRecord::cast(object));
 }
-ActionJump *asJump(const ScriptObjectPtr &object) {
-    return dynamic_cast<ActionJump *>(ActionRecord::cast(object.get()));
+ActionJump *asJump(ScriptObjectPtr object) {
+    return dynamic_cast<ActionJump *>(ActionRecord::cast(object));
 }
-Label *asLabel(const ScriptObjectPtr &object) {
-    return Label::cast(object.get());
+Label *asLabel(ScriptObjectPtr object) {
+    return Label::cast(object);
 }
-ActionRecord *asRecord(const ScriptObjectPtr &object) {
-    return ActionRecord::cast(object.get());
+ActionRecord *asRecord(ScriptObjectPtr object) {
+    return ActionRecord::cast(object);
 }
 
 // The number a control object pairs by: its target for a branch, its own for a label.
-int keyOf(const ScriptObjectPtr &object) {
+int keyOf(ScriptObjectPtr object) {
     if (auto *branch = asBranch(object))
         return branch->jumpLabel();
     if (auto *label = asLabel(object))
@@ -46,7 +41,7 @@ int keyOf(const ScriptObjectPtr &object) {
     return 0;
 }
 
-int depthOf(const ScriptObjectPtr &object) {
+int depthOf(ScriptObjectPtr object) {
     if (auto *record = asRecord(object))
         return record->stackCount();
     if (auto *label = asLabel(object))
@@ -54,50 +49,26 @@ int depthOf(const ScriptObjectPtr &object) {
     return 0;
 }
 
-ScriptObjectPtr operand(const ScriptObjectPtr &object, size_t index) {
+ScriptObjectPtr operand(ScriptObjectPtr object, size_t index) {
     auto *record = asRecord(object);
     return record ? record->objectAtIndex(index) : nullptr;
 }
 
-void setTemplate(const ScriptObjectPtr &object, const std::string &format, std::vector<ScriptObjectPtr> objects = {}) {
+void setTemplate(ScriptObjectPtr object, const std::string &format, std::vector<ScriptObjectPtr> objects = {}) {
     if (auto *record = asRecord(object))
         record->setFormat(format, std::move(objects));
     else if (auto *label = asLabel(object))
         label->setFormat(format, std::move(objects));
 }
 
-bool isBooleanFalse(const ScriptObjectPtr &object) {
-    auto *value = PushObject::cast(object.get());
+bool isBooleanFalse(ScriptObjectPtr object) {
+    auto *value = PushObject::cast(object);
     return value && value->type() == PushObject::Boolean && value->stringValue() == "false";
 }
 
 } // namespace
 
-// MARK: Statement and control lists
-
-const std::vector<ScriptObjectPtr> &ActionScript::statements() const {
-    return _blocks.empty() ? _writer : _blocks.back()->objects();
-}
-
-void ActionScript::removeStatement(const ScriptObjectPtr &object) {
-    if (!_blocks.empty()) {
-        auto &block = *_blocks.back();
-        const auto &list = block.objects();
-        for (size_t i = list.size(); i-- > 0;)
-            if (list[i] == object) {
-                block.removeObjectAtIndex(i);
-                return;
-            }
-        return;
-    }
-    for (size_t i = _writer.size(); i-- > 0;)
-        if (_writer[i] == object) {
-            _writer.erase(_writer.begin() + static_cast<std::ptrdiff_t>(i));
-            return;
-        }
-}
-
-void ActionScript::removeControl(const ScriptObjectPtr &object) {
+void ActionStructure::removeControl(ScriptObjectPtr object) {
     for (size_t i = _controls.size(); i-- > 0;)
         if (_controls[i] == object) {
             _controls.erase(_controls.begin() + static_cast<std::ptrdiff_t>(i));
@@ -105,74 +76,44 @@ void ActionScript::removeControl(const ScriptObjectPtr &object) {
         }
 }
 
-void ActionScript::commonEnding(const std::vector<ScriptObjectPtr> &run) {
+void ActionStructure::commonEnding(const std::vector<ScriptObjectPtr> &run) {
     for (const auto &object : run)
         removeControl(object);
 }
 
-int ActionScript::codeBefore(const ScriptObjectPtr &record, int distance) const {
+std::optional<ActionCode> ActionStructure::codeBefore(ScriptObjectPtr record, int distance) const {
     auto *action = asRecord(record);
-    return action ? codeWithOffset(-distance, action->position()) : -1;
+    return action ? _walk.codeWithOffset(-distance, action->position()) : std::nullopt;
 }
 
 // The condition an if or while stands for: the If branches past the body when its value is true, so the
 // body runs when it is false. A Not before the If already holds the source condition.
-ScriptObjectPtr ActionScript::sourceCondition(const ScriptObjectPtr &ifRecord) {
+ScriptObjectPtr ActionStructure::sourceCondition(ScriptObjectPtr ifRecord) {
     auto condition = operand(ifRecord, 0);
-    if (codeBefore(ifRecord) == 0x12)
+    if (codeBefore(ifRecord) == ActionCode::Not)
         return condition;
     if (isBooleanFalse(condition))
-        return text("true");
-    auto negation = std::make_shared<ActionNot>(0x12, -1, std::nullopt);
+        return _walk.text("true");
+    auto *negation = _walk._arena.make<ActionNot>(ActionCode::Not, -1, std::nullopt);
     negation->setFormat("%@", {condition});
     return negation;
 }
 
 // The condition of a loop-closing If that jumps back while it holds.
-ScriptObjectPtr ActionScript::loopCondition(const ScriptObjectPtr &ifRecord) {
+ScriptObjectPtr ActionStructure::loopCondition(ScriptObjectPtr ifRecord) {
     auto condition = operand(ifRecord, 0);
     auto *action = asRecord(ifRecord);
-    if (action && codeBefore(ifRecord) == 0x12) {
-        auto &notRecord = _actions[static_cast<size_t>(action->position() - 1)];
+    if (action && codeBefore(ifRecord) == ActionCode::Not) {
+        auto *notRecord = _walk._actions[static_cast<size_t>(action->position() - 1)];
         notRecord->setFormat("%@", {condition});
         return notRecord;
     }
     return condition;
 }
 
-// MARK: Entering the control list
-
-void ActionScript::actionIf(const Record &record) {
-    auto condition = pop();
-    record->setStackCount(stackCount());
-    const int before = codeAfter(-1);
-    if (before == 0x4C) {
-        record->setFormat(PUSHDUPLICATE == 0 ? "%@ || " : "(%@ || ", {condition});
-        record->setOperator("||", PrecedenceOr);
-        ++PUSHDUPLICATE;
-    } else if (before == 0x12 && codeAfter(-2) == 0x4C) {
-        record->setFormat(PUSHDUPLICATE == 0 ? "%@ && " : "(%@ && ", {condition});
-        record->setOperator("&&", PrecedenceAnd);
-        ++PUSHDUPLICATE;
-    } else {
-        record->setFormat("", {condition});
-    }
-    controlFlow(record, -1);
-}
-
-void ActionScript::actionJump(const Record &record) {
-    record->setStackCount(stackCount());
-    controlFlow(record, -1);
-}
-
-void ActionScript::label(const Record &record) {
-    for (int i = 0; i < record->labelCount(); ++i)
-        controlFlow(std::make_shared<Label>(record->label(), record->position(), stackCount()), -1);
-}
-
 // MARK: Matching
 
-std::vector<ScriptObjectPtr> ActionScript::matchFromIndex(int index) {
+std::vector<ScriptObjectPtr> ActionStructure::matchFromIndex(int index) {
     if (index <= 0 || index >= static_cast<int>(_controls.size()))
         return {};
     // Open objects of one kind and number are interchangeable, so counts stand for the open list.
@@ -205,7 +146,22 @@ std::vector<ScriptObjectPtr> ActionScript::matchFromIndex(int index) {
     return {};
 }
 
-int ActionScript::sweep() {
+void ActionStructure::reset() {
+    _controls.clear();
+    _scriptLimits = 0;
+    _workBudget = 4'000'000;
+    _structuringStopped = false;
+}
+
+bool ActionStructure::outOfBudget() {
+    if (!_structuringStopped) {
+        _structuringStopped = true;
+        _walk.add(_walk.text(structuringStopped));
+    }
+    return true;
+}
+
+int ActionStructure::sweep() {
     const int n = static_cast<int>(_controls.size());
     for (int index = n - 2; index >= 1; --index)
         if (controlFlow(nullptr, index) != -1)
@@ -214,22 +170,27 @@ int ActionScript::sweep() {
     return 1;
 }
 
-int ActionScript::controlFlow(ScriptObjectPtr object, int index) {
+int ActionStructure::controlFlow(ScriptObjectPtr object, int index) {
     const bool brought = object != nullptr;
     if (brought) {
         _scriptLimits = 0;
-        add(object);
+        _walk.add(object);
         _controls.push_back(object);
     } else {
         ++_scriptLimits;
     }
-    // Past the budget the remaining jumps stay unmatched, and the rest of the script still prints.
-    if (--_workBudget < 0 || _controls.size() < 2)
+    // Past the budget the remaining jumps stay unmatched, and the rest of the script still prints, after a
+    // line that says so.
+    if (--_workBudget < 0 && outOfBudget())
+        return -1;
+    if (_controls.size() < 2)
         return -1;
     const bool explicitIndex = index != -1;
     if (!explicitIndex)
         index = static_cast<int>(_controls.size()) - 1;
     auto run = matchFromIndex(index);
+    if (_workBudget < 0 && outOfBudget())
+        return -1;
     if (run.empty())
         return -1;
     if (explicitIndex && run.size() > 4)
@@ -237,7 +198,7 @@ int ActionScript::controlFlow(ScriptObjectPtr object, int index) {
     if (_scriptLimits > 1000) {
         for (const auto &member : run) {
             removeControl(member);
-            removeStatement(member);
+            _walk.removeStatement(member);
         }
         return 1;
     }
@@ -252,18 +213,18 @@ int ActionScript::controlFlow(ScriptObjectPtr object, int index) {
 
 // MARK: Runs that begin with an If
 
-int ActionScript::ifRules(const std::vector<ScriptObjectPtr> &run, bool brought) {
+int ActionStructure::ifRules(const std::vector<ScriptObjectPtr> &run, bool brought) {
     const auto &first = run[0];
     auto *r0 = asIf(first);
     auto condition = operand(first, 0);
     if (run.size() == 2) {
-        if (PUSHDUPLICATE > 0) {
-            auto right = pop();
-            r0->appendFormat(PUSHDUPLICATE >= 2 ? "%@)" : "%@", {right});
-            push(first);
-            --PUSHDUPLICATE;
-            removeStatement(first);
-            removeStatement(run[1]);
+        if (_walk.PUSHDUPLICATE > 0) {
+            auto right = _walk.pop();
+            r0->appendFormat(_walk.PUSHDUPLICATE >= 2 ? "%@)" : "%@", {right});
+            _walk.push(first);
+            --_walk.PUSHDUPLICATE;
+            _walk.removeStatement(first);
+            _walk.removeStatement(run[1]);
         } else {
             r0->setFormat("if (%@) {", {sourceCondition(first)});
             setTemplate(run[1], "}");
@@ -274,21 +235,21 @@ int ActionScript::ifRules(const std::vector<ScriptObjectPtr> &run, bool brought)
     if (run.size() == 4) {
         if (asJump(run[1]) && asLabel(run[2]) && asLabel(run[3])) {
             if (depthOf(run[3]) - depthOf(first) == 2) {
-                auto whenFalse = pop();
-                auto whenTrue = pop();
-                if (codeBefore(first) == 0x12)
+                auto whenFalse = _walk.pop();
+                auto whenTrue = _walk.pop();
+                if (codeBefore(first) == ActionCode::Not)
                     r0->setFormat("(%@) ? %@ : %@", {condition, whenTrue, whenFalse});
                 else
                     r0->setFormat("(%@) ? %@ : %@", {condition, whenFalse, whenTrue});
                 r0->setOperator("?:", PrecedenceConditional);
-                push(first);
+                _walk.push(first);
                 for (const auto &member : run)
-                    removeStatement(member);
+                    _walk.removeStatement(member);
             } else {
                 r0->setFormat("if (%@) {", {sourceCondition(first)});
                 setTemplate(run[1], "} else {");
                 setTemplate(run[3], "}");
-                removeStatement(run[2]);
+                _walk.removeStatement(run[2]);
             }
             commonEnding(run);
             return 1;
@@ -304,19 +265,19 @@ int ActionScript::ifRules(const std::vector<ScriptObjectPtr> &run, bool brought)
         return 1;
     }
     auto *last = asLabel(run.back());
-    if (last && top() && top()->stringValue() == "NULL") {
+    if (last && _walk.top() && _walk.top()->stringValue() == "NULL") {
         for (size_t p = run.size() - 1; p-- > 1;) {
             if (auto *jump = asJump(run[p]); jump && jump->jumpLabel() == last->label()) {
-                removeStatement(run[p]);
+                _walk.removeStatement(run[p]);
                 removeControl(run[p]);
-                removeStatement(run.back());
+                _walk.removeStatement(run.back());
                 removeControl(run.back());
                 break;
             }
         }
     } else if (last && brought) {
         const int number = last->label();
-        auto held = pop();
+        auto held = _walk.pop();
         size_t limit = run.size() - 1;
         for (size_t p = run.size() - 1; p >= 1 && limit >= 1; --p) {
             auto *jump = asJump(run[p]);
@@ -334,35 +295,40 @@ int ActionScript::ifRules(const std::vector<ScriptObjectPtr> &run, bool brought)
             }
             if (auto *before = asBranch(run[p - 1]))
                 before->popStack();
-            jump->setFormat("return %@;", {pop()});
-            removeStatement(run[found]);
+            jump->setFormat("return %@;", {_walk.pop()});
+            _walk.removeStatement(run[found]);
             removeControl(run[p]);
             removeControl(run[found]);
             limit = found - 1;
         }
-        push(held);
+        _walk.push(held);
     }
     return sweep();
 }
 
-bool ActionScript::switchRule(const std::vector<ScriptObjectPtr> &run) {
+bool ActionStructure::switchRule(const std::vector<ScriptObjectPtr> &run) {
     const auto &first = run[0];
     auto *subjectTest = asRecord(operand(first, 0));
-    // A plain "if (a === b)" tests with a Not before the If; a switch branches on the equality itself.
-    if (_version < 6 || !subjectTest || subjectTest->code() != 0x66 || codeBefore(first) == 0x12)
+    // A plain "if (a === b)" tests with a Not before the If, and an or chain duplicates the equality before
+    // its If; a switch branches on the equality itself.
+    if (_walk._version < 6 || !subjectTest || subjectTest->code() != ActionCode::StrictEquals ||
+        codeBefore(first) == ActionCode::Not || codeBefore(first) == ActionCode::PushDuplicate)
         return false;
     size_t k = 0;
     while (k < run.size() && asIf(run[k])) {
         auto test = operand(run[k], 0);
         const int target = keyOf(run[k]);
         auto value = operand(test, 1);
-        if (auto *inner = asRecord(value); inner && inner->code() == 0x49)
+        if (auto *inner = asRecord(value); inner && inner->code() == ActionCode::Equals2)
             value = inner->objectAtIndex(1);
+        // Cases that share their code share its label: each takes one label object of its own, in order.
         for (size_t m = k; m < run.size(); ++m)
-            if (auto *label = asLabel(run[m]); label && label->label() == target)
-                label->setFormat("case %@ :", {value ? value : text("EMPTY")});
+            if (auto *label = asLabel(run[m]); label && label->label() == target && !label->format()) {
+                label->setFormat("case %@ :", {value ? value : _walk.text("EMPTY")});
+                break;
+            }
         if (k > 0)
-            removeStatement(run[k]);
+            _walk.removeStatement(run[k]);
         ++k;
     }
     if (k < run.size() && asJump(run[k])) {
@@ -372,7 +338,7 @@ bool ActionScript::switchRule(const std::vector<ScriptObjectPtr> &run) {
                 label->setFormat("default :");
                 break;
             }
-        removeStatement(run[k]);
+        _walk.removeStatement(run[k]);
     }
     for (size_t m = k + 1; m < run.size(); ++m) {
         auto *jump = asJump(run[m]);
@@ -382,37 +348,37 @@ bool ActionScript::switchRule(const std::vector<ScriptObjectPtr> &run) {
         for (size_t n = m; n < run.size(); ++n)
             if (auto *label = asLabel(run[n]); label && !label->format() && label->label() == jump->jumpLabel()) {
                 label->setFormat("XXX");
-                removeStatement(run[n]);
+                _walk.removeStatement(run[n]);
                 break;
             }
     }
     auto subject = subjectTest->objectAtIndex(0);
-    if (auto *type = asRecord(subject); type && type->code() == 0x44)
+    if (auto *type = asRecord(subject); type && type->code() == ActionCode::TypeOf)
         subject = type->objectAtIndex(0);
-    asIf(first)->setFormat("switch (%@) {", {subject ? subject : text("EMPTY")});
-    add(closingBrace());
+    asIf(first)->setFormat("switch (%@) {", {subject ? subject : _walk.text("EMPTY")});
+    _walk.add(_walk.closingBrace());
     commonEnding(run);
     return true;
 }
 
 // MARK: Runs that begin with a Jump
 
-int ActionScript::jumpRules(const std::vector<ScriptObjectPtr> &run) {
+int ActionStructure::jumpRules(const std::vector<ScriptObjectPtr> &run) {
     auto *jump = asJump(run[0]);
     if (run.size() == 2 && asLabel(run[1])) {
-        auto *tryRecord = _blocks.empty() ? nullptr : dynamic_cast<ActionTry *>(_blocks.back()->action().get());
+        auto *tryRecord = _walk._blocks.empty() ? nullptr : dynamic_cast<ActionTry *>(_walk._blocks.back()->action());
         if (tryRecord) {
-            jump->setFormat("} catch (%@) {", {text(tryRecord->error())});
-            removeStatement(run[1]);
+            jump->setFormat("} catch (%@) {", {_walk.text(tryRecord->error())});
+            _walk.removeStatement(run[1]);
             commonEnding(run);
             return 1;
         }
         if (depthOf(run[1]) - depthOf(run[0]) != 1)
             return -1;
-        if (top() && top()->stringValue() == "undefined")
-            pop();
-        removeStatement(run[0]);
-        removeStatement(run[1]);
+        if (_walk.top() && _walk.top()->stringValue() == "undefined")
+            _walk.pop();
+        _walk.removeStatement(run[0]);
+        _walk.removeStatement(run[1]);
         commonEnding(run);
         return 1;
     }
@@ -420,8 +386,8 @@ int ActionScript::jumpRules(const std::vector<ScriptObjectPtr> &run) {
     if (run.size() == 4 && asLabel(run[1]) && asLabel(run[2]) && asIf(run[3]) && keyOf(run[0]) == keyOf(run[2]) &&
         keyOf(run[3]) == keyOf(run[1])) {
         jump->setFormat("while (%@) {", {loopCondition(run[3])});
-        removeStatement(run[1]);
-        removeStatement(run[2]);
+        _walk.removeStatement(run[1]);
+        _walk.removeStatement(run[2]);
         setTemplate(run[3], "}");
         commonEnding(run);
         return 1;
@@ -433,9 +399,9 @@ int ActionScript::jumpRules(const std::vector<ScriptObjectPtr> &run) {
     return 1;
 }
 
-int ActionScript::forLoopEnteredAtTest(const std::vector<ScriptObjectPtr> &run) {
-    const auto &list = statements();
-    auto positionOf = [&](const ScriptObjectPtr &object) -> std::ptrdiff_t {
+int ActionStructure::forLoopEnteredAtTest(const std::vector<ScriptObjectPtr> &run) {
+    const auto &list = _walk.statements();
+    auto positionOf = [&](ScriptObjectPtr object) -> std::ptrdiff_t {
         auto found = std::find(list.begin(), list.end(), object);
         return found == list.end() ? -1 : found - list.begin();
     };
@@ -460,23 +426,23 @@ int ActionScript::forLoopEnteredAtTest(const std::vector<ScriptObjectPtr> &run) 
             condition->stringValue().find(*name) != std::string::npos)
             init = before;
     }
-    auto stepHead = text(stepText.substr(0, stepText.size() - 1));
+    auto stepHead = _walk.text(stepText.substr(0, stepText.size() - 1));
     if (init)
         asIf(run[3])->setFormat("for (%@ %@; %@) {", {init, condition, stepHead});
     else
         asIf(run[3])->setFormat("for (; %@; %@) {", {condition, stepHead});
     setTemplate(run[4], "}");
     if (init)
-        removeStatement(init);
+        _walk.removeStatement(init);
     for (const auto &object : {run[0], run[1], step, run[2], run[5]})
-        removeStatement(object);
+        _walk.removeStatement(object);
     commonEnding(run);
     return 1;
 }
 
 // MARK: Runs that begin with a Label: loops
 
-std::optional<std::string> ActionScript::leftSideArgument(const ScriptObjectPtr &object) {
+std::optional<std::string> ActionStructure::leftSideArgument(ScriptObjectPtr object) {
     if (!object)
         return std::nullopt;
     const std::string t = object->stringValue();
@@ -488,16 +454,16 @@ std::optional<std::string> ActionScript::leftSideArgument(const ScriptObjectPtr 
     return t.substr(0, equals - 1);
 }
 
-int ActionScript::loopRules(const std::vector<ScriptObjectPtr> &run) {
+int ActionStructure::loopRules(const std::vector<ScriptObjectPtr> &run) {
     const auto &head = run[0];
     if (run.size() == 2 && asIf(run[1])) {
         auto condition = operand(run[1], 0);
         auto right = operand(condition, 1);
-        auto *null = PushObject::cast(right.get());
+        auto *null = PushObject::cast(right);
         if (null && null->type() == PushObject::Null) {
-            push(operand(condition, 0) ? operand(condition, 0) : text("EMPTY"));
-            removeStatement(head);
-            removeStatement(run[1]);
+            _walk.push(operand(condition, 0) ? operand(condition, 0) : _walk.text("EMPTY"));
+            _walk.removeStatement(head);
+            _walk.removeStatement(run[1]);
         } else {
             setTemplate(head, "do {");
             asIf(run[1])->setFormat("} while (%@);", {loopCondition(run[1])});
@@ -510,19 +476,19 @@ int ActionScript::loopRules(const std::vector<ScriptObjectPtr> &run) {
             auto *x = asIf(run[1]);
             auto condition = operand(run[1], 0);
             const int headIndex = asLabel(head)->index();
-            const int before = codeWithOffset(-1, headIndex);
-            if (before == 0x46 || before == 0x55) {
-                auto variable = pop();
+            const auto before = _walk.codeWithOffset(-1, headIndex);
+            if (before == ActionCode::Enumerate || before == ActionCode::Enumerate2) {
+                auto variable = _walk.pop();
                 auto object = operand(condition, 0);
                 x->setFormat("for (%@ in %@) {", {variable, object ? object : condition});
                 setTemplate(run[3], "}");
-                removeStatement(head);
-                removeStatement(run[2]);
+                _walk.removeStatement(head);
+                _walk.removeStatement(run[2]);
                 commonEnding(run);
                 return 1;
             }
-            const auto &list = statements();
-            auto positionOf = [&](const ScriptObjectPtr &object) -> std::ptrdiff_t {
+            const auto &list = _walk.statements();
+            auto positionOf = [&](ScriptObjectPtr object) -> std::ptrdiff_t {
                 auto found = std::find(list.begin(), list.end(), object);
                 return found == list.end() ? -1 : found - list.begin();
             };
@@ -540,20 +506,21 @@ int ActionScript::loopRules(const std::vector<ScriptObjectPtr> &run) {
                     conditionText.find(*name) != std::string::npos &&
                     stepText.find_first_of("+-") != std::string::npos && stepText.find(*name) != std::string::npos &&
                     !stepText.empty() && init != step) {
-                    x->setFormat("for (%@ %@; %@) {", {init, source, text(stepText.substr(0, stepText.size() - 1))});
+                    x->setFormat("for (%@ %@; %@) {",
+                                 {init, source, _walk.text(stepText.substr(0, stepText.size() - 1))});
                     setTemplate(run[2], "}");
-                    removeStatement(init);
-                    removeStatement(step);
-                    removeStatement(head);
-                    removeStatement(run[3]);
+                    _walk.removeStatement(init);
+                    _walk.removeStatement(step);
+                    _walk.removeStatement(head);
+                    _walk.removeStatement(run[3]);
                     commonEnding(run);
                     return 1;
                 }
             }
             x->setFormat("while (%@) {", {sourceCondition(run[1])});
             setTemplate(run[3], "}");
-            removeStatement(head);
-            removeStatement(run[2]);
+            _walk.removeStatement(head);
+            _walk.removeStatement(run[2]);
             commonEnding(run);
             return 1;
         }
@@ -561,7 +528,7 @@ int ActionScript::loopRules(const std::vector<ScriptObjectPtr> &run) {
             setTemplate(head, "do {");
             asJump(run[1])->setFormat("break;");
             asIf(run[2])->setFormat("} while (%@);", {loopCondition(run[2])});
-            removeStatement(run[3]);
+            _walk.removeStatement(run[3]);
             commonEnding(run);
             return 1;
         }
@@ -569,7 +536,7 @@ int ActionScript::loopRules(const std::vector<ScriptObjectPtr> &run) {
             setTemplate(head, "do {");
             asJump(run[1])->setFormat("continue;");
             asIf(run[3])->setFormat("} while (%@);", {loopCondition(run[3])});
-            removeStatement(run[2]);
+            _walk.removeStatement(run[2]);
             commonEnding(run);
             return 1;
         }
@@ -583,7 +550,7 @@ int ActionScript::loopRules(const std::vector<ScriptObjectPtr> &run) {
             for (size_t s = 1; s < run.size(); ++s)
                 if (auto *label = asLabel(run[s]); label && label->label() == jump->jumpLabel()) {
                     jump->setFormat(s < j || s == j + 1 ? "continue;" : "break;");
-                    removeStatement(run[s]);
+                    _walk.removeStatement(run[s]);
                     auto jumpObject = run[j];
                     auto labelObject = run[s];
                     removeControl(jumpObject);
@@ -595,78 +562,4 @@ int ActionScript::loopRules(const std::vector<ScriptObjectPtr> &run) {
         return sweep();
     }
     return -1;
-}
-
-// MARK: Block ends
-
-void ActionScript::endBlock(ActionRecord *opener) {
-    auto open = std::find(_open.begin(), _open.end(), opener);
-    if (open == _open.end())
-        return;
-    const bool isBody = opener->code() == 0x9B || opener->code() == 0x8E || opener->code() == 0x8F;
-    if (!isBody) {
-        // A with or frame-loaded body; anything opened inside it and still open closes with it.
-        while (!_open.empty() && _open.back() != opener)
-            closeBlock();
-        _open.pop_back();
-        add(closingBrace());
-        return;
-    }
-    while (!_open.empty() && _open.back() != opener)
-        closeBlock();
-    auto *tryRecord = dynamic_cast<ActionTry *>(opener);
-    if (tryRecord && tryRecord->block() == 0) {
-        tryRecord->setBlock(tryRecord->flags() & 2 ? 1 : 2);
-        return;
-    }
-    if (tryRecord && tryRecord->block() == 1) {
-        auto finally = PushObject::pushObjectWithObject(std::string("} finally {"), PushObject::String);
-        finally->destring();
-        add(finally);
-        tryRecord->setBlock(2);
-        return;
-    }
-    closeBlock();
-}
-
-// Closes the innermost open header or body.
-void ActionScript::closeBlock() {
-    if (_open.empty())
-        return;
-    ActionRecord *opener = _open.back();
-    _open.pop_back();
-    if (_blocks.empty() || _blocks.back()->action().get() != opener) {
-        add(closingBrace());
-        return;
-    }
-    auto block = _blocks.back();
-    while (stackCount() > opener->stackCount()) {
-        auto value = pop();
-        if (auto *call = asRecord(value); call && (call->code() == 0x3D || call->code() == 0x52))
-            add(value);
-    }
-    const bool isFunction = opener->code() == 0x9B || opener->code() == 0x8E;
-    if (isFunction && block->count() <= 1)
-        opener->appendFormat("}");
-    else
-        add(closingBrace());
-    _blocks.pop_back();
-    // Only an anonymous function leaves a value on the machine's stack; a named one defines and pushes nothing.
-    if (isFunction) {
-        const auto name = opener->objectAtIndex(0);
-        if (name && name->stringValue().empty()) {
-            push(block);
-            return;
-        }
-    }
-    for (const auto &statement : block->objects())
-        add(statement);
-}
-
-// Nothing stays open at the end of an action list, so no statement is hidden in an unclosed body.
-void ActionScript::closeEverything() {
-    while (!_open.empty())
-        closeBlock();
-    while (SETTARGET > 0)
-        closeTellTarget();
 }

@@ -1,31 +1,24 @@
 // Translators of the timeline and clip opcodes: frame navigation, URLs, tellTarget, properties, dragging.
 #include "script/actions/ActionRecord.h"
-#include "script/actions/ActionScript.h"
+#include "script/actions/ActionWalk.h"
 #include "script/actions/PushObject.h"
 
 namespace {
 
-ScriptObjectPtr text(const std::string &value) {
-    return PushObject::pushObjectWithObject(value, PushObject::RawText);
-}
-ScriptObjectPtr stringValue(const std::string &value) {
-    return PushObject::pushObjectWithObject(value, PushObject::String);
-}
-
-std::optional<double> numberOf(const ScriptObjectPtr &object) {
-    auto *value = PushObject::cast(object ? object->objectValue().get() : nullptr);
+std::optional<double> numberOf(ScriptObjectPtr object) {
+    auto *value = PushObject::cast(object ? object->objectValue() : nullptr);
     return value ? value->number() : std::nullopt;
 }
 
-int integerOf(const ScriptObjectPtr &object) {
+int integerOf(ScriptObjectPtr object) {
     auto number = numberOf(object);
     if (!number || !(*number > -2147483648.0 && *number < 2147483648.0))
         return 0;
     return static_cast<int>(*number);
 }
 
-bool isExpressionWithBlank(const ScriptObjectPtr &object) {
-    return ActionRecord::cast(object.get()) && object->stringValue().find(' ') != std::string::npos;
+bool isExpressionWithBlank(ScriptObjectPtr object) {
+    return ActionRecord::cast(object) && object->stringValue().find(' ') != std::string::npos;
 }
 
 constexpr const char *propertyNames[] = {
@@ -37,85 +30,85 @@ constexpr const char *propertyNames[] = {
 
 } // namespace
 
-std::string ActionScript::getProperty(int index) {
+std::string ActionWalk::getProperty(int index) {
     if (index < 0 || index >= static_cast<int>(std::size(propertyNames)))
         return "";
     return propertyNames[index];
 }
 
-void ActionScript::actionNextFrame(const Record &record) {
+void ActionWalk::actionNextFrame(Record record) {
     record->setFormat("nextFrame();");
     add(record);
 }
 
-void ActionScript::actionPreviousFrame(const Record &record) {
+void ActionWalk::actionPreviousFrame(Record record) {
     record->setFormat("prevFrame();");
     add(record);
 }
 
-void ActionScript::actionToggleQuality(const Record &record) {
+void ActionWalk::actionToggleQuality(Record record) {
     record->setFormat("toggleHighQuality();");
     add(record);
 }
 
-void ActionScript::actionStopSounds(const Record &record) {
+void ActionWalk::actionStopSounds(Record record) {
     record->setFormat("stopAllSounds();");
     add(record);
 }
 
-void ActionScript::actionEndDrag(const Record &record) {
+void ActionWalk::actionEndDrag(Record record) {
     record->setFormat("stopDrag();");
     add(record);
 }
 
-void ActionScript::actionStop(const Record &record) {
+void ActionWalk::actionStop(Record record) {
     record->setFormat("stop();");
     add(record);
 }
 
-void ActionScript::actionCall(const Record &record) {
+void ActionWalk::actionCall(Record record) {
     record->setFormat("call(%@);", {pop()});
     add(record);
 }
 
-void ActionScript::actionTrace(const Record &record) {
+void ActionWalk::actionTrace(Record record) {
     record->setFormat("trace(%@);", {pop()});
     add(record);
 }
 
-void ActionScript::actionRemoveSprite(const Record &record) {
+void ActionWalk::actionRemoveSprite(Record record) {
     record->setFormat("removeMovieClip(%@);", {pop()});
     add(record);
 }
 
-void ActionScript::actionWaitForFrame2(const Record &record) {
+void ActionWalk::actionWaitForFrame2(Record record) {
     record->setFormat("ifFrameLoaded(%@) {", {pop()});
     add(record);
-    _open.push_back(record.get());
+    _open.push_back(record);
 }
 
-void ActionScript::actionRandomNumber(const Record &record) {
+void ActionWalk::actionRandomNumber(Record record) {
     auto operand = pop();
     operand->destring();
     record->setFormat("random(%@)", {operand});
     push(record);
 }
 
-void ActionScript::actionTargetPath(const Record &record) {
+void ActionWalk::actionTargetPath(Record record) {
     auto operand = pop();
     operand->destring();
     record->setFormat("targetPath(%@)", {operand});
     push(record);
 }
 
-void ActionScript::actionGetTime(const Record &record) {
+void ActionWalk::actionGetTime(Record record) {
     record->setFormat("getTimer()");
     push(record);
 }
 
-void ActionScript::actionGotoFrame(const Record &record) {
+void ActionWalk::actionGotoFrame(Record record) {
     auto frame = text(std::to_string(record->data().readUI16() + 1));
-    if (codeAfter(1) == 0x06) {
+    if (codeAfter(1) == ActionCode::Play) {
         setCurrentFrame(frame);
         return;
     }
@@ -123,9 +116,9 @@ void ActionScript::actionGotoFrame(const Record &record) {
     add(record);
 }
 
-void ActionScript::actionGotoLabel(const Record &record) {
-    auto frame = stringValue(readText(record->data()));
-    if (codeAfter(1) == 0x06) {
+void ActionWalk::actionGotoLabel(Record record) {
+    auto frame = quoted(readText(record->data()));
+    if (codeAfter(1) == ActionCode::Play) {
         setCurrentFrame(frame);
         return;
     }
@@ -133,7 +126,7 @@ void ActionScript::actionGotoLabel(const Record &record) {
     add(record);
 }
 
-void ActionScript::actionPlay(const Record &record) {
+void ActionWalk::actionPlay(Record record) {
     if (_currentFrame) {
         record->setFormat("gotoAndPlay(%@);", {_currentFrame});
         setCurrentFrame(nullptr);
@@ -143,18 +136,18 @@ void ActionScript::actionPlay(const Record &record) {
     add(record);
 }
 
-void ActionScript::actionGotoFrame2(const Record &record) {
+void ActionWalk::actionGotoFrame2(Record record) {
     const int flags = record->data().readUI8();
     record->setFormat(flags & 1 ? "gotoAndPlay(%@);" : "gotoAndStop(%@);", {pop()});
     add(record);
 }
 
-void ActionScript::actionGetURL(const Record &record) {
+void ActionWalk::actionGetURL(Record record) {
     auto &getURL = static_cast<ActionGetURL &>(*record);
     const std::string url = readText(record->data());
     const std::string target = readText(record->data());
-    getURL.setURL(stringValue(url));
-    getURL.setTarget(stringValue(target));
+    getURL.setURL(quoted(url));
+    getURL.setTarget(quoted(target));
     auto function = text(target == "_level0" || target == "_level1" ? "loadMovie" : "getURL");
     if (target.empty())
         record->setFormat("%@(%@);", {function, getURL.URL()});
@@ -163,7 +156,7 @@ void ActionScript::actionGetURL(const Record &record) {
     add(record);
 }
 
-void ActionScript::actionGetURL2(const Record &record) {
+void ActionWalk::actionGetURL2(Record record) {
     const int flags = record->data().readUI8();
     static_cast<ActionGetURL2 &>(*record).setFlags(flags);
     const int method = flags & 3;
@@ -184,34 +177,34 @@ void ActionScript::actionGetURL2(const Record &record) {
     add(record);
 }
 
-void ActionScript::actionWaitForFrame(const Record &record) {
+void ActionWalk::actionWaitForFrame(Record record) {
     const int frame = static_cast<ActionWaitForFrame &>(*record).frame() + 1;
     record->setFormat("ifFrameLoaded(%@) {", {text(std::to_string(frame))});
     add(record);
-    _open.push_back(record.get());
+    _open.push_back(record);
 }
 
-void ActionScript::closeTellTarget() {
+void ActionWalk::closeTellTarget() {
     if (SETTARGET > 0) {
-        add(PushObject::pushObjectWithObject("}", PushObject::ClosingBrace));
+        add(closingBrace());
         --SETTARGET;
     }
 }
 
-void ActionScript::actionSetTarget(const Record &record) {
+void ActionWalk::actionSetTarget(Record record) {
     const std::string target = readText(record->data());
     if (target.empty()) {
         closeTellTarget();
         return;
     }
-    record->setFormat("tellTarget(%@) {", {stringValue(target)});
+    record->setFormat("tellTarget(%@) {", {quoted(target)});
     add(record);
     ++SETTARGET;
 }
 
-void ActionScript::actionSetTarget2(const Record &record) {
+void ActionWalk::actionSetTarget2(Record record) {
     auto target = pop();
-    auto *value = PushObject::cast(target->objectValue().get());
+    auto *value = PushObject::cast(target->objectValue());
     if (value && value->isQuoted() && std::holds_alternative<std::string>(value->value()) &&
         std::get<std::string>(value->value()).empty()) {
         closeTellTarget();
@@ -222,12 +215,12 @@ void ActionScript::actionSetTarget2(const Record &record) {
     ++SETTARGET;
 }
 
-void ActionScript::actionGetProperty(const Record &record) {
+void ActionWalk::actionGetProperty(Record record) {
     const int index = integerOf(pop());
     auto target = pop();
-    if (PushObject::cast(target.get()))
+    if (PushObject::cast(target))
         target->destring();
-    auto property = stringValue(getProperty(index));
+    auto property = quoted(getProperty(index));
     property->destring();
     if (target->stringValue().empty()) {
         push(property);
@@ -237,7 +230,7 @@ void ActionScript::actionGetProperty(const Record &record) {
     push(record);
 }
 
-void ActionScript::actionSetProperty(const Record &record) {
+void ActionWalk::actionSetProperty(Record record) {
     auto value = pop();
     const int index = integerOf(pop());
     auto target = pop();
@@ -250,7 +243,7 @@ void ActionScript::actionSetProperty(const Record &record) {
     add(record);
 }
 
-void ActionScript::actionCloneSprite(const Record &record) {
+void ActionWalk::actionCloneSprite(Record record) {
     auto depth = pop();
     auto name = pop();
     auto source = pop();
@@ -269,7 +262,7 @@ void ActionScript::actionCloneSprite(const Record &record) {
     add(record);
 }
 
-void ActionScript::actionStartDrag(const Record &record) {
+void ActionWalk::actionStartDrag(Record record) {
     auto target = pop();
     auto lock = pop();
     auto constrain = pop();

@@ -1,42 +1,42 @@
 // Translators of variables, registers and stack statements: assignments, declarations, deletes,
 // enumerations, returns, throws and register stores.
 #include "script/actions/ActionRecord.h"
-#include "script/actions/ActionScript.h"
+#include "script/actions/ActionWalk.h"
 #include "script/actions/Block.h"
 #include "script/actions/PushObject.h"
 #include "script/actions/ScriptText.h"
 
 namespace {
 
-ScriptObjectPtr text(const std::string &value) {
-    return PushObject::pushObjectWithObject(value, PushObject::RawText);
+PushObject *valueOf(ScriptObjectPtr object) {
+    return PushObject::cast(object);
 }
 
-PushObject *valueOf(const ScriptObjectPtr &object) {
-    return PushObject::cast(object.get());
-}
-
-bool isNumberObject(const ScriptObjectPtr &object) {
-    auto *value = PushObject::cast(object ? object->objectValue().get() : nullptr);
+bool isNumberObject(ScriptObjectPtr object) {
+    auto *value = PushObject::cast(object ? object->objectValue() : nullptr);
     return value && value->number();
 }
 
 struct CompoundOperator {
-    int code;
+    ActionCode code;
     const char *op;
 };
 
 // Only these operators have a compound assignment form in the output.
-constexpr CompoundOperator compoundOperators[] = {{0x0A, "+"}, {0x47, "+"}, {0x0B, "-"}, {0x0C, "*"}, {0x0D, "/"}};
+constexpr CompoundOperator compoundOperators[] = {{ActionCode::Add, "+"},
+                                                  {ActionCode::Add2, "+"},
+                                                  {ActionCode::Subtract, "-"},
+                                                  {ActionCode::Multiply, "*"},
+                                                  {ActionCode::Divide, "/"}};
 
 } // namespace
 
 // The compound form "target op= right" when the value is an operator node whose left operand is the target
 // itself; head holds the objects that print the target, prefix and suffix the template around them.
-bool ActionScript::compoundAssignment(const Record &record, const ScriptObjectPtr &target, const std::string &prefix,
-                                      const std::string &suffix, const ScriptObjectPtr &value,
-                                      std::vector<ScriptObjectPtr> head) {
-    auto *operation = ActionRecord::cast(value.get());
+bool ActionWalk::compoundAssignment(Record record, ScriptObjectPtr target, const std::string &prefix,
+                                    const std::string &suffix, ScriptObjectPtr value,
+                                    std::vector<ScriptObjectPtr> head) {
+    auto *operation = ActionRecord::cast(value);
     if (!operation || operation->objects().size() != 2 || !operation->format())
         return false;
     for (const auto &entry : compoundOperators) {
@@ -51,25 +51,27 @@ bool ActionScript::compoundAssignment(const Record &record, const ScriptObjectPt
     return false;
 }
 
-void ActionScript::actionPop(const Record &record) {
+void ActionWalk::actionPop(Record record) {
     if (operandCount() == 0)
         return;
-    if (PUSHDUPLICATE > 0) {
+    // Only the Pop right after the If of an and/or chain drops the duplicated value; any other Pop, even
+    // while a chain is open, is a statement of its own.
+    if (PUSHDUPLICATE > 0 && codeAfter(-1) == ActionCode::If) {
         pop();
         return;
     }
-    if (codeAfter(-1) == 0x87) {
+    if (codeAfter(-1) == ActionCode::StoreRegister) {
         if (_version >= 6)
             pop();
         return;
     }
-    if (codeAfter(-1) == 0x3E)
+    if (codeAfter(-1) == ActionCode::Return)
         return;
     record->setFormat("%@;", {pop()});
     add(record);
 }
 
-void ActionScript::actionGetVariable(const Record &record) {
+void ActionWalk::actionGetVariable(Record record) {
     auto name = pop();
     if (valueOf(name)) {
         name->destring();
@@ -80,7 +82,7 @@ void ActionScript::actionGetVariable(const Record &record) {
     push(record);
 }
 
-void ActionScript::actionSetVariable(const Record &record) {
+void ActionWalk::actionSetVariable(Record record) {
     auto value = pop();
     auto name = pop();
     name->destring();
@@ -106,7 +108,7 @@ void ActionScript::actionSetVariable(const Record &record) {
     add(record);
 }
 
-void ActionScript::actionDefineLocal(const Record &record) {
+void ActionWalk::actionDefineLocal(Record record) {
     auto value = pop();
     auto name = pop();
     name->destring();
@@ -120,14 +122,14 @@ void ActionScript::actionDefineLocal(const Record &record) {
     add(record);
 }
 
-void ActionScript::actionDefineLocal2(const Record &record) {
+void ActionWalk::actionDefineLocal2(Record record) {
     auto name = pop();
     name->destring();
     record->setFormat("var %@;", {name});
     add(record);
 }
 
-void ActionScript::actionDelete(const Record &record) {
+void ActionWalk::actionDelete(Record record) {
     auto member = pop();
     auto object = pop();
     const bool wrap = object->precedence() < PrecedencePostfix;
@@ -147,7 +149,7 @@ void ActionScript::actionDelete(const Record &record) {
     push(record);
 }
 
-void ActionScript::actionDelete2(const Record &record) {
+void ActionWalk::actionDelete2(Record record) {
     auto name = pop();
     name->destring();
     record->setFormat("delete %@", {name});
@@ -155,7 +157,7 @@ void ActionScript::actionDelete2(const Record &record) {
     push(record);
 }
 
-void ActionScript::actionEnumerate(const Record &record) {
+void ActionWalk::actionEnumerate(Record record) {
     ++ENUMERATE;
     auto object = pop();
     object->destring();
@@ -163,11 +165,11 @@ void ActionScript::actionEnumerate(const Record &record) {
     push(record);
 }
 
-void ActionScript::actionEnumerate2(const Record &record) {
+void ActionWalk::actionEnumerate2(Record record) {
     actionEnumerate(record);
 }
 
-void ActionScript::actionReturn(const Record &record) {
+void ActionWalk::actionReturn(Record record) {
     auto value = pop();
     if (value->stringValue() == "undefined")
         record->setFormat("return;");
@@ -176,12 +178,12 @@ void ActionScript::actionReturn(const Record &record) {
     add(record);
 }
 
-void ActionScript::actionThrow(const Record &record) {
+void ActionWalk::actionThrow(Record record) {
     record->setFormat("throw %@;", {pop()});
     add(record);
 }
 
-void ActionScript::actionStoreRegister(const Record &record) {
+void ActionWalk::actionStoreRegister(Record record) {
     const int number = record->data().readUI8();
     auto value = pop();
     push(value);
@@ -191,7 +193,7 @@ void ActionScript::actionStoreRegister(const Record &record) {
         return;
     if (ENUMERATE > 0) {
         --ENUMERATE;
-        auto marker = PushObject::pushObjectWithObject(name, PushObject::StoredRegisterValue);
+        auto marker = makeValue(name, PushObject::StoredRegisterValue);
         pop();
         push(marker);
         push(value);
@@ -203,8 +205,8 @@ void ActionScript::actionStoreRegister(const Record &record) {
         add(record);
         return;
     }
-    if (codeAfter(1) == 0x4F) {
-        auto stored = PushObject::pushObjectWithObject(name, PushObject::StoredRegister);
+    if (codeAfter(1) == ActionCode::SetMember) {
+        auto stored = makeValue(name, PushObject::StoredRegister);
         record->setFormat("var %@ = %@;\n", {stored, value});
         add(record);
         setRegisterAtIndex(number, stored);
@@ -225,7 +227,7 @@ void ActionScript::actionStoreRegister(const Record &record) {
         return;
     }
     if (pushed && pushed->type() == PushObject::Register && operandCount() > 1) {
-        auto *inner = PushObject::cast(pushed->objectValue().get());
+        auto *inner = PushObject::cast(pushed->objectValue());
         if (inner && inner->type() == PushObject::UnnamedRegister) {
             auto top = pop();
             auto below = pop();

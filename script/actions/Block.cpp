@@ -20,11 +20,6 @@ void Block::removeObjectAtIndex(size_t index) {
     _objects.erase(_objects.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-void Block::removeObject(const ScriptObjectPtr &object) {
-    willChange();
-    std::erase(_objects, object);
-}
-
 std::string Block::render() {
     std::string out;
     for (size_t i = 0; i < _objects.size(); ++i) {

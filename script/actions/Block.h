@@ -16,15 +16,14 @@ public:
     static Block *cast(ScriptObject *object) {
         return object && object->kind() == Kind::Block ? static_cast<Block *>(object) : nullptr;
     }
-    explicit Block(std::shared_ptr<ActionRecord> action) : _action(std::move(action)) {}
+    explicit Block(ActionRecord *action) : _action(action) {}
 
-    [[nodiscard]] const std::shared_ptr<ActionRecord> &action() const { return _action; }
+    [[nodiscard]] ActionRecord *action() const { return _action; }
     [[nodiscard]] size_t count() const { return _objects.size(); }
     [[nodiscard]] const std::vector<ScriptObjectPtr> &objects() const { return _objects; }
     void addObject(ScriptObjectPtr object);
     [[nodiscard]] ScriptObjectPtr objectAtIndex(size_t index) const;
     void removeObjectAtIndex(size_t index);
-    void removeObject(const ScriptObjectPtr &object);
     [[nodiscard]] bool capsText() const override { return false; }
     // A DefineFunction2 body has registers of its own; the table grows to the highest register written.
     using Registers = std::vector<ScriptObjectPtr>;
@@ -35,7 +34,7 @@ protected:
     std::string render() override;
 
 private:
-    std::shared_ptr<ActionRecord> _action;
+    ActionRecord *_action;
     std::vector<ScriptObjectPtr> _objects;
     std::unique_ptr<Registers> _registers;
 };

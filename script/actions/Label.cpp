@@ -24,7 +24,7 @@ ScriptObjectPtr Label::objectAtIndex(size_t index) const {
 ScriptObjectPtr Label::objectValue() {
     if (_objects.size() == 1 && _objects[0])
         return _objects[0]->objectValue();
-    return shared_from_this();
+    return this;
 }
 
 std::string Label::render() {

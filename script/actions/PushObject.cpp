@@ -27,7 +27,7 @@ PushObject::PushObject(Value object, int type) : _type(type), _object(std::move(
 ScriptObjectPtr PushObject::objectValue() {
     if (auto *node = std::get_if<ScriptObjectPtr>(&_object))
         return *node;
-    return shared_from_this();
+    return this;
 }
 
 std::string PushObject::render() {
@@ -38,7 +38,7 @@ std::string PushObject::render() {
         std::string operator()(float value) const { return numberText(value); }
         std::string operator()(double value) const { return numberText(value); }
         std::string operator()(int32_t value) const { return std::to_string(value); }
-        std::string operator()(const ScriptObjectPtr &node) const { return node ? node->stringValue() : "undefined"; }
+        std::string operator()(ScriptObjectPtr node) const { return node ? node->stringValue() : "undefined"; }
     };
     return std::visit(Render{*this}, _object);
 }

@@ -3,6 +3,7 @@
 #include "script/actions/ScriptObject.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -37,8 +38,9 @@ public:
     using Value = std::variant<std::monostate, std::string, float, double, int32_t, ScriptObjectPtr>;
 
     PushObject(Value object, int type);
-    static std::shared_ptr<PushObject> pushObjectWithObject(Value object, int type) {
-        return std::make_shared<PushObject>(std::move(object), type);
+    // A value made outside an action list's arena, for a statement a tag adds.
+    static std::unique_ptr<PushObject> pushObjectWithObject(Value object, int type) {
+        return std::make_unique<PushObject>(std::move(object), type);
     }
 
     [[nodiscard]] int type() const { return _type; }

@@ -10,7 +10,7 @@ thread_local int renderDepth = 0;
 } // namespace
 
 ScriptObjectPtr ScriptObject::objectValue() {
-    return shared_from_this();
+    return this;
 }
 
 void ScriptObject::willChange() {
@@ -20,11 +20,12 @@ void ScriptObject::willChange() {
     }
 }
 
-std::string ScriptObject::stringValue() {
+const std::string &ScriptObject::stringValue() {
+    static const std::string cut = "(...)";
     if (_textGeneration == renderGeneration)
         return _text;
     if (renderDepth >= maximumDepth)
-        return "(...)";
+        return cut;
     ++renderDepth;
     std::string text = render();
     --renderDepth;

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 class ScriptObject;
-using ScriptObjectPtr = std::shared_ptr<ScriptObject>;
+// Nodes belong to the arena of their action list; everything else points at them without owning them.
+using ScriptObjectPtr = ScriptObject *;
 
 // Binding strength of a node's text as an operand, higher binds tighter (ECMAScript's order).
 enum Precedence : int {
@@ -28,13 +28,13 @@ enum Precedence : int {
 };
 
 // Anything that renders as source text: action records once a translator gave them a template, pushed
-// values, jump-target labels and open bodies. Nodes are shared by the record list, the evaluation stack,
-// the statement lists and other nodes' templates, so they are held by shared pointers.
+// values, jump-target labels and open bodies. Nodes are reached from the record list, the evaluation stack,
+// the statement lists and other nodes' templates; the arena of their action list owns them all.
 //
 // A node may be reached many times through shared operands (a duplicated stack entry), so its text is
 // rendered once and reused until some node that has been rendered changes. The text of one node and the
 // depth of nested rendering are capped, so hostile byte code cannot make huge or deeply recursive output.
-class ScriptObject : public std::enable_shared_from_this<ScriptObject> {
+class ScriptObject {
 public:
     static constexpr size_t maximumTextLength = 1 << 20;
     static constexpr int maximumDepth = 1000;
@@ -49,8 +49,8 @@ public:
 
     // The value node the object stands for: itself unless it only wraps another node.
     [[nodiscard]] virtual ScriptObjectPtr objectValue();
-    // The source text.
-    [[nodiscard]] std::string stringValue();
+    // The source text; it stays valid until this node renders again.
+    [[nodiscard]] const std::string &stringValue();
     // Drops the double quotes a string value renders with.
     virtual void destring() {}
     [[nodiscard]] virtual int precedence() const { return PrecedencePrimary; }

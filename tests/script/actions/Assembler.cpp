@@ -1,6 +1,7 @@
 #include "Assembler.h"
 
 #include "model/io/SWFMutableData.h"
+#include "script/actions/ActionCode.h"
 
 #include <cstring>
 #include <map>
@@ -8,114 +9,6 @@
 #include <vector>
 
 namespace {
-
-struct Opcode {
-    const char *name;
-    int code;
-};
-
-constexpr Opcode opcodes[] = {
-    {"end", 0x00},
-    {"nextFrame", 0x04},
-    {"prevFrame", 0x05},
-    {"play", 0x06},
-    {"stop", 0x07},
-    {"toggleQuality", 0x08},
-    {"stopSounds", 0x09},
-    {"add", 0x0A},
-    {"subtract", 0x0B},
-    {"multiply", 0x0C},
-    {"divide", 0x0D},
-    {"equals", 0x0E},
-    {"less", 0x0F},
-    {"and", 0x10},
-    {"or", 0x11},
-    {"not", 0x12},
-    {"stringEquals", 0x13},
-    {"stringLength", 0x14},
-    {"stringExtract", 0x15},
-    {"pop", 0x17},
-    {"toInteger", 0x18},
-    {"getVariable", 0x1C},
-    {"setVariable", 0x1D},
-    {"setTarget2", 0x20},
-    {"stringAdd", 0x21},
-    {"getProperty", 0x22},
-    {"setProperty", 0x23},
-    {"cloneSprite", 0x24},
-    {"removeSprite", 0x25},
-    {"trace", 0x26},
-    {"startDrag", 0x27},
-    {"endDrag", 0x28},
-    {"stringLess", 0x29},
-    {"throw", 0x2A},
-    {"castOp", 0x2B},
-    {"implementsOp", 0x2C},
-    {"random", 0x30},
-    {"mbStringLength", 0x31},
-    {"charToAscii", 0x32},
-    {"asciiToChar", 0x33},
-    {"getTime", 0x34},
-    {"mbStringExtract", 0x35},
-    {"mbCharToAscii", 0x36},
-    {"mbAsciiToChar", 0x37},
-    {"delete", 0x3A},
-    {"delete2", 0x3B},
-    {"defineLocal", 0x3C},
-    {"callFunction", 0x3D},
-    {"return", 0x3E},
-    {"modulo", 0x3F},
-    {"newObject", 0x40},
-    {"defineLocal2", 0x41},
-    {"initArray", 0x42},
-    {"initObject", 0x43},
-    {"typeOf", 0x44},
-    {"targetPath", 0x45},
-    {"enumerate", 0x46},
-    {"add2", 0x47},
-    {"less2", 0x48},
-    {"equals2", 0x49},
-    {"toNumber", 0x4A},
-    {"toString", 0x4B},
-    {"dup", 0x4C},
-    {"swap", 0x4D},
-    {"getMember", 0x4E},
-    {"setMember", 0x4F},
-    {"increment", 0x50},
-    {"decrement", 0x51},
-    {"callMethod", 0x52},
-    {"newMethod", 0x53},
-    {"instanceOf", 0x54},
-    {"enumerate2", 0x55},
-    {"bitAnd", 0x60},
-    {"bitOr", 0x61},
-    {"bitXor", 0x62},
-    {"bitLShift", 0x63},
-    {"bitRShift", 0x64},
-    {"bitURShift", 0x65},
-    {"strictEquals", 0x66},
-    {"greater", 0x67},
-    {"stringGreater", 0x68},
-    {"extends", 0x69},
-    {"gotoFrame", 0x81},
-    {"getURL", 0x83},
-    {"storeRegister", 0x87},
-    {"constantPool", 0x88},
-    {"waitForFrame", 0x8A},
-    {"setTarget", 0x8B},
-    {"gotoLabel", 0x8C},
-    {"waitForFrame2", 0x8D},
-    {"defineFunction2", 0x8E},
-    {"try", 0x8F},
-    {"with", 0x94},
-    {"push", 0x96},
-    {"jump", 0x99},
-    {"if", 0x9D},
-    {"getURL2", 0x9A},
-    {"defineFunction", 0x9B},
-    {"call", 0x9E},
-    {"gotoFrame2", 0x9F},
-};
 
 std::vector<std::string> splitInstructions(const std::string &program) {
     std::vector<std::string> out;
@@ -202,42 +95,42 @@ public:
                 throw std::invalid_argument("unknown label " + label);
             return found->second - end;
         };
-        switch (in.code) {
-        case 0x96:
+        switch (static_cast<ActionCode>(in.code)) {
+        case ActionCode::Push:
             for (size_t i = 1; i < w.size(); ++i)
                 pushValue(out, w[i]);
             break;
-        case 0x99:
-        case 0x9D:
+        case ActionCode::Jump:
+        case ActionCode::If:
             out.writeUI16(static_cast<int>(distance(arg(1)) & 0xFFFF));
             break;
-        case 0x81:
+        case ActionCode::GotoFrame:
             out.writeUI16(static_cast<int>(number(1)));
             break;
-        case 0x87:
-        case 0x9A:
-        case 0x9F:
-        case 0x8D:
+        case ActionCode::StoreRegister:
+        case ActionCode::GetURL2:
+        case ActionCode::GotoFrame2:
+        case ActionCode::WaitForFrame2:
             out.writeUI8(static_cast<int>(number(1)));
             break;
-        case 0x8A:
+        case ActionCode::WaitForFrame:
             out.writeUI16(static_cast<int>(number(1)));
             out.writeUI8(static_cast<int>(number(2)));
             break;
-        case 0x8C:
-        case 0x8B:
+        case ActionCode::GotoLabel:
+        case ActionCode::SetTarget:
             string(arg(1));
             break;
-        case 0x83:
+        case ActionCode::GetURL:
             string(arg(1));
             string(arg(2));
             break;
-        case 0x88:
+        case ActionCode::ConstantPool:
             out.writeUI16(static_cast<int>(w.size() - 1));
             for (size_t i = 1; i < w.size(); ++i)
                 string(w[i]);
             break;
-        case 0x9B: {
+        case ActionCode::DefineFunction: {
             string(arg(1));
             out.writeUI16(static_cast<int>(w.size() - 3));
             for (size_t i = 2; i + 1 < w.size(); ++i)
@@ -245,7 +138,7 @@ public:
             out.writeUI16(static_cast<int>(distance(w.back())));
             break;
         }
-        case 0x8E: {
+        case ActionCode::DefineFunction2: {
             string(arg(1));
             const size_t params = w.size() - 5;
             out.writeUI16(static_cast<int>(params));
@@ -259,10 +152,10 @@ public:
             out.writeUI16(static_cast<int>(distance(w.back())));
             break;
         }
-        case 0x94:
+        case ActionCode::With:
             out.writeUI16(static_cast<int>(distance(arg(1))));
             break;
-        case 0x8F: {
+        case ActionCode::Try: {
             const int flags = static_cast<int>(number(1));
             const int64_t tryEnd = distance(arg(2)), catchEnd = distance(arg(3)), finallyEnd = distance(arg(4));
             out.writeUI8(flags);
@@ -337,10 +230,9 @@ Bytes assemble(const std::string &program) {
             in.code = static_cast<int>(std::stoll(w.at(1), nullptr, 0));
             w.erase(w.begin());
         } else {
-            for (const auto &op : opcodes)
-                if (w[0] == op.name)
-                    in.code = op.code;
-            if (in.code < 0)
+            if (auto code = actionCodeNamed(w[0]))
+                in.code = static_cast<int>(*code);
+            else
                 throw std::invalid_argument("unknown mnemonic " + w[0]);
         }
         in.words = std::move(w);

@@ -209,7 +209,22 @@ TEST(Decompile, MembersAndCalls) {
         {6, R"(push 3 1 "Array"; newObject; trace)", {"trace(new Array(3));"}},
         {6, "callFunction; trace", {"trace(EMPTY());"}},
         {6, R"(push "C"; getVariable; push "o"; getVariable; castOp; trace)", {"trace(C(o));"}},
-        {6, R"(push "x"; push "A"; getVariable; push "B"; getVariable; extends; trace)", {"trace(\"x\");"}},
+        // The class opcodes take their operands off the stack and print what they do.
+        {6,
+         R"(push "x"; push "MyNumber"; getVariable; push "Number"; getVariable; extends; trace)",
+         {"MyNumber extends Number;", "trace(\"x\");"}},
+        {6,
+         R"(push "_global"; getVariable; push "B"; getMember; push "_global"; getVariable; push "a"; getMember;
+              push "A"; getMember; extends)",
+         {"_global.B extends _global.a.A;"}},
+        {6, "push r1 r2; extends", {"v1 extends v2;"}},
+        {6,
+         R"(push "x"; push "I2"; getVariable; push "I1"; getVariable; push 2 "C"; getVariable; implementsOp; trace)",
+         {"C implements I1, I2;", "trace(\"x\");"}},
+        {6,
+         R"(push "_global"; getVariable; push "I"; getMember; push 1 r1; implementsOp)",
+         {"v1 implements _global.I;"}},
+        {6, R"(push 0 "C"; getVariable; implementsOp)", {"C implements;"}},
     });
 }
 

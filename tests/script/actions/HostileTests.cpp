@@ -1,11 +1,14 @@
 #include "Assembler.h"
 
 #include "TestBytes.h"
+#include "model/SWFMovie.h"
 #include "script/actions/ActionScript.h"
+#include "support/ActionLists.h"
 #include "support/ListingCheck.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -54,18 +57,31 @@ TEST(HostileActions, DeepNestingAndHugeCountsStayBounded) {
 }
 
 TEST(HostileActions, UnresolvedJumpsLeaveTheRestOfTheScript) {
-    // Thousands of forward jumps that no rule resolves, each met again by every later arrival.
+    // Thousands of forward jumps that no rule resolves, each met again by every later arrival, until the
+    // matching runs out of steps: every statement still prints, and one line says where structuring stopped.
+    constexpr int count = 4000;
     std::string program;
-    for (int i = 0; i < 3000; ++i)
-        program.append("push 1 2; jump e").append(std::to_string(i % 7)).append("; ");
+    for (int i = 0; i < count; ++i)
+        program.append(R"(push "s)")
+            .append(std::to_string(i))
+            .append(R"("; trace; jump e)")
+            .append(std::to_string(i % 7))
+            .append("; ");
     for (int i = 0; i < 7; ++i)
         program.append("e").append(std::to_string(i)).append(":; push 1; ");
     program += "stop; end";
     SWFData data(assemble(program));
     ActionScript script(6);
     script.parse(data);
-    ASSERT_FALSE(script.scriptArray().empty());
-    EXPECT_EQ(script.scriptArray().back(), "stop();");
+    const auto &lines = script.scriptArray();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "stop();");
+    const std::string text = script.script();
+    for (int i = 0; i < count; ++i)
+        EXPECT_NE(text.find("trace(\"s" + std::to_string(i) + "\");"), std::string::npos) << i;
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string &line) { return line.starts_with("// Structuring stops here"); }),
+              1);
 }
 
 // Parses the bytes as frame actions: nothing may leave, damaged bytes end up as a comment in the listing, and the
@@ -103,6 +119,23 @@ TEST(HostileActions, RandomBytesEndAtTheLeftMargin) {
             byte = random() % 3 == 0 ? interesting[random() % std::size(interesting)] : static_cast<uint8_t>(random());
         std::vector<std::string> lines = parseHostile(bytes, round % 2 ? 6 : 5);
         EXPECT_TRUE(lines.empty() || !lines.back().starts_with(" ")) << toHex(bytes);
+    }
+}
+
+// Movies whose byte code makes nodes refer to each other in a loop: the load frees them all (the suite runs
+// with leak detection) and every list still gives a whole listing.
+TEST(HostileActions, MoviesWithCyclicNodesLoadAndFree) {
+    for (const char *name : {"cycle-1.swf", "cycle-2.swf"}) {
+        Bytes bytes = readFileBytes(std::filesystem::path(CORPUS_DIR) / "hostile" / "leaks" / name);
+        ASSERT_FALSE(bytes.empty()) << name;
+        SWFMovie movie(-1, -1);
+        ASSERT_TRUE(movie.loadData(bytes, true)) << name;
+        int lists = 0;
+        forEachActionList(movie, [&](const SWFTag &, const std::string &where, ActionScript &script) {
+            ++lists;
+            EXPECT_EQ(checkListing(script.scriptArray()), "") << name << " " << where;
+        });
+        EXPECT_GT(lists, 0) << name;
     }
 }
 

@@ -8,8 +8,10 @@
 
 namespace {
 
+NodeArena arena;
+
 ScriptObjectPtr text(const std::string &value) {
-    return PushObject::pushObjectWithObject(value, PushObject::RawText);
+    return arena.make<PushObject>(value, PushObject::RawText);
 }
 
 TEST(Template, Rendering) {
@@ -23,14 +25,14 @@ TEST(Template, Rendering) {
         {"%@ %% %@", {"a", "b"}, "a % b"},   {"%@", {"a", "b"}, "a"},
     };
     for (const auto &c : cases) {
-        ActionRecord record(0x0A, 0, std::nullopt);
+        ActionRecord record(ActionCode::Add, 0, std::nullopt);
         std::vector<ScriptObjectPtr> objects;
         for (const auto &object : c.objects)
             objects.push_back(text(object));
         record.setFormat(c.format, objects);
         EXPECT_EQ(record.stringValue(), c.expected) << c.format;
     }
-    ActionRecord bare(0x07, 0, std::nullopt);
+    ActionRecord bare(ActionCode::Stop, 0, std::nullopt);
     EXPECT_EQ(bare.stringValue(), "");
 }
 
@@ -74,10 +76,10 @@ TEST(Output, ListingIsKeptOnceAsked) {
 
 TEST(Output, InitActionFrame) {
     ActionScript script(6);
-    script.add(text("#initclip\n"));
+    script.add(PushObject::pushObjectWithObject(std::string("#initclip\n"), PushObject::RawText));
     SWFData data(Bytes{0x07, 0x00});
     script.parse(data);
-    script.add(text("\n#endinitclip"));
+    script.add(PushObject::pushObjectWithObject(std::string("\n#endinitclip"), PushObject::RawText));
     EXPECT_THAT(script.scriptArray(), testing::ElementsAre("#initclip", "", "stop();", "", "#endinitclip"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "script/actions/ActionRecord.h"
 #include "script/actions/ActionScript.h"
+#include "script/actions/ActionWalk.h"
 #include "script/actions/PushObject.h"
 
 #include <gmock/gmock.h>
@@ -31,7 +32,8 @@ std::vector<RecordState> readAndPrepare(const Bytes &bytes) {
     script.decompile();
     std::vector<RecordState> out;
     for (const auto &record : script.actions())
-        out.push_back({record->offset(), record->code(), record->label(), record->labelCount(), record->endOfBlock()});
+        out.push_back({record->offset(), static_cast<int>(record->code()), record->label(), record->labelCount(),
+                       record->endOfBlock()});
     return out;
 }
 
@@ -56,6 +58,13 @@ TEST(ActionReader, RecordsLabelsAndBlockEnds) {
         {"function over two records",
          assemble(R"(defineFunction "f" e; stop; stop; e:; end)"),
          {{0, 0x9B}, {9, 0x07}, {10, 0x07}, {11, 0x00, -1, 0, 1}}},
+        // A body ends by offset, whatever the reader dropped inside it or however long a record's header is.
+        {"function around a dropped jump",
+         assemble(R"(defineFunction "f" e; stop; bytes 0x99 0x02 0x00 0xFD 0xFF; e:; end)"),
+         {{0, 0x9B}, {9, 0x07}, {15, 0x00, -1, 0, 1}}},
+        {"function around a payload opcode without payload",
+         assemble(R"(defineFunction "f" e; call; e:; end)"),
+         {{0, 0x9B}, {9, 0x9E}, {12, 0x00, -1, 0, 1}}},
         {"countdown that passes zero",
          Bytes{0x9B, 0x05, 0x00, 0x66, 0x00, 0x00, 0x00, 0x03, 0x07, 0x07, 0x00},
          {{0, 0x9B}, {8, 0x07}, {9, 0x07}, {10, 0x00}}},
@@ -80,13 +89,17 @@ TEST(ActionReader, RecordsLabelsAndBlockEnds) {
         EXPECT_EQ(readAndPrepare(c.bytes), c.records) << c.what;
 }
 
-TEST(ActionReader, FarJumpIsDropped) {
-    // A jump at 0x8100 whose target lies past 0x10000, in a buffer longer than that.
+TEST(ActionReader, FarJumpIsKept) {
+    // A jump at 0x8100 whose target lies past 0x10000, in a buffer longer than that: long lists jump that far.
     Bytes bytes(0x8100, 0x07);
     bytes.insert(bytes.end(), {0x99, 0x02, 0x00, 0xFF, 0x7F});
     bytes.insert(bytes.end(), 0x8100, 0x07);
-    for (const auto &record : readAndPrepare(bytes))
-        ASSERT_EQ(record.code, 0x07);
+    const auto records = readAndPrepare(bytes);
+    ASSERT_EQ(records.size(), 2u * 0x8100 + 1);
+    EXPECT_EQ(records[0x8100].code, 0x99);
+    const auto &target = records[0x8100 + 1 + 0x7FFF];
+    EXPECT_EQ(target.offset, 0x8100 + 5 + 0x7FFF);
+    EXPECT_EQ(target.label, 1);
 }
 
 TEST(ActionReader, DataRepresentationGivesBackTheBytesRead) {
@@ -113,14 +126,17 @@ TEST(ActionReader, DataRepresentationGivesBackTheBytesRead) {
 }
 
 TEST(ActionReader, RecordBytes) {
-    EXPECT_EQ(makeActionRecord(0x07, 0, std::nullopt)->dataRepresentation(), Bytes{0x07});
-    EXPECT_EQ(makeActionRecord(0x81, 0, SWFData(Bytes{0x05, 0x00}))->dataRepresentation(),
+    NodeArena arena;
+    EXPECT_EQ(makeActionRecord(arena, ActionCode::Stop, 0, std::nullopt)->dataRepresentation(), Bytes{0x07});
+    EXPECT_EQ(makeActionRecord(arena, ActionCode::GotoFrame, 0, SWFData(Bytes{0x05, 0x00}))->dataRepresentation(),
               (Bytes{0x81, 0x02, 0x00, 0x05, 0x00}));
-    EXPECT_EQ(makeActionRecord(0x88, 0, std::nullopt)->dataRepresentation(), (Bytes{0x88, 0x00, 0x00}));
+    EXPECT_EQ(makeActionRecord(arena, ActionCode::ConstantPool, 0, std::nullopt)->dataRepresentation(),
+              (Bytes{0x88, 0x00, 0x00}));
 }
 
-TEST(ActionScriptState, StackAndRegisters) {
-    ActionScript script(6);
+TEST(ActionWalkState, StackAndRegisters) {
+    NodeArena arena;
+    ActionWalk script(arena, 6);
     auto first = script.pop();
     auto second = script.pop();
     EXPECT_NE(first, second);
@@ -128,7 +144,7 @@ TEST(ActionScriptState, StackAndRegisters) {
     EXPECT_EQ(script.stackCount(), 0);
     EXPECT_EQ(script.registerAtIndex(3)->stringValue(), "v3");
     EXPECT_EQ(script.registerAtIndex(255)->stringValue(), "v255");
-    EXPECT_EQ(script.codeWithOffset(-1, 0), -1);
+    EXPECT_EQ(script.codeWithOffset(-1, 0), std::nullopt);
 }
 
 } // namespace

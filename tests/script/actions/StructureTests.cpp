@@ -29,6 +29,16 @@ TEST(Structure, Conditionals) {
          R"(push "a"; getVariable; not; if e; push "b"; getVariable; not; if e; stop; e:; end)",
          {"if (a) {", "   if (b) {", "      stop();", "   }", "}"}},
         {6, R"(push "a"; getVariable; dup; if e; pop; push "b"; getVariable; e:; trace)", {"trace(a || b);"}},
+        // An or chain of strict equalities is a condition, not a switch.
+        {6,
+         R"(push "v"; getVariable; push undefined; strictEquals; dup; if a; pop; push "v"; getVariable; push null;
+              strictEquals; a:; not; if e; push "x"; trace; e:; push 0 "f"; callFunction; pop; end)",
+         {"if (v === undefined || v === null) {", "   trace(\"x\");", "}", "f();"}},
+        // Two ors that branch to one label; the statement after the chain keeps its Pop.
+        {6,
+         R"(push "a"; getVariable; dup; if e; pop; push "b"; getVariable; dup; if e; pop; push "c"; getVariable; e:;
+              trace; push 0 "f"; callFunction; pop)",
+         {"trace(a || (b || c));", "f();"}},
         {6, R"(push "a"; getVariable; dup; not; if e; pop; push "b"; getVariable; e:; trace)", {"trace(a && b);"}},
         {6,
          R"(push "a"; getVariable; dup; if e; pop; push "b"; getVariable; dup; not; if e; pop; push "c";
@@ -79,6 +89,11 @@ TEST(Structure, Switch) {
               if b; jump d; a:; stop; jump e; b:; play; d:; nextFrame; e:; end)",
          {"var v0 = x;", "switch (x) {", "case 1 :", "   stop();", "   break;", "case 2 :", "   play();",
           "default :", "   nextFrame();", "}"}},
+        // Two cases that share their code each keep their value.
+        {6,
+         R"(push "x"; getVariable; storeRegister 0; push 1; strictEquals; if a; push r0; push 2; strictEquals;
+              if a; jump e; a:; stop; e:; end)",
+         {"var v0 = x;", "switch (x) {", "case 1 :", "case 2 :", "   stop();", "default :", "}"}},
         {6,
          R"(push "x"; getVariable; typeOf; push "a"; strictEquals; if a; jump e; a:; stop; e:; end)",
          {"switch (x) {", "case \"a\" :", "   stop();", "default :", "}"}},
@@ -178,6 +193,36 @@ TEST(Structure, ClipRecordsDoNotPairAcrossHandlers) {
     EXPECT_THAT(script.scriptArray(),
                 testing::ElementsAre("onClipEvent (load) {", "   ", "   ", "}", "onClipEvent (enterFrame) {",
                                      "   if (a) {", "      stop();", "   }", "}"));
+}
+
+// A list of some hundred kilobytes, as generated test suites hold: every statement is in its text, in order,
+// inside its own if or else.
+TEST(Structure, LongListsKeepEveryStatement) {
+    constexpr int count = 4000;
+    std::string program;
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        program += R"(push "a"; getVariable; push )" + n + "; equals2; not; if l" + n + R"(; push "then)" + n +
+                   R"("; trace; jump e)" + n + "; l" + n + R"(:; push "else)" + n + R"("; trace; e)" + n + ":; ";
+    }
+    program += "end";
+    SWFData data(assemble(program));
+    ASSERT_GT(data.length(), 100'000u);
+    ActionScript script(6);
+    script.parse(data);
+    const auto &lines = script.scriptArray();
+    size_t at = 0;
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string expected[] = {"if (a == " + n + ") {", "   trace(\"then" + n + "\");", "} else {",
+                                        "   trace(\"else" + n + "\");", "}"};
+        for (const auto &line : expected) {
+            ASSERT_LT(at, lines.size()) << line;
+            EXPECT_EQ(lines[at], line);
+            ++at;
+        }
+    }
+    EXPECT_EQ(at, lines.size());
 }
 
 } // namespace
