@@ -1,6 +1,6 @@
 # The test and measurement tools that sit beside the tests: moviedump and the fuzz target.
 add_executable(moviedump ${CMAKE_CURRENT_SOURCE_DIR}/tools/moviedump.cpp)
-target_link_libraries(moviedump PRIVATE model nlohmann_json::nlohmann_json)
+target_link_libraries(moviedump PRIVATE fla nlohmann_json::nlohmann_json)
 target_include_directories(moviedump PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 
 if(VORNEL_FUZZ)
@@ -16,3 +16,7 @@ set_tests_properties(moviedump.reads_a_movie PROPERTIES PASS_REGULAR_EXPRESSION 
 add_test(NAME moviedump.reports_a_file_without_movie COMMAND moviedump ${CORPUS_DIR}/README.md)
 set_tests_properties(moviedump.reports_a_file_without_movie PROPERTIES PASS_REGULAR_EXPRESSION
                      "\"error\":\"no movie found in the file\".*\"ok\":false")
+# An FLA export of a whole movie is written and named on the movie's line.
+add_test(NAME moviedump.exports_an_fla COMMAND moviedump --fla ${CMAKE_CURRENT_BINARY_DIR}/squares.fla --fla-version 7
+         ${CORPUS_DIR}/movies/squares/main.swf)
+set_tests_properties(moviedump.exports_an_fla PROPERTIES PASS_REGULAR_EXPRESSION "\"fla\":\"[^\"]*squares.fla\"")
