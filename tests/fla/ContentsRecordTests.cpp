@@ -4,11 +4,6 @@
 
 namespace {
 
-std::string hexOf(const Bytes &bytes, size_t from, size_t count) {
-    return toHex(Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(from),
-                       bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), from + count))));
-}
-
 std::unique_ptr<FLA> writerFor(SWFMovie &movie, int version) {
     auto fla = std::make_unique<FLA>(movie, version);
     fla->setClock([] { return kFixedTime; });
@@ -177,4 +172,50 @@ TEST(MediaPayloads, LosslessHeadersPalettesAndChunks) {
         EXPECT_EQ(chunks[i], 2048);
     EXPECT_GE(chunks.back(), 1);
     EXPECT_LE(chunks.back(), 2048);
+}
+
+namespace {
+
+// A font of code 48 with one empty glyph, its language code and name bytes, exported under a linkage name
+// when one is given.
+std::vector<TestRecord> fontRecords(int id, int language, const Bytes &name, const std::string &linkage) {
+    SWFMutableData body;
+    body.writeUI16(id);
+    body.writeUI8(0);
+    body.writeUI8(language);
+    body.writeUI8(static_cast<int>(name.size()));
+    body.appendBytes(name);
+    body.writeUI16(1);
+    body.appendBytes(fromHex("04 00 06 00 10 00 78"));
+    std::vector<TestRecord> records = {{48, body.takeData()}};
+    if (!linkage.empty()) {
+        SWFMutableData exports;
+        exports.writeUI16(1);
+        exports.writeUI16(id);
+        exports.writeString(linkage, StringEncoding::ASCII);
+        records.push_back({56, exports.takeData()});
+    }
+    return records;
+}
+
+} // namespace
+
+TEST(ContentsRecords, LibraryFontsLastFirstInTheirEncoding) {
+    std::vector<TestRecord> records = fontRecords(3, 0, {'c', '3'}, "first");
+    for (auto &&list : {fontRecords(4, 2, {0xE3, 0x81, 0x82}, "second"), fontRecords(5, 0, {'n'}, "")})
+        records.insert(records.end(), list.begin(), list.end());
+    struct Case {
+        int version;
+        std::vector<std::string> names;
+    } cases[] = {
+        // A Japanese font is named in Shift-JIS in version 6; later versions write UTF-16.
+        {6, {"\x82\xA0", "c3"}},
+        {8, {"B", "c3"}}, // U+3042 cut to its low byte by the reader
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.version);
+        ExportedDocument document = exportDocument(records, c.version);
+        ASSERT_EQ(document.reading.problem, "");
+        EXPECT_EQ(document.reading.contents.fonts, c.names);
+    }
 }

@@ -10,6 +10,11 @@
 
 inline constexpr int64_t kFixedTime = 1234567890;
 
+inline std::string hexOf(const Bytes &bytes, size_t from, size_t count) {
+    return toHex(Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), from)),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), from + count))));
+}
+
 inline Bytes withCharacterID(Bytes body, int id) {
     body[0] = static_cast<uint8_t>(id);
     body[1] = static_cast<uint8_t>(id >> 8);

@@ -117,13 +117,15 @@ TEST(FLADocument, SoundsOfEachFormatAndSize) {
     } cases[] = {
         {"native 16-bit", 0, true, fromHex("01 02 03 04 05 06 07 08")},
         {"little-endian 16-bit", 3, true, fromHex("01 02 03 04 05 06 07 08")},
-        {"native 8-bit", 0, false, {}},
-        {"little-endian 8-bit", 3, false, {}},
+        // 8-bit samples widened, each byte twice, from the signed samples of either format.
+        {"native 8-bit", 0, false, fromHex("81 81 82 82 83 83 84 84 85 85 86 86 87 87 88 88")},
+        {"little-endian 8-bit", 3, false, fromHex("81 81 82 82 83 83 84 84 85 85 86 86 87 87 88 88")},
         {"Nellymoser", 6, false, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ExportedDocument document = exportDocument({soundRecord(2, c.format, 3, c.sixteenBit, false, 4, samples)}, 6);
+        ExportedDocument document =
+            exportDocument({soundRecord(2, c.format, 3, c.sixteenBit, false, c.sixteenBit ? 4 : 8, samples)}, 6);
         ASSERT_EQ(document.reading.problem, "");
         if (c.format == 6) {
             EXPECT_TRUE(document.reading.contents.media.empty());
@@ -167,4 +169,25 @@ TEST(FLADocument, GeneralReadersListEveryStream) {
         EXPECT_EQ(list.find("ERROR"), std::string::npos) << list;
     }
     std::filesystem::remove_all(dir);
+}
+
+TEST(FLADocument, JPEGWithAlphaIsLosslessAndAnImportIsASymbolPage) {
+    const bitmaptest::JPEGParts parts = bitmaptest::encodeJPEG(7, 5, 3);
+    SWFMutableData import;
+    import.writeString("lib.swf", StringEncoding::ASCII);
+    import.writeUI16(1);
+    import.writeUI16(20);
+    import.writeString("thing", StringEncoding::ASCII);
+    ExportedDocument document = exportDocument(
+        {{35, withCharacterID(bitmaptest::jpeg3Body(parts.full, Bytes(35, 0x80)), 8)}, {57, import.takeData()}}, 7);
+    ASSERT_EQ(document.reading.problem, "");
+    const Contents &contents = document.reading.contents;
+    ASSERT_EQ(contents.media.size(), 1u);
+    EXPECT_FALSE(contents.media[0].jpeg);
+    EXPECT_EQ(contents.media[0].jpegLength, 0);
+    EXPECT_EQ(hexOf(document.reading.streams.at("Media 1"), 0, 2), "03 05");
+    ASSERT_EQ(names(contents.symbols), (std::vector<std::string>{"Symbol 20", "Symbol 21"}));
+    EXPECT_EQ(contents.symbols[0].kind, 2);
+    EXPECT_EQ(contents.symbols[0].linkage.k, 2);
+    EXPECT_EQ(contents.symbols[0].linkage.url, "lib.swf");
 }
