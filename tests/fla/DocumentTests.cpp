@@ -120,6 +120,7 @@ TEST(FLADocument, SoundsOfEachFormatAndSize) {
         // 8-bit samples widened, each byte twice, from the signed samples of either format.
         {"native 8-bit", 0, false, fromHex("81 81 82 82 83 83 84 84 85 85 86 86 87 87 88 88")},
         {"little-endian 8-bit", 3, false, fromHex("81 81 82 82 83 83 84 84 85 85 86 86 87 87 88 88")},
+        {"ADPCM", 1, true, {}},
         {"Nellymoser", 6, false, {}},
     };
     for (const Case &c : cases) {
@@ -136,6 +137,9 @@ TEST(FLADocument, SoundsOfEachFormatAndSize) {
         const Bytes &payload = document.reading.streams.at("Media 1");
         if (!c.payload.empty()) {
             EXPECT_EQ(toHex(payload), toHex(c.payload));
+        }
+        if (c.format == 1) {
+            EXPECT_EQ(hexOf(payload, 0, 4), "fd fe 21 fe");
         }
         EXPECT_EQ(document.reading.contents.media[0].formatCode & 2, 2);
     }
