@@ -179,9 +179,12 @@ TEST(FLADocument, JPEGWithAlphaIsLosslessAndAnImportIsASymbolPage) {
     const bitmaptest::JPEGParts parts = bitmaptest::encodeJPEG(7, 5, 3);
     SWFMutableData import;
     import.writeString("lib.swf", StringEncoding::ASCII);
-    import.writeUI16(1);
+    // Two names: the library holds the import under both, and it is collected once.
+    import.writeUI16(2);
     import.writeUI16(20);
     import.writeString("thing", StringEncoding::ASCII);
+    import.writeUI16(22);
+    import.writeString("other", StringEncoding::ASCII);
     ExportedDocument document = exportDocument(
         {{35, withCharacterID(bitmaptest::jpeg3Body(parts.full, Bytes(35, 0x80)), 8)}, {57, import.takeData()}}, 7);
     ASSERT_EQ(document.reading.problem, "");
@@ -190,7 +193,7 @@ TEST(FLADocument, JPEGWithAlphaIsLosslessAndAnImportIsASymbolPage) {
     EXPECT_FALSE(contents.media[0].jpeg);
     EXPECT_EQ(contents.media[0].jpegLength, 0);
     EXPECT_EQ(hexOf(document.reading.streams.at("Media 1"), 0, 2), "03 05");
-    ASSERT_EQ(names(contents.symbols), (std::vector<std::string>{"Symbol 20", "Symbol 21"}));
+    ASSERT_EQ(names(contents.symbols), (std::vector<std::string>{"Symbol 22", "Symbol 23"}));
     EXPECT_EQ(contents.symbols[0].kind, 2);
     EXPECT_EQ(contents.symbols[0].linkage.k, 2);
     EXPECT_EQ(contents.symbols[0].linkage.url, "lib.swf");
