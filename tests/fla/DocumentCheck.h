@@ -216,7 +216,24 @@ inline DocumentReading readDocument(const Bytes &file, FLA &fla) {
             } catch (const std::exception &e) {
                 throw std::runtime_error(name + ": " + e.what());
             }
+            // Every layer lasts as long as its timeline; a graphic symbol's or an import's page one frame.
+            SWFTimeline *timeline = fla.movie();
+            if (name != "Page 1") {
+                SWFTag *symbol = fla.symLib()[std::stoul(name.substr(7)) - 1].get();
+                timeline = dynamic_cast<DefineSprite *>(symbol) || dynamic_cast<DefineButton *>(symbol)
+                               ? static_cast<SWFTimeline *>(symbol)
+                               : nullptr;
+            }
+            const int frames = timeline ? pageFrameCount(*timeline) : 1;
             // Every library number a page record gives names an item of its record's kind.
+            for (const PageLayer &layer : page.layers) {
+                int span = 0;
+                for (const PageFrame &frame : layer.frames)
+                    span += frame.span;
+                if (span != frames)
+                    throw std::runtime_error(name + ": layer " + layer.name + " lasts " + std::to_string(span) +
+                                             " of " + std::to_string(frames) + " frames");
+            }
             for (const PageLayer &layer : page.layers)
                 for (const PageFrame &frame : layer.frames)
                     for (const PageObject &object : frame.objects) {

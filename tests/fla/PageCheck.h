@@ -44,6 +44,15 @@ inline Bytes writePage(FLA &fla, SWFTimeline &timeline) {
     return page;
 }
 
+// The frames a page of the timeline lasts: to its last key frame where the stored count says less.
+inline int pageFrameCount(SWFTimeline &timeline) {
+    int count = timeline.frameCount();
+    for (const ZezazLayer *layer : timeline.sortedLayers())
+        if (!layer->frames().empty())
+            count = std::max(count, layer->frames().back()->number() + 1);
+    return count;
+}
+
 // Whether a record's library number names an item of the kind the record stands for.
 inline bool namesItemOfItsKind(const PageObject &object, std::vector<std::shared_ptr<SWFTag>> &symbols,
                                std::vector<std::shared_ptr<SWFTag>> &media) {
