@@ -11,6 +11,8 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -29,6 +31,7 @@ class LineStyle;
 class PlaceObject;
 class SWFImage;
 class SWFMovie;
+class SWFSymbol;
 class SWFTag;
 class SWFTimeline;
 class ZezazFrame;
@@ -58,12 +61,28 @@ class FLA {
 public:
     // Takes the preferences' snapshot: the export starts here.
     explicit FLA(int version);
+    // The writer of one document of the movie, which must outlive it.
+    FLA(SWFMovie &movie, int version);
+
+    // Seconds since 1970 for the time fields of the records; the system clock unless one is given.
+    using Clock = std::function<int64_t()>;
+    void setClock(Clock clock) { _clock = std::move(clock); }
+    [[nodiscard]] int now() const;
+
+    // The whole document. Runs once per writer; raises FLARefusal when the movie cannot be written.
+    Bytes dataRepresentation();
+    // The library orders: symbols by descending ID; bitmaps by ID, then event sounds by ID, then stream
+    // sounds as they came. Both are stable.
+    static void idSort(std::vector<std::shared_ptr<SWFTag>> &symbols);
+    static void mediaSort(std::vector<std::shared_ptr<SWFTag>> &media);
 
     [[nodiscard]] int version() const { return _version; }
     [[nodiscard]] const FLAPreferences &preferences() const { return _preferences; }
     // What this export leaves out or changes, for the save to show.
     [[nodiscard]] Warnings &warnings() { return _warnings; }
 
+    static void appendBytes(std::initializer_list<uint8_t> bytes, Bytes &data) { data.insert(data.end(), bytes); }
+    static void appendZeros(size_t n, Bytes &data) { data.insert(data.end(), n, 0); }
     // Little-endian integers, the 16.16 value and single floats.
     static void appendI16(int value, Bytes &data);
     static void appendI32(int value, Bytes &data);
@@ -180,6 +199,32 @@ public:
     [[nodiscard]] TweenMark tweenMark(const ZezazFrame *frame) const;
     void setTweenMark(const ZezazFrame *frame, TweenMark mark) { _tweenMarks[frame] = mark; }
 
+    // Contents: the document page with both library lists, the linkage record and the library records.
+    void appendCDocumentPage(Bytes &data);
+    void append42(const SWFTag *item, int x, int y, std::optional<std::string_view> s1, Bytes &data);
+    void appendCSymbol(const SWFTag *symbol, int index, Bytes &data);
+    void appendCMediaBits(const SWFImage *image, int index, Bytes &data);
+    void appendCMediaSound(const SWFTag *sound, int index, Bytes &data);
+    void appendProperties(Bytes &data);
+    void appendCColorDef(Bytes &data);
+    void appendLibraryFolders(const std::vector<std::shared_ptr<SWFTag>> &folders, Bytes &data);
+    void appendLibraryFonts(const std::vector<std::shared_ptr<SWFTag>> &fonts, Bytes &data);
+    void appendPublishQTProperties(Bytes &data);
+    // The movie that the push-button component record embeds: one button on one frame.
+    static const Bytes &buttonLiveMovie();
+
+    // Media payloads.
+    void appendImage(const SWFImage &image, Bytes &data);
+    void appendSound(const SWFTag &sound, Bytes &data);
+    // Whether the item has a payload this writer can give; a warning says why not.
+    bool canWriteMedia(const SWFTag &item);
+    // The JPEG file of a bitmap stored as JPEG, encoded once and shared by its payload and its record.
+    const Bytes &jpegData(const SWFImage &image);
+    // Whether the bitmap keeps its JPEG form in the document.
+    static bool isStoredAsJPEG(const SWFImage &image);
+
+    [[nodiscard]] int scount() const { return SCOUNT; }
+
     // Counters and flags of the archive, readable for checks.
     [[nodiscard]] int cpicCount() const { return CPICCOUNT; }
     [[nodiscard]] int maskCount() const { return MASKCOUNT; }
@@ -219,8 +264,18 @@ private:
     [[nodiscard]] int offset_A(int k) const;
     [[nodiscard]] int offsetOfRecord(DataRecord::Type type, size_t index) const;
 
+    void appendStreamName(std::string_view prefix, int index, Bytes &data) const;
+    void appendCountedLinkage(const SWFTag *item, int T, std::optional<std::string_view> s1, Bytes &data);
+    void appendMediaHead(const SWFTag *item, int index, const std::string &name, Bytes &data);
+    void appendEmptyString(Bytes &data) const { appendString(std::nullopt, StringEncoding::ASCII, data); }
+    void appendChunks(ByteView pixels, Bytes &data) const;
+    void appendSymbolPage(SWFTag &symbol, Bytes &data);
+    void collectLibraries(std::vector<std::shared_ptr<SWFTag>> &fonts);
+
     int _version;
     FLAPreferences _preferences;
+    Clock _clock;
+    std::unordered_map<const SWFImage *, Bytes> _jpegData;
     Warnings _warnings;
     int M = 0;
     std::vector<DataRecord> _records;
@@ -245,4 +300,8 @@ private:
     bool MASK = true;
     bool TWEEN = false;
     bool SHAPETWEEN = false;
+    int SCOUNT = 393;
+    int IMAGE = 0;
+    int SOUND = 0;
+    int VIDEO = 0;
 };

@@ -47,16 +47,8 @@ constexpr ArchiveClass kClasses[] = {
     {"CPicText"},  {"CPicVideo"},  {"CPicVideoStream"}, {"CPicMorphShape"},
 };
 
-void appendBytes(std::initializer_list<uint8_t> bytes, Bytes &data) {
-    data.insert(data.end(), bytes);
-}
-
-void appendZeros(size_t n, Bytes &data) {
-    data.insert(data.end(), n, 0);
-}
-
 void appendClassDefinition(std::string_view name, Bytes &data) {
-    appendBytes({0xFF, 0xFF, 0x01, 0x00}, data);
+    FLA::appendBytes({0xFF, 0xFF, 0x01, 0x00}, data);
     FLA::appendI16(static_cast<int>(name.size()), data);
     data.insert(data.end(), name.begin(), name.end());
 }

@@ -1,6 +1,6 @@
 # The test and measurement tools that sit beside the tests: moviedump and the fuzz target.
 add_executable(moviedump ${CMAKE_CURRENT_SOURCE_DIR}/tools/moviedump.cpp)
-target_link_libraries(moviedump PRIVATE model nlohmann_json::nlohmann_json)
+target_link_libraries(moviedump PRIVATE fla nlohmann_json::nlohmann_json)
 target_include_directories(moviedump PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 
 if(VORNEL_FUZZ)
@@ -27,3 +27,7 @@ foreach(movie simple_shapes/masks simple_shapes/gradients/radial)
              COMMAND ${CMAKE_COMMAND} -DFRAMEDUMP=$<TARGET_FILE:framedump> -DMOVIE=${CORPUS_DIR}/players/visual/${movie}/test.swf
                      -DOUT=${CMAKE_CURRENT_BINARY_DIR}/framedump-${name}.png -P ${CMAKE_CURRENT_SOURCE_DIR}/tools/framedump_check.cmake)
 endforeach()
+# An FLA export of a whole movie is written and named on the movie's line.
+add_test(NAME moviedump.exports_an_fla COMMAND moviedump --fla ${CMAKE_CURRENT_BINARY_DIR}/squares.fla --fla-version 7
+         ${CORPUS_DIR}/movies/squares/main.swf)
+set_tests_properties(moviedump.exports_an_fla PROPERTIES PASS_REGULAR_EXPRESSION "\"fla\":\"[^\"]*squares.fla\"")

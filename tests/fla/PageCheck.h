@@ -1,6 +1,7 @@
 #pragma once
 
-// Every timeline of a loaded movie written as a page and read back: the check a corpus sweep runs per movie.
+// The libraries of a loaded movie as the document driver fills them, pages written from them, and what a page
+// record may name.
 
 #include "fla/FLA.h"
 #include "fla/GraphicSymbol.h"
@@ -43,15 +44,6 @@ inline Bytes writePage(FLA &fla, SWFTimeline &timeline) {
     return page;
 }
 
-// The frames a page of the timeline lasts: to its last key frame where the stored count says less.
-inline int pageFrameCount(SWFTimeline &timeline) {
-    int count = timeline.frameCount();
-    for (const ZezazLayer *layer : timeline.sortedLayers())
-        if (!layer->frames().empty())
-            count = std::max(count, layer->frames().back()->number() + 1);
-    return count;
-}
-
 // Whether a record's library number names an item of the kind the record stands for.
 inline bool namesItemOfItsKind(const PageObject &object, std::vector<std::shared_ptr<SWFTag>> &symbols,
                                std::vector<std::shared_ptr<SWFTag>> &media) {
@@ -70,62 +62,4 @@ inline bool namesItemOfItsKind(const PageObject &object, std::vector<std::shared
     if (object.className == "CPicBitmap")
         return object.number == 0 || dynamic_cast<SWFImage *>(at(media, object.number));
     return true;
-}
-
-// Empty when every page writes, reads back whole and is written the same again; else what went wrong.
-inline std::string checkPages(SWFMovie &movie) {
-    std::vector<SWFTimeline *> timelines = {&movie};
-    for (const auto &[key, item] : movie.library())
-        if (auto *timeline = dynamic_cast<SWFTimeline *>(item.get()))
-            timelines.push_back(timeline);
-    for (int version : {6, 7, 8}) {
-        FLA libraries(version);
-        fillLibraries(libraries, movie);
-        std::vector<std::shared_ptr<SWFTag>> &symbols = libraries.symLib();
-        std::vector<std::shared_ptr<SWFTag>> &media = libraries.medLib();
-        for (SWFTimeline *timeline : timelines) {
-            const std::string where = "version " + std::to_string(version) + ", timeline " +
-                                      std::to_string(timeline == &movie ? 0 : timeline->ID()) + ": ";
-            Bytes first, second;
-            try {
-                // Each page starts from the libraries as filled, with a writer of its own.
-                FLA fla = libraries;
-                first = writePage(fla, *timeline);
-                FLA again = libraries;
-                second = writePage(again, *timeline);
-            } catch (const FLARefusal &) {
-                continue;
-            } catch (const std::exception &e) {
-                return where + "write raised " + e.what();
-            }
-            if (first != second)
-                return where + "a rewrite differs";
-            Page page;
-            try {
-                page = PageReader(first, version).read();
-            } catch (const std::exception &e) {
-                return where + "page does not read: " + e.what();
-            }
-            if (page.trailerCount != static_cast<int>(page.layers.size()) + 1)
-                return where + "trailer count";
-            const int frames = pageFrameCount(*timeline);
-            for (const PageLayer &layer : page.layers) {
-                int sum = 0;
-                for (const PageFrame &frame : layer.frames) {
-                    sum += frame.span;
-                    for (const PageObject &object : frame.objects) {
-                        if (!namesItemOfItsKind(object, symbols, media))
-                            return where + object.className + " names library item " + std::to_string(object.number);
-                        for (const PageObject &child : object.children)
-                            if (!namesItemOfItsKind(child, symbols, media))
-                                return where + child.className + " names media " + std::to_string(child.number);
-                    }
-                }
-                if (sum != frames)
-                    return where + "layer " + layer.name + " lasts " + std::to_string(sum) + " of " +
-                           std::to_string(frames) + " frames";
-            }
-        }
-    }
-    return {};
 }

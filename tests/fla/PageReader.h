@@ -3,7 +3,7 @@
 // Reads a page stream of the FLA archive back into frames, layers and picture objects, from the record layouts
 // of the format rather than from the writer, so that a writer fault shows as a page that does not read.
 
-#include "platform/Bytes.h"
+#include "fla/ArchiveReader.h"
 
 #include <cstdint>
 #include <map>
@@ -59,12 +59,12 @@ struct Page {
     int trailerCount = 0;
 };
 
-class PageReader {
+class PageReader : public ArchiveReader {
 public:
     PageReader(ByteView bytes, int version)
-        : _bytes(bytes), _version(version), _vv(version == 6   ? 1
-                                                : version == 7 ? 2
-                                                               : 4) {}
+        : ArchiveReader(bytes, version), _vv(version == 6   ? 1
+                                             : version == 7 ? 2
+                                                            : 4) {}
 
     Page read() {
         Page page;
@@ -126,105 +126,15 @@ private:
         int nextFrame = 0;
     };
 
-    [[noreturn]] void fail(const std::string &what) const {
-        throw std::runtime_error(what + " at " + std::to_string(_pos));
-    }
-    void need(size_t n) const {
-        if (_bytes.size() - _pos < n)
-            fail("bytes missing");
-    }
-    uint8_t u8() {
-        need(1);
-        return _bytes[_pos++];
-    }
-    int u16() {
-        need(2);
-        int v = _bytes[_pos] | _bytes[_pos + 1] << 8;
-        _pos += 2;
-        return v;
-    }
-    int16_t s16() { return static_cast<int16_t>(u16()); }
-    int32_t s32() {
-        need(4);
-        uint32_t v = 0;
-        for (int i = 0; i < 4; i++)
-            v |= static_cast<uint32_t>(_bytes[_pos + i]) << (8 * i);
-        _pos += 4;
-        return static_cast<int32_t>(v);
-    }
-    bool peekBytes(std::initializer_list<uint8_t> bytes) const {
-        if (_bytes.size() - _pos < bytes.size())
-            return false;
-        size_t i = _pos;
-        for (uint8_t b : bytes)
-            if (_bytes[i++] != b)
-                return false;
-        return true;
-    }
-    int peek16() const {
-        if (_bytes.size() - _pos < 2)
-            fail("bytes missing");
-        return _bytes[_pos] | _bytes[_pos + 1] << 8;
-    }
-    void expectBytes(std::initializer_list<uint8_t> bytes) {
-        for (uint8_t b : bytes)
-            if (u8() != b)
-                fail("unexpected byte");
-    }
-    void expectByte(int b) {
-        if (u8() != b)
-            fail("unexpected byte, not " + std::to_string(b));
-    }
-    void skipZeros(size_t n) {
-        for (size_t i = 0; i < n; i++)
-            if (u8() != 0)
-                fail("byte not zero");
-    }
     void expectVersion() {
         expectByte(_vv);
         expectByte(0);
     }
 
-    // Long-form archive string; answers its text as bytes.
-    std::string string() {
-        if (_version >= 7)
-            expectBytes({0xFF, 0xFE, 0xFF});
-        size_t length = u8();
-        if (length == 255) {
-            length = static_cast<size_t>(u16());
-            if (length == 0xFFFF)
-                length = static_cast<uint32_t>(s32());
-        }
-        const size_t bytes = _version >= 7 ? length * 2 : length;
-        need(bytes);
-        std::string text;
-        for (size_t i = 0; i < bytes; i += _version >= 7 ? 2 : 1)
-            text.push_back(static_cast<char>(_bytes[_pos + i]));
-        _pos += bytes;
-        return text;
-    }
-
-    // A class tag: a definition or a reference; answers the class name, and the object takes the next index.
+    // A class tag; the object takes the next index.
     std::string classTag(int &objectIndex) {
-        const int tag = u16();
-        std::string name;
-        if (tag == 0xFFFF) {
-            if (u16() != 1)
-                fail("schema not 1");
-            const int length = u16();
-            need(static_cast<size_t>(length));
-            name.assign(reinterpret_cast<const char *>(&_bytes[_pos]), static_cast<size_t>(length));
-            _pos += static_cast<size_t>(length);
-            _classes[++_count] = name;
-        } else if (tag & 0x8000) {
-            auto it = _classes.find(tag & 0x7FFF);
-            if (it == _classes.end())
-                fail("reference to an undefined class " + std::to_string(tag & 0x7FFF));
-            name = it->second;
-        } else {
-            fail("no class tag");
-        }
-        objectIndex = ++_count;
+        const std::string name = ArchiveReader::classTag();
+        objectIndex = _count;
         _objects[objectIndex] = name;
         return name;
     }
@@ -648,11 +558,6 @@ private:
         return end;
     }
 
-    ByteView _bytes;
-    size_t _pos = 0;
-    int _version;
     uint8_t _vv;
-    int _count = 0;
-    std::map<int, std::string> _classes;
     std::map<int, std::string> _objects;
 };

@@ -1,6 +1,8 @@
 // Loads each movie named on the command line as the document does and prints one JSON object per file on its
 // own line: the header, the tags in file order (sprites with their own tags), the library, the main timeline's
-// layers and, with --scripts, every action list decompiled; --write OUT or --write-dir DIR also writes it back.
+// layers and, with --scripts, every action list decompiled; --write OUT or --write-dir DIR also writes it back,
+// --fla OUT or --fla-dir DIR with --fla-version 6, 7 or 8 exports it as an FLA document.
+#include "fla/FLA.h"
 #include "model/SWFMovie.h"
 #include "model/buttons/ButtonCondAction.h"
 #include "model/buttons/DefineButton.h"
@@ -57,26 +59,50 @@ json scriptList(const SWFMovie &movie) {
     return scripts;
 }
 
-// Where --write or --write-dir puts the movie written back as SWF; none when not asked.
+// Where --write or --write-dir (or their FLA forms) put the i-th movie's output; none when not asked.
 struct WriteTarget {
     std::optional<std::filesystem::path> file;
     std::optional<std::filesystem::path> dir;
 
-    [[nodiscard]] std::optional<std::filesystem::path> pathFor(size_t index) const {
+    [[nodiscard]] std::optional<std::filesystem::path> pathFor(size_t index, const char *extension) const {
         if (dir)
-            return *dir / (std::to_string(index) + ".swf");
+            return *dir / (std::to_string(index) + extension);
         return file;
     }
 };
 
-bool writeMovie(const SWFMovie &movie, const std::filesystem::path &path) {
-    Bytes bytes = movie.dataRepresentationForTimeline(0);
+struct FLATarget {
+    std::optional<std::filesystem::path> path;
+    int version = 8;
+};
+
+bool writeBytes(const Bytes &bytes, const std::filesystem::path &path) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
 }
 
-json dump(const std::filesystem::path &path, bool withScripts, const std::optional<std::filesystem::path> &writeTo) {
+// Runs last: the export carries the placements of every sprite and button forward.
+void exportFLA(SWFMovie &movie, const FLATarget &target, json &out) {
+    FLA fla(movie, target.version);
+    Bytes bytes;
+    try {
+        bytes = fla.dataRepresentation();
+    } catch (const std::exception &refusal) {
+        out["flaError"] = refusal.what();
+        return;
+    }
+    if (!writeBytes(bytes, *target.path)) {
+        out["flaError"] = "cannot write " + target.path->string();
+        return;
+    }
+    out["fla"] = target.path->string();
+    if (!fla.warnings().isEmpty())
+        out["flaWarnings"] = fla.warnings().warnings();
+}
+
+json dump(const std::filesystem::path &path, bool withScripts, const std::optional<std::filesystem::path> &writeTo,
+          const FLATarget &flaTarget) {
     json out = {{"file", path.string()}};
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -115,11 +141,13 @@ json dump(const std::filesystem::path &path, bool withScripts, const std::option
     if (withScripts)
         out["scripts"] = scriptList(movie);
     if (writeTo) {
-        if (writeMovie(movie, *writeTo))
+        if (writeBytes(movie.dataRepresentationForTimeline(0), *writeTo))
             out["written"] = writeTo->string();
         else
             out["writeError"] = "cannot write " + writeTo->string();
     }
+    if (flaTarget.path)
+        exportFLA(movie, flaTarget, out);
     return out;
 }
 
@@ -127,7 +155,8 @@ json dump(const std::filesystem::path &path, bool withScripts, const std::option
 
 int main(int argc, char **argv) {
     bool withScripts = false;
-    WriteTarget writeTarget;
+    WriteTarget writeTarget, flaWriteTarget;
+    int flaVersion = 8;
     size_t fileIndex = 0;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -139,9 +168,24 @@ int main(int argc, char **argv) {
             (arg == "--write" ? writeTarget.file : writeTarget.dir) = argv[++i];
             continue;
         }
+        if ((arg == "--fla" || arg == "--fla-dir") && i + 1 < argc) {
+            (arg == "--fla" ? flaWriteTarget.file : flaWriteTarget.dir) = argv[++i];
+            continue;
+        }
+        if (arg == "--fla-version" && i + 1 < argc) {
+            const std::string value = argv[++i];
+            if (value != "6" && value != "7" && value != "8") {
+                std::cerr << "--fla-version takes 6, 7 or 8\n";
+                return 2;
+            }
+            flaVersion = std::stoi(value);
+            continue;
+        }
         json line;
         try {
-            line = dump(arg, withScripts, writeTarget.pathFor(fileIndex++));
+            const FLATarget flaTarget{flaWriteTarget.pathFor(fileIndex, ".fla"), flaVersion};
+            line = dump(arg, withScripts, writeTarget.pathFor(fileIndex, ".swf"), flaTarget);
+            fileIndex++;
         } catch (const std::exception &e) {
             line = {{"file", arg}, {"ok", false}, {"error", e.what()}};
         }

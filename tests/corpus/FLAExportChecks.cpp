@@ -1,0 +1,88 @@
+// The FLA writer on each loaded movie: a whole document in versions 6, 7 and 8.
+#include "corpus/CorpusSweep.h"
+#include "fla/DocumentCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+// The documents of this test program, read by olefile in its strict mode in one run at the end.
+class OlefileBatch : public ::testing::Environment {
+public:
+    void add(const Bytes &file, const std::map<std::string, Bytes> &streams, const std::string &label) {
+        if (_dir.empty()) {
+            _dir = std::filesystem::temp_directory_path() / ("fla-corpus-" + std::to_string(::getpid()));
+            std::filesystem::create_directories(_dir);
+        }
+        const std::string name = std::to_string(_count++) + ".fla";
+        std::ofstream(_dir / name, std::ios::binary)
+            .write(reinterpret_cast<const char *>(file.data()), static_cast<std::streamsize>(file.size()));
+        _expected += streamListing(name, streams);
+        _labels[name] = label;
+    }
+
+    void TearDown() override {
+        if (_dir.empty())
+            return;
+        const std::string listing = olefileListing(_dir);
+        if (listing != _expected) {
+            // Name the first document that differs.
+            size_t at = 0;
+            while (at < listing.size() && at < _expected.size() && listing[at] == _expected[at])
+                at++;
+            const size_t line = _expected.rfind('\n', at == 0 ? 0 : at - 1);
+            const std::string rest = _expected.substr(line == std::string::npos ? 0 : line + 1);
+            const std::string name = rest.substr(0, rest.find(' '));
+            ADD_FAILURE() << "olefile reads " << _labels[name] << " otherwise:\n"
+                          << listing.substr(line == std::string::npos ? 0 : line + 1, 400);
+        }
+        std::filesystem::remove_all(_dir);
+    }
+
+private:
+    std::filesystem::path _dir;
+    std::string _expected;
+    std::map<std::string, std::string> _labels;
+    int _count = 0;
+};
+
+OlefileBatch *const batch = static_cast<OlefileBatch *>(::testing::AddGlobalTestEnvironment(new OlefileBatch));
+
+// Every movie writes a document in each version that reads back whole, and the same again with the same clock;
+// only a refusal is allowed to raise. The export runs the placement carry-forward, so the check comes after those
+// that read the movie.
+CORPUS_CHECK_CHANGING_MOVIE(EveryMovieExportsADocumentThatReadsBack, "players/avm1/attach_movie_stop/test.swf") {
+    if (!movie.movie)
+        return 0;
+    int documents = 0;
+    for (int version : {6, 7, 8}) {
+        const std::string where = movie.path.string() + ", version " + std::to_string(version);
+        FLA fla(*movie.movie, version);
+        fla.setClock([] { return int64_t{1234567890}; });
+        FLA again(*movie.movie, version);
+        again.setClock([] { return int64_t{1234567890}; });
+        Bytes first, second;
+        try {
+            first = fla.dataRepresentation();
+            second = again.dataRepresentation();
+        } catch (const FLARefusal &) {
+            continue;
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << where << ": the export raised " << e.what();
+            continue;
+        }
+        EXPECT_TRUE(first == second) << where << ": a second export differs";
+        const DocumentReading reading = readDocument(first, fla);
+        EXPECT_EQ(reading.problem, "") << where;
+        if (reading.problem.empty())
+            batch->add(first, reading.streams, where);
+        documents++;
+    }
+    return documents;
+}
+
+} // namespace
