@@ -10,6 +10,7 @@
 #include "app/shell/VRNProgressPanelController.h"
 #include "app/stage/QPainterCanvas.h"
 #include "app/stage/VRNStageView.h"
+#include "fla/FLA.h"
 #include "model/SWFMovie.h"
 #include "model/SWFSymbol.h"
 #include "model/bitmaps/SWFImage.h"
@@ -241,7 +242,14 @@ void VRNDocument::saveDocumentTo(int tag) {
     _saveOperation = tag == kSaveDocumentTag           ? SaveToDocumentOperation
                      : tag == kSaveMovieTag && !button ? SaveToMovieOperation
                                                        : SaveToPreviewOperation;
-    runModalSavePanelForSaveOperation(SaveOperationType::SaveTo);
+    _flaWarnings.clear();
+    QPointer<VRNDocument> self(this);
+    runModalSavePanelForSaveOperation(SaveOperationType::SaveTo, [self](bool saved) {
+        // What the FLA export left out or changed, once the file is written.
+        if (self && saved && !self->_flaWarnings.isEmpty())
+            Interaction::shared().alert(self->window(), tr("The FLA document was written with changes."),
+                                        self->_flaWarnings, QString());
+    });
 }
 
 void VRNDocument::runExport(const QString &operation, std::shared_ptr<SWFTag> item) {
@@ -351,7 +359,7 @@ QByteArray VRNDocument::dataRepresentationOfType(const QString &type) {
         return {};
     }
     if (operation == SaveToDocumentOperation)
-        return {};
+        return flaDataRepresentation(type == D::Zezaz6Type ? 6 : type == D::Zezaz7Type ? 7 : 8);
     if (type == D::SWFType) {
         VRNWindowController *controller = windowController();
         int id = operation == SaveToMovieOperation && controller ? controller->currentTimelineID() : 0;
@@ -362,6 +370,21 @@ QByteArray VRNDocument::dataRepresentationOfType(const QString &type) {
     if (type == D::TIFFFileName)
         return encodeImage(imageRepresentation(), type);
     return {};
+}
+
+QByteArray VRNDocument::flaDataRepresentation(int version) {
+    _flaWarnings.clear();
+    if (!_movie)
+        return {};
+    try {
+        FLA writer(*_movie, version);
+        QByteArray data = toQByteArray(writer.dataRepresentation());
+        _flaWarnings = QString::fromStdString(writer.warnings().text());
+        return data;
+    } catch (const FLARefusal &refusal) {
+        _failureReason = QString::fromUtf8(refusal.what());
+        return {};
+    }
 }
 
 QString VRNDocument::saveFailureReason(const QString &type) const {

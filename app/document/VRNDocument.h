@@ -58,6 +58,10 @@ public:
     void saveShape(std::shared_ptr<DefineShape> shape);
     void writeToFileDefineTag(std::shared_ptr<SWFTag> definition);
     [[nodiscard]] const QString &saveOperation() const { return _saveOperation; }
+    // The FLA document of that version (6, 7 or 8), whatever the last save was; empty when the writer refuses
+    // the movie, with its sentence as the failure reason. The writer's warnings are kept for the save to show.
+    [[nodiscard]] QByteArray flaDataRepresentation(int version);
+    [[nodiscard]] const QString &flaWarnings() const { return _flaWarnings; }
 
     bool prepareSavePanel(QStringList &types, QString &selected) const override;
     [[nodiscard]] QByteArray dataRepresentationOfType(const QString &type) override;
@@ -106,4 +110,5 @@ private:
     // The item an export writes, held while its save runs.
     std::shared_ptr<SWFTag> _export;
     QString _failureReason;
+    QString _flaWarnings;
 };

@@ -63,6 +63,10 @@ void Interaction::runSavePanel(QWidget *parent, const SavePanel &panel, SavePane
     dialog->open();
 }
 
+QString Interaction::folderPath(QWidget *parent) {
+    return QFileDialog::getExistingDirectory(parent, QObject::tr("Choose a Folder"));
+}
+
 Interaction::SaveChoice Interaction::askSaveChanges(QWidget *parent, const QString &documentName) {
     QMessageBox box(QMessageBox::Warning, QString(),
                     localizedString(QStringLiteral("SaveChangesMessage")).arg(documentName),

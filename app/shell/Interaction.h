@@ -27,6 +27,8 @@ public:
     };
     using SavePanelDone = std::function<void(const QString &path, int filter)>;
     virtual void runSavePanel(QWidget *parent, const SavePanel &panel, SavePanelDone done);
+    // A folder to write into; empty when the user cancels.
+    virtual QString folderPath(QWidget *parent);
     virtual SaveChoice askSaveChanges(QWidget *parent, const QString &documentName);
     virtual bool confirm(QWidget *parent, const QString &question, const QString &detail);
 

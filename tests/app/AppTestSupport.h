@@ -64,7 +64,14 @@ public:
         ++saveChangesQuestions;
         return saveChoice;
     }
-    bool confirm(QWidget *, const QString &, const QString &) override { return true; }
+    QString folder;
+    QString folderPath(QWidget *) override { return folder; }
+    int confirmQuestions = 0;
+    bool confirmAnswer = true;
+    bool confirm(QWidget *, const QString &, const QString &) override {
+        ++confirmQuestions;
+        return confirmAnswer;
+    }
 };
 
 inline QByteArray toQByteArray(const Bytes &bytes) {

@@ -13,8 +13,13 @@
 
 #include <sndfile.h>
 
+#include <QDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 
 using namespace stagefixture;
@@ -280,6 +285,65 @@ TEST_F(SaveTest, FramesAreDrawnAtZoomOneAndOversizedPicturesAreRefused) {
     QString pdf = saveWith("wide.pdf", D::PDFFileName, [&] { document->saveDocumentTo(9); });
     EXPECT_TRUE(fileBytes(pdf).startsWith("%PDF"));
     EXPECT_EQ(interaction.alerts.size(), 2u);
+}
+
+// The stream names olefile reads from the file in its strict mode; empty when it refuses the file.
+QString olefileStreams(const QString &path) {
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import olefile, sys\n"
+                                 "o = olefile.OleFileIO(sys.argv[1], raise_defects=olefile.DEFECT_INCORRECT)\n"
+                                 "print(' '.join(sorted('/'.join(e) for e in o.listdir())))"),
+                  path});
+    python.waitForFinished(60000);
+    return python.exitCode() == 0 ? QString::fromUtf8(python.readAllStandardOutput()).trimmed() : QString();
+}
+
+TEST_F(SaveTest, TheFLADocumentIsACompoundFile) {
+    VRNDocument *document = open(QStringLiteral(SAMPLE_MOVIE));
+    ASSERT_TRUE(document);
+    for (const QString &type : {D::Zezaz6Type, D::Zezaz7Type, D::Zezaz8Type}) {
+        QString path = saveWith(type + ".fla", D::displayNameForType(type), [&] { document->saveDocumentTo(8); });
+        EXPECT_TRUE(olefileStreams(path).contains("Contents")) << type.toStdString();
+    }
+    EXPECT_TRUE(interaction.alerts.empty());
+}
+
+TEST_F(SaveTest, MakeWritesANumberedSeriesCountingDown) {
+    VRNDocument *document = open(QStringLiteral(SAMPLE_MOVIE));
+    ASSERT_TRUE(document);
+    auto &preferences = VRNPreferencesController::sharedPreferencesController();
+    preferences.showWindow(nullptr);
+    auto field = [&](const char *name) { return preferences.window()->findChild<QLineEdit *>(name); };
+    EXPECT_EQ(VRNPreferencesController::makeFileName(4, 7), "4_007.fla");
+    field("field0")->setText("12");
+    field("field1")->setText("101");
+    field("field2")->setText("99");
+    QDir dir(folder.path());
+    ASSERT_TRUE(dir.mkdir("series"));
+    interaction.folder = dir.filePath("series");
+    preferences.window()->findChild<QPushButton *>("makeButton")->click();
+    QDir series(interaction.folder);
+    EXPECT_EQ(series.entryList(QDir::Files, QDir::Name), (QStringList{"12_099.fla", "12_100.fla", "12_101.fla"}));
+    EXPECT_EQ(field("field1")->text(), "98");
+    EXPECT_EQ(interaction.confirmQuestions, 0);
+    EXPECT_FALSE(olefileStreams(series.filePath("12_100.fla")).isEmpty());
+
+    // Files already there: asked once; a refusal writes nothing.
+    QFile::remove(series.filePath("12_100.fla"));
+    field("field1")->setText("101");
+    interaction.confirmAnswer = false;
+    preferences.make();
+    EXPECT_EQ(interaction.confirmQuestions, 1);
+    EXPECT_FALSE(series.exists("12_100.fla"));
+    EXPECT_EQ(field("field1")->text(), "101");
+    interaction.confirmAnswer = true;
+    preferences.make();
+    EXPECT_EQ(interaction.confirmQuestions, 2);
+    EXPECT_TRUE(series.exists("12_100.fla"));
+    EXPECT_TRUE(interaction.alerts.empty());
+    preferences.cancel();
 }
 
 } // namespace
