@@ -3,6 +3,7 @@
 #include "app/shell/InfoPlist.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace {
@@ -43,19 +44,18 @@ void Interaction::runSavePanel(QWidget *parent, const SavePanel &panel, SavePane
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilters(panel.filters);
-    if (panel.selectedFilter >= 0 && panel.selectedFilter < panel.filters.size()) {
+    if (panel.selectedFilter >= 0 && panel.selectedFilter < panel.filters.size())
         dialog->selectNameFilter(panel.filters[panel.selectedFilter]);
-        dialog->setDefaultSuffix(firstExtension(panel.filters[panel.selectedFilter]));
-    }
     if (!panel.suggestedName.isEmpty())
         dialog->selectFile(panel.suggestedName);
-    // The suffix follows the chosen type, as the panel's required file type.
-    QObject::connect(dialog, &QFileDialog::filterSelected, dialog,
-                     [dialog](const QString &filter) { dialog->setDefaultSuffix(firstExtension(filter)); });
     QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, filters = panel.filters, done](int result) {
         QString path;
         if (result == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
             path = dialog->selectedFiles().front();
+        // A name typed without an extension takes the chosen type's.
+        QString extension = firstExtension(dialog->selectedNameFilter());
+        if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty() && !extension.isEmpty())
+            path += QLatin1Char('.') + extension;
         done(path, static_cast<int>(filters.indexOf(dialog->selectedNameFilter())));
     });
     if (parent)

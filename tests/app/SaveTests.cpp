@@ -13,8 +13,10 @@
 
 #include <sndfile.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLineEdit>
@@ -344,6 +346,80 @@ TEST_F(SaveTest, MakeWritesANumberedSeriesCountingDown) {
     EXPECT_TRUE(series.exists("12_100.fla"));
     EXPECT_TRUE(interaction.alerts.empty());
     preferences.cancel();
+}
+
+// The real save panels, answered as a person would: the filter picked, the name typed, the panel accepted.
+class PanelInteraction : public ScriptedInteraction {
+public:
+    void runSavePanel(QWidget *parent, const SavePanel &panel, SavePanelDone done) override {
+        Interaction::runSavePanel(parent, panel, std::move(done));
+    }
+};
+
+bool answerSavePanel(const QString &path, const QString &filterTitle) {
+    QFileDialog *dialog = nullptr;
+    processEventsUntil([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
+                dialog = d;
+        return dialog != nullptr;
+    });
+    if (!dialog)
+        return false;
+    for (const QString &filter : dialog->nameFilters())
+        if (filter.startsWith(filterTitle + " ("))
+            dialog->selectNameFilter(filter);
+    dialog->selectFile(path);
+    QMetaObject::invokeMethod(dialog, "accept");
+    flushDeletes();
+    return true;
+}
+
+TEST_F(SaveTest, EverySaveRunsThroughTheRealPanels) {
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    PanelInteraction panels;
+    Interaction::setShared(&panels);
+    VRNDocument *document = open(QStringLiteral(CORPUS_DIR "/players/avm2/displayobject_early_init/test.swf"));
+    ASSERT_TRUE(document);
+    document->window()->show();
+    SWFMovie &movie = *document->mainMovie();
+    auto image = libraryItems<SWFImage>(movie).front();
+    auto sound = libraryItems<DefineSound>(movie).front();
+    auto shape = libraryItems<DefineShape>(movie);
+    struct Step {
+        const char *name;
+        QString filter;
+        std::function<void()> action;
+    };
+    const Step steps[] = {
+        {"as.swf", D::displayNameForType(D::SWFType), [&] { document->saveDocumentAs(); }},
+        {"movie.swf", D::displayNameForType(D::SWFType), [&] { document->saveDocumentTo(7); }},
+        {"document.fla", D::displayNameForType(D::Zezaz8Type), [&] { document->saveDocumentTo(8); }},
+        // Typed without an extension: the chosen type's is added.
+        {"frame", D::TIFFFileName, [&] { document->saveDocumentTo(9); }},
+        {"frame.pdf", D::PDFFileName, [&] { document->saveDocumentTo(9); }},
+        {"bitmap.png", D::PNGFileName, [&] { document->saveImage(image); }},
+        {"sound.mp3", D::MP3FileName, [&] { document->saveSound(sound); }},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.action();
+        QString path = folder.filePath(step.name);
+        ASSERT_TRUE(answerSavePanel(path, step.filter));
+        ASSERT_TRUE(QFileInfo::exists(QFileInfo(path).suffix().isEmpty() ? path + ".tiff" : path));
+    }
+    EXPECT_EQ(document->filePath(), folder.filePath("as.swf"));
+    for (const char *name : {"as.swf", "movie.swf"})
+        EXPECT_EQ(codes(*loadMovie(readFileBytes(folder.filePath(name).toStdString()))), codes(movie));
+    EXPECT_TRUE(olefileStreams(folder.filePath("document.fla")).contains("Contents"));
+    EXPECT_EQ(QImageReader(folder.filePath("frame.tiff")).size(), QSize(movie.width(), movie.height()));
+    EXPECT_TRUE(fileBytes(folder.filePath("frame.pdf")).startsWith("%PDF"));
+    EXPECT_EQ(QImageReader(folder.filePath("bitmap.png")).size(), QSize(image->bitmapWidth(), image->bitmapHeight()));
+    EXPECT_EQ(fileBytes(folder.filePath("sound.mp3")), toQByteArray(sound->sound()->soundData()));
+    for (const auto &alert : panels.alerts)
+        EXPECT_EQ(alert.title, "The FLA document was written with changes.") << alert.message.toStdString();
+    Interaction::setShared(&interaction);
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false);
 }
 
 } // namespace
