@@ -157,6 +157,8 @@ void Document::runModalSavePanelForSaveOperation(SaveOperationType kind, std::fu
         bool saved = false;
         if (self && !path.isEmpty()) {
             QString type = types.value(filter < 0 ? 0 : filter, types.front());
+            // A plain save made while the panel showed must not change what this one writes.
+            self->_saveOperationType = kind;
             saved = self->writeToFile(path, type);
             if (saved && kind == SaveOperationType::SaveAs) {
                 self->setFileType(type);
