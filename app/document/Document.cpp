@@ -4,12 +4,15 @@
 #include "app/shell/InfoPlist.h"
 #include "app/shell/Interaction.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
 
 Document::Document() = default;
 
@@ -100,38 +103,87 @@ bool Document::readFromFile(const QString &path, const QString &type) {
 }
 
 bool Document::save() {
-    if (_filePath.isEmpty())
-        return saveAs();
-    return writeToFile(_filePath, _fileType);
+    if (!_filePath.isEmpty()) {
+        _saveOperationType = SaveOperationType::Save;
+        return writeToFile(_filePath, _fileType);
+    }
+    // Closing and quitting need the answer: wait for the panel.
+    bool ended = false, saved = false;
+    QEventLoop loop;
+    runModalSavePanelForSaveOperation(SaveOperationType::SaveAs, [&](bool ok) {
+        ended = true;
+        saved = ok;
+        loop.quit();
+    });
+    if (!ended)
+        loop.exec();
+    return saved;
 }
 
-bool Document::saveAs() {
-    QString suggested = _filePath.isEmpty() ? displayName() : _filePath;
-    QString path = Interaction::shared().savePath(_window, suggested);
-    if (path.isEmpty())
-        return false;
-    QString type = DocumentController::typeFromFileExtension(QFileInfo(path).suffix());
-    if (type == DocumentController::FLAType)
-        type = DocumentController::SWFType;
-    if (!writeToFile(path, type))
-        return false;
-    setFileType(type);
-    setFilePath(path);
+void Document::saveAs() {
+    runModalSavePanelForSaveOperation(SaveOperationType::SaveAs);
+}
+
+bool Document::prepareSavePanel(QStringList &, QString &) const {
     return true;
+}
+
+QString Document::saveFailureReason(const QString &) const {
+    return tr("The document cannot be written as that type.");
+}
+
+void Document::runModalSavePanelForSaveOperation(SaveOperationType kind, std::function<void(bool)> didSave) {
+    _saveOperationType = kind;
+    QStringList types = DocumentController::writableTypes();
+    QString selected;
+    if (!prepareSavePanel(types, selected) || types.isEmpty()) {
+        if (didSave)
+            didSave(false);
+        return;
+    }
+    Interaction::SavePanel panel;
+    for (const QString &type : types)
+        panel.filters.push_back(DocumentController::nameFilterForType(type));
+    panel.selectedFilter = std::max<int>(0, static_cast<int>(types.indexOf(selected)));
+    QString base = _filePath.isEmpty() ? displayName() : _filePath;
+    QFileInfo info(base);
+    panel.suggestedName =
+        kind == SaveOperationType::SaveAs && !_filePath.isEmpty()
+            ? _filePath
+            : (_filePath.isEmpty() ? info.completeBaseName()
+                                   : info.absolutePath() + QLatin1Char('/') + info.completeBaseName());
+    QPointer<Document> self(this);
+    Interaction::shared().runSavePanel(_window, panel, [self, kind, types, didSave](const QString &path, int filter) {
+        bool saved = false;
+        if (self && !path.isEmpty()) {
+            QString type = types.value(filter < 0 ? 0 : filter, types.front());
+            // A plain save made while the panel showed must not change what this one writes.
+            self->_saveOperationType = kind;
+            saved = self->writeToFile(path, type);
+            if (saved && kind == SaveOperationType::SaveAs) {
+                self->setFileType(type);
+                self->setFilePath(path);
+            }
+        }
+        if (didSave)
+            didSave(saved);
+    });
 }
 
 bool Document::writeToFile(const QString &path, const QString &type) {
     QByteArray data = dataRepresentationOfType(type);
     QSaveFile file(path);
+    // Nothing is opened for a save without bytes, so the old file stays as it was.
     bool written =
         !data.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
     if (!written) {
         Interaction::shared().alert(
             _window, localizedString(QStringLiteral("SaveFailureMessage")).arg(QFileInfo(path).fileName()),
-            data.isEmpty() ? tr("The movie cannot be written as that type.") : file.errorString(), QString());
+            data.isEmpty() ? saveFailureReason(type) : file.errorString(), QString());
         return false;
     }
-    resetChangeCount();
+    if (_saveOperationType != SaveOperationType::SaveTo)
+        resetChangeCount();
     return true;
 }
 

@@ -7,6 +7,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 // One open file of the document framework: where it came from, its type, its window, its undo manager and
 // whether it has changed since it was read or saved.
@@ -37,13 +40,25 @@ public:
     // Reads the whole file and hands its bytes to the load.
     bool readFromFile(const QString &path, const QString &type);
     virtual bool loadDataRepresentation(const QByteArray &data, const QString &type) = 0;
-    // The bytes a save writes, or empty when the document cannot be written as that type.
-    [[nodiscard]] virtual QByteArray dataRepresentationOfType(const QString &type) const = 0;
+    // The bytes a save writes, or empty when the document cannot be written as that type; drawing a frame
+    // stores bounds on the placements, so this is no const query.
+    [[nodiscard]] virtual QByteArray dataRepresentationOfType(const QString &type) = 0;
+    // Why the last dataRepresentationOfType gave no bytes, as a sentence for the alert.
+    [[nodiscard]] virtual QString saveFailureReason(const QString &type) const;
     virtual void makeWindowControllers() = 0;
     virtual bool revertToSaved() = 0;
 
+    enum class SaveOperationType { Save, SaveAs, SaveTo };
+    // Trims the panel's types (the writable types, in order) and preselects one; false abandons the save.
+    virtual bool prepareSavePanel(QStringList &types, QString &selected) const;
+    // Shows the save panel for that kind of save on the window; when it ends, the chosen file has been written
+    // (a save as also takes the file as the document's) and didSave is told whether anything was written.
+    void runModalSavePanelForSaveOperation(SaveOperationType kind, std::function<void(bool)> didSave = {});
+    [[nodiscard]] SaveOperationType saveOperationType() const { return _saveOperationType; }
+
+    // The plain save writes the file the document came from; without one it runs save as and waits for it.
     bool save();
-    bool saveAs();
+    void saveAs();
     bool writeToFile(const QString &path, const QString &type);
 
     [[nodiscard]] QMainWindow *window() const { return _window; }
@@ -66,6 +81,7 @@ protected:
 private:
     void endEvent();
 
+    SaveOperationType _saveOperationType = SaveOperationType::Save;
     QString _filePath;
     QString _fileName;
     QString _fileType;

@@ -28,6 +28,61 @@ QString DocumentController::typeFromFileExtension(const QString &extension) {
     return ProjectorType;
 }
 
+namespace {
+
+struct WritableType {
+    QString type;
+    QStringList extensions;
+};
+
+const std::vector<WritableType> &typeTable() {
+    static const std::vector<WritableType> table{
+        {DocumentController::SWFType, {QStringLiteral("swf")}},
+        {DocumentController::Zezaz6Type, {QStringLiteral("fla")}},
+        {DocumentController::Zezaz7Type, {QStringLiteral("fla")}},
+        {DocumentController::Zezaz8Type, {QStringLiteral("fla")}},
+        {DocumentController::VideoType, {QStringLiteral("flv")}},
+        {DocumentController::TIFFFileName, {QStringLiteral("tiff"), QStringLiteral("tif")}},
+        {DocumentController::PDFFileName, {QStringLiteral("pdf")}},
+        {DocumentController::JPGFileName, {QStringLiteral("jpg"), QStringLiteral("jpeg")}},
+        {DocumentController::PNGFileName, {QStringLiteral("png")}},
+        {DocumentController::AIFFFileName, {QStringLiteral("aiff"), QStringLiteral("aif")}},
+        {DocumentController::MP3FileName, {QStringLiteral("mp3")}},
+    };
+    return table;
+}
+
+} // namespace
+
+const QStringList &DocumentController::writableTypes() {
+    static const QStringList types = [] {
+        QStringList list;
+        for (const auto &entry : typeTable())
+            list.push_back(entry.type);
+        return list;
+    }();
+    return types;
+}
+
+QStringList DocumentController::fileExtensionsFromType(const QString &type) {
+    for (const auto &entry : typeTable())
+        if (entry.type == type)
+            return entry.extensions;
+    return {};
+}
+
+QString DocumentController::displayNameForType(const QString &type) {
+    QString title = localizedString(type);
+    return title.isEmpty() ? type : title;
+}
+
+QString DocumentController::nameFilterForType(const QString &type) {
+    QStringList patterns;
+    for (const QString &extension : fileExtensionsFromType(type))
+        patterns.push_back(QStringLiteral("*.") + extension);
+    return displayNameForType(type) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
 Document *DocumentController::documentForFile(const QString &path) const {
     QString canonical = QFileInfo(path).canonicalFilePath();
     for (Document *document : _documents) {

@@ -22,7 +22,26 @@ public:
 
     static DocumentController &sharedDocumentController();
 
+    // The plain file types of saves and exports.
+    static inline const QString TIFFFileName = QStringLiteral("TIFF");
+    static inline const QString PDFFileName = QStringLiteral("PDF");
+    static inline const QString MP3FileName = QStringLiteral("MP3");
+    static inline const QString AIFFFileName = QStringLiteral("AIFF");
+    static inline const QString PNGFileName = QStringLiteral("PNG");
+    static inline const QString JPGFileName = QStringLiteral("JPEG");
+    static inline const QString VideoType = QStringLiteral("ZezazVideo");
+    static inline const QString Zezaz6Type = QStringLiteral("Zezaz6Document");
+    static inline const QString Zezaz7Type = QStringLiteral("Zezaz7Document");
+    static inline const QString Zezaz8Type = QStringLiteral("Zezaz8Document");
+
     [[nodiscard]] static QString typeFromFileExtension(const QString &extension);
+    // Every type a save panel can offer, in the panel's order.
+    [[nodiscard]] static const QStringList &writableTypes();
+    [[nodiscard]] static QStringList fileExtensionsFromType(const QString &type);
+    // The panel's title of a type: the document types' localized names, the plain types' own names.
+    [[nodiscard]] static QString displayNameForType(const QString &type);
+    // "TIFF (*.tiff *.tif)".
+    [[nodiscard]] static QString nameFilterForType(const QString &type);
     [[nodiscard]] const std::vector<Document *> &documents() const { return _documents; }
     [[nodiscard]] Document *documentForFile(const QString &path) const;
 

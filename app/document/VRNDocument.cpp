@@ -6,12 +6,31 @@
 #include "app/shell/Interaction.h"
 #include "app/shell/URLLoader.h"
 #include "app/shell/VRNAppDelegate.h"
+#include "app/shell/VRNPreferencesController.h"
 #include "app/shell/VRNProgressPanelController.h"
+#include "app/stage/QPainterCanvas.h"
+#include "app/stage/VRNStageView.h"
+#include "fla/FLA.h"
 #include "model/SWFMovie.h"
 #include "model/SWFSymbol.h"
+#include "model/bitmaps/SWFImage.h"
+#include "model/buttons/DefineButton.h"
+#include "model/shapes/DefineShape.h"
+#include "model/sound/DefineSound.h"
+#include "model/sound/SoundStreamHead.h"
+#include "model/sound/ZezazSound.h"
 #include "model/text/FontMapping.h"
+#include "model/timeline/PlaceObject.h"
+#include "model/timeline/ZezazFrame.h"
+#include "model/video/DefineVideoStream.h"
+#include "model/video/FLVFile.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageWriter>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
 
 namespace {
 
@@ -30,6 +49,99 @@ const LocalizedTypes &localizedTypes() {
 
 ByteView bytesOf(const QByteArray &data) {
     return {reinterpret_cast<const uint8_t *>(data.constData()), static_cast<size_t>(data.size())};
+}
+
+QByteArray toQByteArray(const Bytes &bytes) {
+    return QByteArray(reinterpret_cast<const char *>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+// Offered types, the preselected one and the types each save-to operation removes, by the operation.
+struct PanelRule {
+    QString operation;
+    QStringList removed;
+};
+
+const std::vector<PanelRule> &panelRules() {
+    using D = DocumentController;
+    static const std::vector<PanelRule> rules{
+        {VRNDocument::SaveToPreviewOperation,
+         {D::JPGFileName, D::PNGFileName, D::AIFFFileName, D::MP3FileName, D::VideoType, D::Zezaz6Type, D::Zezaz7Type,
+          D::Zezaz8Type, D::SWFType}},
+        {VRNDocument::SaveToMovieOperation,
+         {D::TIFFFileName, D::JPGFileName, D::PNGFileName, D::AIFFFileName, D::MP3FileName, D::VideoType, D::Zezaz6Type,
+          D::Zezaz7Type, D::Zezaz8Type, D::PDFFileName}},
+        {VRNDocument::SaveImageOperation,
+         {D::AIFFFileName, D::MP3FileName, D::PDFFileName, D::SWFType, D::VideoType, D::Zezaz6Type, D::Zezaz7Type,
+          D::Zezaz8Type}},
+        {VRNDocument::SaveSoundOperation,
+         {D::TIFFFileName, D::JPGFileName, D::PNGFileName, D::PDFFileName, D::SWFType, D::VideoType, D::Zezaz6Type,
+          D::Zezaz7Type, D::Zezaz8Type}},
+        {VRNDocument::SaveVideoOperation,
+         {D::TIFFFileName, D::JPGFileName, D::PNGFileName, D::PDFFileName, D::SWFType, D::AIFFFileName, D::MP3FileName,
+          D::Zezaz6Type, D::Zezaz7Type, D::Zezaz8Type}},
+        {VRNDocument::SaveShapeOperation,
+         {D::TIFFFileName, D::JPGFileName, D::PNGFileName, D::AIFFFileName, D::MP3FileName, D::VideoType, D::Zezaz6Type,
+          D::Zezaz7Type, D::Zezaz8Type}},
+        {VRNDocument::SaveToDocumentOperation,
+         {D::TIFFFileName, D::JPGFileName, D::PNGFileName, D::AIFFFileName, D::MP3FileName, D::PDFFileName, D::SWFType,
+          D::VideoType}},
+    };
+    return rules;
+}
+
+int preferredDocumentVersion(int movieVersion) {
+    auto value = VRNPreferencesController::valueForKey("ZezazDocumentVersion");
+    const int *setting = value ? std::get_if<int>(&*value) : nullptr;
+    return setting && *setting != 0 ? *setting + 5 : movieVersion;
+}
+
+// Image bytes in one of the bitmap formats; JPEG at quality 90.
+QByteArray encodeImage(const QImage &image, const QString &type) {
+    if (image.isNull())
+        return {};
+    QByteArray format = type == DocumentController::TIFFFileName  ? QByteArrayLiteral("tiff")
+                        : type == DocumentController::JPGFileName ? QByteArrayLiteral("jpeg")
+                        : type == DocumentController::PNGFileName ? QByteArrayLiteral("png")
+                                                                  : QByteArray();
+    if (format.isEmpty())
+        return {};
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (format == "jpeg")
+        writer.setQuality(90);
+    if (!writer.write(image))
+        return {};
+    return data;
+}
+
+// One PDF page the size of the rectangle in points, no margins, the rectangle's origin at the page's corner.
+QByteArray pdfPage(const Rect &page, const std::function<void(QPainter &)> &draw) {
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(72);
+    writer.setPageLayout(QPageLayout(QPageSize(QSizeF(page.size.width, page.size.height), QPageSize::Point),
+                                     QPageLayout::Portrait, QMarginsF()));
+    QPainter painter(&writer);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(-page.origin.x, -page.origin.y);
+    draw(painter);
+    painter.end();
+    return data;
+}
+
+// Draws the rectangle of the stage at zoom 1, whatever zoom the window shows.
+void drawAtZoomOne(StageRenderer &renderer, QPainter &painter, const Rect &rect) {
+    AffineTransform shown = renderer.scale();
+    AffineTransform one;
+    one.translateBy(StageRenderer::kMargin, StageRenderer::kMargin);
+    renderer.setScale(one);
+    QPainterCanvas canvas(painter);
+    renderer.drawRect(canvas, rect, Color{1, 1, 1, 1});
+    renderer.setScale(shown);
 }
 
 } // namespace
@@ -110,11 +222,245 @@ bool VRNDocument::readFromURL(const QUrl &url, const QString &type, QString *rea
     return true;
 }
 
-QByteArray VRNDocument::dataRepresentationOfType(const QString &type) const {
-    if (!_movie || type != DocumentController::SWFType)
+VRNWindowController *VRNDocument::windowController() const {
+    return qobject_cast<VRNWindowController *>(window());
+}
+
+void VRNDocument::saveDocument() {
+    _saveOperation = SaveOperation;
+    save();
+}
+
+void VRNDocument::saveDocumentAs() {
+    _saveOperation = SaveAsOperation;
+    saveAs();
+}
+
+void VRNDocument::saveDocumentTo(int tag) {
+    VRNWindowController *controller = windowController();
+    bool button = controller && dynamic_cast<DefineButton *>(controller->currentTimeline());
+    _saveOperation = tag == kSaveDocumentTag           ? SaveToDocumentOperation
+                     : tag == kSaveMovieTag && !button ? SaveToMovieOperation
+                                                       : SaveToPreviewOperation;
+    _flaWarnings.clear();
+    QPointer<VRNDocument> self(this);
+    runModalSavePanelForSaveOperation(SaveOperationType::SaveTo, [self](bool saved) {
+        // What the FLA export left out or changed, once the file is written.
+        if (self && saved && !self->_flaWarnings.isEmpty())
+            Interaction::shared().alert(self->window(), tr("The FLA document was written with changes."),
+                                        self->_flaWarnings, QString());
+    });
+}
+
+void VRNDocument::runExport(const QString &operation, std::shared_ptr<SWFTag> item) {
+    _saveOperation = operation;
+    _export = std::move(item);
+    if (VRNWindowController *controller = windowController())
+        controller->hideFloatingPanels();
+    QPointer<VRNDocument> self(this);
+    runModalSavePanelForSaveOperation(SaveOperationType::SaveTo, [self](bool) {
+        if (self && self->windowController())
+            self->windowController()->showFloatingPanels();
+        // The save is over: the item is the library's again alone.
+        if (self)
+            self->_export.reset();
+    });
+}
+
+void VRNDocument::saveImage(std::shared_ptr<SWFImage> image) {
+    runExport(SaveImageOperation, std::move(image));
+}
+
+void VRNDocument::saveSound(std::shared_ptr<SWFTag> definition) {
+    runExport(SaveSoundOperation, std::move(definition));
+}
+
+void VRNDocument::saveShape(std::shared_ptr<DefineShape> shape) {
+    runExport(SaveShapeOperation, std::move(shape));
+}
+
+void VRNDocument::writeToFileDefineTag(std::shared_ptr<SWFTag> definition) {
+    if (std::dynamic_pointer_cast<DefineVideoStream>(definition))
+        runExport(SaveVideoOperation, std::move(definition));
+}
+
+ZezazSound *VRNDocument::exportedSound() const {
+    if (auto *sound = dynamic_cast<DefineSound *>(_export.get()))
+        return sound->sound();
+    if (auto *head = dynamic_cast<SoundStreamHead *>(_export.get()))
+        return head->sound();
+    return nullptr;
+}
+
+bool VRNDocument::prepareSavePanel(QStringList &types, QString &selected) const {
+    using D = DocumentController;
+    // Save and save as keep the movie a movie.
+    if (saveOperationType() != SaveOperationType::SaveTo) {
+        types = {D::SWFType};
+        selected = D::SWFType;
+        return true;
+    }
+    auto rule = std::find_if(panelRules().begin(), panelRules().end(),
+                             [this](const PanelRule &r) { return r.operation == _saveOperation; });
+    if (rule == panelRules().end())
+        return true;
+    for (const QString &type : rule->removed)
+        types.removeAll(type);
+    if (_saveOperation == SaveToPreviewOperation) {
+        selected = D::PDFFileName;
+    } else if (_saveOperation == SaveToMovieOperation || _saveOperation == SaveShapeOperation) {
+        selected = D::SWFType;
+    } else if (_saveOperation == SaveImageOperation) {
+        auto *image = dynamic_cast<SWFImage *>(_export.get());
+        selected = image && image->bitmapFormat() == 1 ? D::JPGFileName : D::PNGFileName;
+    } else if (_saveOperation == SaveSoundOperation) {
+        // A filter cannot be disabled: the type the sound is not stored as is left out.
+        ZezazSound *sound = exportedSound();
+        selected = sound && sound->soundFormat() == 2 ? D::MP3FileName : D::AIFFFileName;
+        types.removeAll(selected == D::MP3FileName ? D::AIFFFileName : D::MP3FileName);
+    } else if (_saveOperation == SaveToDocumentOperation) {
+        int version = preferredDocumentVersion(_movie ? _movie->version() : 0);
+        selected = version <= 6 ? D::Zezaz6Type : version == 7 ? D::Zezaz7Type : D::Zezaz8Type;
+    }
+    return true;
+}
+
+QByteArray VRNDocument::dataRepresentationOfType(const QString &type) {
+    using D = DocumentController;
+    _failureReason.clear();
+    if (!_movie)
         return {};
-    Bytes bytes = _movie->dataRepresentationForTimeline(0);
-    return QByteArray(reinterpret_cast<const char *>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    // Save and save as write the whole movie, whatever timeline is shown.
+    QString operation = saveOperationType() == SaveOperationType::SaveTo ? _saveOperation : SaveOperation;
+    if (operation == SaveImageOperation) {
+        auto *image = dynamic_cast<SWFImage *>(_export.get());
+        if (!image || !image->bitmapImageRep())
+            return {};
+        return encodeImage(QPainterCanvas::qImage(*image->bitmapImageRep()).copy(), type);
+    }
+    if (operation == SaveSoundOperation) {
+        ZezazSound *sound = exportedSound();
+        if (!sound || (type != D::MP3FileName && type != D::AIFFFileName))
+            return {};
+        return toQByteArray(sound->soundData());
+    }
+    if (operation == SaveVideoOperation) {
+        auto *video = dynamic_cast<DefineVideoStream *>(_export.get());
+        return video ? toQByteArray(FLVFile(*video, _movie->frameRate()).dataRepresentation()) : QByteArray();
+    }
+    if (operation == SaveShapeOperation) {
+        auto *shape = dynamic_cast<DefineShape *>(_export.get());
+        if (!shape)
+            return {};
+        if (type == D::PDFFileName)
+            return PDFRepresentationForShape(*shape);
+        if (type == D::SWFType)
+            return toQByteArray(SWFMovie::dataRepresentationForShape(*shape));
+        return {};
+    }
+    if (operation == SaveToDocumentOperation)
+        return flaDataRepresentation(type == D::Zezaz6Type ? 6 : type == D::Zezaz7Type ? 7 : 8);
+    if (type == D::SWFType) {
+        VRNWindowController *controller = windowController();
+        int id = operation == SaveToMovieOperation && controller ? controller->currentTimelineID() : 0;
+        return toQByteArray(_movie->dataRepresentationForTimeline(id));
+    }
+    if (type == D::PDFFileName)
+        return PDFRepresentationForGraphics();
+    if (type == D::TIFFFileName)
+        return encodeImage(imageRepresentation(), type);
+    return {};
+}
+
+QByteArray VRNDocument::flaDataRepresentation(int version) {
+    _flaWarnings.clear();
+    if (!_movie)
+        return {};
+    try {
+        FLA writer(*_movie, version);
+        QByteArray data = toQByteArray(writer.dataRepresentation());
+        _flaWarnings = QString::fromStdString(writer.warnings().text());
+        return data;
+    } catch (const FLARefusal &refusal) {
+        _failureReason = QString::fromUtf8(refusal.what());
+        return {};
+    }
+}
+
+QString VRNDocument::saveFailureReason(const QString &type) const {
+    if (!_failureReason.isEmpty())
+        return _failureReason;
+    QString what = _saveOperation == SaveImageOperation               ? tr("The bitmap")
+                   : _saveOperation == SaveSoundOperation             ? tr("The sound")
+                   : _saveOperation == SaveShapeOperation             ? tr("The shape")
+                   : _saveOperation == SaveVideoOperation             ? tr("The video")
+                   : saveOperationType() != SaveOperationType::SaveTo ? tr("The movie")
+                   : _saveOperation == SaveToMovieOperation           ? tr("The shown timeline")
+                   : _saveOperation == SaveToDocumentOperation        ? tr("The FLA document")
+                                                                      : tr("The shown frame");
+    return tr("%1 could not be exported as %2.").arg(what, DocumentController::displayNameForType(type));
+}
+
+QImage VRNDocument::imageRepresentation() {
+    VRNWindowController *controller = windowController();
+    if (!_movie || !controller || _movie->width() <= 0 || _movie->height() <= 0)
+        return {};
+    if (_movie->width() > kMaxFrameImageSide || _movie->height() > kMaxFrameImageSide) {
+        _failureReason =
+            tr("The frame is larger than %1 pixels on a side; export it as PDF instead.").arg(kMaxFrameImageSide);
+        return {};
+    }
+    QImage image(_movie->width(), _movie->height(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        Rect rect(StageRenderer::kMargin, StageRenderer::kMargin, float(_movie->width()), float(_movie->height()));
+        painter.translate(-rect.origin.x, -rect.origin.y);
+        drawAtZoomOne(controller->stageView()->renderer(), painter, rect);
+    }
+    // The view lays its badges out again at its own zoom.
+    controller->stageView()->update();
+    return image;
+}
+
+QByteArray VRNDocument::PDFRepresentationForGraphics() {
+    VRNWindowController *controller = windowController();
+    if (!_movie || !controller || _movie->width() <= 0 || _movie->height() <= 0)
+        return {};
+    Rect rect(StageRenderer::kMargin, StageRenderer::kMargin, float(_movie->width()), float(_movie->height()));
+    QByteArray data =
+        pdfPage(rect, [&](QPainter &painter) { drawAtZoomOne(controller->stageView()->renderer(), painter, rect); });
+    controller->stageView()->update();
+    return data;
+}
+
+Rect VRNDocument::shapePageRect(const Rect &bounds) {
+    return Rect(bounds.origin.x + 180, bounds.origin.y + 180, bounds.size.width + 40, bounds.size.height + 40);
+}
+
+QByteArray VRNDocument::PDFRepresentationForShape(const DefineShape &shape) {
+    if (!_movie)
+        return {};
+    // A stage of its own, so that nothing else of the movie is drawn.
+    VRNStageView view;
+    StageRenderer &stage = view.renderer();
+    stage.setDrawBackground(false);
+    stage.setDrawSubviews(false);
+    stage.setMovie(_movie.get());
+    auto place = std::make_shared<PlaceObject>(26, 6);
+    place->setCharacterID(shape.ID());
+    place->setPlaceFlagHasCharacter(true);
+    stage.timelines().front().push_back(std::make_shared<ZezazFrame>(0, place));
+    Rect frame(StageRenderer::kMargin, StageRenderer::kMargin, float(_movie->width()), float(_movie->height()));
+    {
+        // Drawing the entry stores its bounds, which the page is cut around.
+        QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&scratch);
+        drawAtZoomOne(stage, painter, frame);
+    }
+    Rect page = shapePageRect(place->bounds());
+    return pdfPage(page, [&](QPainter &painter) { drawAtZoomOne(stage, painter, page); });
 }
 
 void VRNDocument::makeWindowControllers() {

@@ -4,6 +4,7 @@
 #include "platform/Color.h"
 #include "platform/Geometry.h"
 
+#include <QImage>
 #include <QUrl>
 
 #include <functional>
@@ -11,8 +12,13 @@
 #include <optional>
 #include <string>
 
+class DefineShape;
+class SWFImage;
 class SWFMovie;
 class SWFSymbol;
+class SWFTag;
+class VRNWindowController;
+class ZezazSound;
 
 // One opened movie: its load with progress, its window, and the few edits of the movie that the user can make,
 // each undoable.
@@ -27,7 +33,46 @@ public:
     bool loadDataRepresentation(const QByteArray &data, const QString &type) override;
     // Fetches the URL and loads it; the document is then named by the URL but has no save path.
     bool readFromURL(const QUrl &url, const QString &type, QString *reason = nullptr);
-    [[nodiscard]] QByteArray dataRepresentationOfType(const QString &type) const override;
+    // The save operations, by the names the save panel and the bytes go by.
+    static inline const QString SaveOperation = QStringLiteral("NSSaveOperation");
+    static inline const QString SaveAsOperation = QStringLiteral("NSSaveAsOperation");
+    static inline const QString SaveToDocumentOperation = QStringLiteral("SaveToZezazDocumentOperation");
+    static inline const QString SaveToMovieOperation = QStringLiteral("SaveToZezazMovieOperation");
+    static inline const QString SaveToPreviewOperation = QStringLiteral("SaveToPreviewOperation");
+    static inline const QString SaveImageOperation = QStringLiteral("SaveImageDataOperation");
+    static inline const QString SaveSoundOperation = QStringLiteral("SaveSoundDataOperation");
+    static inline const QString SaveShapeOperation = QStringLiteral("SaveShapeDataOperation");
+    static inline const QString SaveVideoOperation = QStringLiteral("SaveVideoDataOperation");
+    // Menu tags of Save To: the shown timeline as a movie, the FLA document, the shown frame.
+    static constexpr int kSaveMovieTag = 7, kSaveDocumentTag = 8, kSaveFrameTag = 9;
+    // Frame pictures are made up to this many pixels on a side; a PDF of the frame has no such limit.
+    static constexpr int kMaxFrameImageSide = 8192;
+
+    void saveDocument();
+    void saveDocumentAs();
+    void saveDocumentTo(int tag);
+    // The library's exports of one item. The sound comes with its definition (a DefineSound or a
+    // SoundStreamHead), which the save holds; anything but a video stream makes writeToFileDefineTag do nothing.
+    void saveImage(std::shared_ptr<SWFImage> image);
+    void saveSound(std::shared_ptr<SWFTag> definition);
+    void saveShape(std::shared_ptr<DefineShape> shape);
+    void writeToFileDefineTag(std::shared_ptr<SWFTag> definition);
+    [[nodiscard]] const QString &saveOperation() const { return _saveOperation; }
+    // The FLA document of that version (6, 7 or 8), whatever the last save was; empty when the writer refuses
+    // the movie, with its sentence as the failure reason. The writer's warnings are kept for the save to show.
+    [[nodiscard]] QByteArray flaDataRepresentation(int version);
+    [[nodiscard]] const QString &flaWarnings() const { return _flaWarnings; }
+
+    bool prepareSavePanel(QStringList &types, QString &selected) const override;
+    [[nodiscard]] QByteArray dataRepresentationOfType(const QString &type) override;
+    [[nodiscard]] QString saveFailureReason(const QString &type) const override;
+    // The shown frame at zoom 1 without badges; null when the stage is empty or too large for a picture.
+    [[nodiscard]] QImage imageRepresentation();
+    [[nodiscard]] QByteArray PDFRepresentationForGraphics();
+    // One shape alone on a page around its drawn bounds.
+    [[nodiscard]] QByteArray PDFRepresentationForShape(const DefineShape &shape);
+    // The page around a shape's bounds in movie pixels, in the stage view's coordinates at zoom 1.
+    [[nodiscard]] static Rect shapePageRect(const Rect &bounds);
     void makeWindowControllers() override;
     // Reads the file again into a new movie, which replaces the shown one only when it loads.
     bool revertToSaved() override;
@@ -55,6 +100,15 @@ private:
     std::unique_ptr<SWFMovie> loadMovie(const QByteArray &data, const QString &type);
     void replaceMovie(std::unique_ptr<SWFMovie> movie);
     void recordInverse(std::function<void()> inverse);
+    [[nodiscard]] VRNWindowController *windowController() const;
+    // Hides the floating panels, runs the save-to panel, shows them again.
+    void runExport(const QString &operation, std::shared_ptr<SWFTag> item);
+    [[nodiscard]] ZezazSound *exportedSound() const;
 
     std::unique_ptr<SWFMovie> _movie;
+    QString _saveOperation;
+    // The item an export writes, held while its save runs.
+    std::shared_ptr<SWFTag> _export;
+    QString _failureReason;
+    QString _flaWarnings;
 };

@@ -46,6 +46,10 @@ public:
     // Enters the instance as a new level.
     void addLevelPlaceObject(const std::shared_ptr<PlaceObject> &place);
 
+    // Exports hide the floating panels while their save panel shows; no panel floats yet.
+    void hideFloatingPanels() {}
+    void showFloatingPanels() {}
+
     // Where the main splitter's divider may go: at least 37, at most the frame grid's height + 37 and 60 short
     // of the proposed maximum, and on whole rows of 18 points.
     static constexpr int kMainSplitMinimum = 37;

@@ -3,6 +3,7 @@
 #include "app/shell/InfoPlist.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace {
@@ -22,8 +23,48 @@ QStringList Interaction::openPaths(QWidget *parent) {
                                          QObject::tr("SWF movies (*.swf);;Projectors and other files (*)"));
 }
 
-QString Interaction::savePath(QWidget *parent, const QString &suggested) {
-    return QFileDialog::getSaveFileName(parent, QObject::tr("Save"), suggested, QObject::tr("SWF movies (*.swf)"));
+namespace {
+
+// "TIFF (*.tiff *.tif)" gives "tiff".
+QString firstExtension(const QString &filter) {
+    qsizetype star = filter.indexOf(QLatin1String("*."));
+    if (star < 0)
+        return {};
+    qsizetype end = star + 2;
+    while (end < filter.size() && filter[end] != QLatin1Char(' ') && filter[end] != QLatin1Char(')'))
+        ++end;
+    return filter.mid(star + 2, end - star - 2);
+}
+
+} // namespace
+
+void Interaction::runSavePanel(QWidget *parent, const SavePanel &panel, SavePanelDone done) {
+    auto *dialog = new QFileDialog(parent, QObject::tr("Save"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilters(panel.filters);
+    if (panel.selectedFilter >= 0 && panel.selectedFilter < panel.filters.size())
+        dialog->selectNameFilter(panel.filters[panel.selectedFilter]);
+    if (!panel.suggestedName.isEmpty())
+        dialog->selectFile(panel.suggestedName);
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, filters = panel.filters, done](int result) {
+        QString path;
+        if (result == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+            path = dialog->selectedFiles().front();
+        // A name typed without an extension takes the chosen type's.
+        QString extension = firstExtension(dialog->selectedNameFilter());
+        if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty() && !extension.isEmpty())
+            path += QLatin1Char('.') + extension;
+        done(path, static_cast<int>(filters.indexOf(dialog->selectedNameFilter())));
+    });
+    if (parent)
+        dialog->setWindowModality(Qt::WindowModal);
+    dialog->open();
+}
+
+QString Interaction::folderPath(QWidget *parent) {
+    return QFileDialog::getExistingDirectory(parent, QObject::tr("Choose a Folder"));
 }
 
 Interaction::SaveChoice Interaction::askSaveChanges(QWidget *parent, const QString &documentName) {

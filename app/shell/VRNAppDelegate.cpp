@@ -72,8 +72,20 @@ void VRNAppDelegate::makeActions() {
         if (Document *document = currentDocument())
             document->window()->close();
     });
-    _actions.save = make(tr("&Save"), QKeySequence::Save, onDocument(&Document::save));
-    _actions.saveAs = make(tr("Save &As…"), QKeySequence::SaveAs, onDocument(&Document::saveAs));
+    auto onMovie = [this](auto action) {
+        return [this, action] {
+            if (auto *document = qobject_cast<VRNDocument *>(currentDocument()))
+                action(*document);
+        };
+    };
+    _actions.save = make(tr("&Save"), QKeySequence::Save, onMovie([](VRNDocument &d) { d.saveDocument(); }));
+    _actions.saveAs = make(tr("Save &As…"), QKeySequence::SaveAs, onMovie([](VRNDocument &d) { d.saveDocumentAs(); }));
+    _actions.saveMovieTo = make(tr("Save &Movie To…"), QKeySequence(),
+                                onMovie([](VRNDocument &d) { d.saveDocumentTo(VRNDocument::kSaveMovieTag); }));
+    _actions.saveDocumentTo = make(tr("Save FLA &Document To…"), QKeySequence(),
+                                   onMovie([](VRNDocument &d) { d.saveDocumentTo(VRNDocument::kSaveDocumentTag); }));
+    _actions.saveFrameTo = make(tr("Save &Frame To…"), QKeySequence(),
+                                onMovie([](VRNDocument &d) { d.saveDocumentTo(VRNDocument::kSaveFrameTag); }));
     _actions.revert = make(tr("Re&vert"), QKeySequence(), [this] {
         Document *document = currentDocument();
         if (document && (!document->isDocumentEdited() ||
@@ -108,6 +120,9 @@ void VRNAppDelegate::installMenus(QMainWindow *window) {
     file->addAction(a.close);
     file->addAction(a.save);
     file->addAction(a.saveAs);
+    file->addAction(a.saveMovieTo);
+    file->addAction(a.saveDocumentTo);
+    file->addAction(a.saveFrameTo);
     file->addAction(a.revert);
     file->addSeparator();
     file->addAction(a.quit);
@@ -175,7 +190,8 @@ void VRNAppDelegate::activeWindowChanged() {
 
 void VRNAppDelegate::updateMenus() {
     Document *document = currentDocument();
-    for (QAction *action : {_actions.close, _actions.save, _actions.saveAs})
+    for (QAction *action : {_actions.close, _actions.save, _actions.saveAs, _actions.saveMovieTo,
+                            _actions.saveDocumentTo, _actions.saveFrameTo})
         action->setEnabled(document);
     _actions.revert->setEnabled(document && !document->filePath().isEmpty());
     UndoManager *undo = document ? &document->undoManager() : nullptr;

@@ -52,7 +52,7 @@ public:
     [[nodiscard]] Document *currentDocument() const;
 
     struct Actions {
-        QAction *open, *openURL, *close, *save, *saveAs, *revert, *quit;
+        QAction *open, *openURL, *close, *save, *saveAs, *saveMovieTo, *saveDocumentTo, *saveFrameTo, *revert, *quit;
         QAction *undo, *redo, *preferences, *fontMapping, *about, *clearRecent;
     };
     [[nodiscard]] const Actions &actions() const { return _actions; }

@@ -1,5 +1,9 @@
 #include "app/shell/VRNPreferencesController.h"
 
+#include "app/document/DocumentController.h"
+#include "app/document/VRNDocument.h"
+#include "app/shell/Interaction.h"
+#include "app/shell/VRNAppDelegate.h"
 #include "app/shell/WindowPlacement.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -7,8 +11,12 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
+#include <QIntValidator>
+#include <QSaveFile>
 
 #include <array>
+#include <climits>
 #include <utility>
 
 namespace {
@@ -129,6 +137,9 @@ void VRNPreferencesController::loadWindow() {
     connect(_ui->revertToDefaultButton, &QPushButton::clicked, this, &VRNPreferencesController::revertToDefault);
     connect(_ui->revertButton, &QPushButton::clicked, this, &VRNPreferencesController::revert);
     connect(_ui->closeButton, &QPushButton::clicked, this, &VRNPreferencesController::cancel);
+    connect(_ui->makeButton, &QPushButton::clicked, this, &VRNPreferencesController::make);
+    for (QLineEdit *field : {_ui->field0, _ui->field1, _ui->field2})
+        field->setValidator(new QIntValidator(field));
     centerWindow(_window.get());
 }
 
@@ -185,4 +196,56 @@ void VRNPreferencesController::revertToDefault() {
 void VRNPreferencesController::cancel() {
     if (_window)
         _window->close();
+}
+
+QString VRNPreferencesController::makeFileName(int prefix, int number) {
+    if (number <= 9)
+        return QStringLiteral("%1_00%2.fla").arg(prefix).arg(number);
+    if (number <= 99)
+        return QStringLiteral("%1_0%2.fla").arg(prefix).arg(number);
+    return QStringLiteral("%1_%2.fla").arg(prefix).arg(number);
+}
+
+void VRNPreferencesController::make() {
+    if (!_ui)
+        return;
+    // The document the menus act on; without a running shell, the last one opened.
+    Document *current = VRNAppDelegate::current() ? VRNAppDelegate::current()->currentDocument() : nullptr;
+    const auto &documents = DocumentController::sharedDocumentController().documents();
+    if (!current && !documents.empty())
+        current = documents.back();
+    auto *document = qobject_cast<VRNDocument *>(current);
+    int prefix = _ui->field0->text().toInt();
+    int n = _ui->field1->text().toInt();
+    int end = _ui->field2->text().toInt();
+    if (!document || n < end)
+        return;
+    QString folder = Interaction::shared().folderPath(_window.get());
+    if (folder.isEmpty())
+        return;
+    QDir dir(folder);
+    int existing = 0;
+    for (int k = n; k >= end; --k)
+        existing += dir.exists(makeFileName(prefix, k)) ? 1 : 0;
+    if (existing > 0 &&
+        !Interaction::shared().confirm(_window.get(),
+                                       tr("Replace %n existing file(s) in “%1”?", nullptr, existing).arg(dir.dirName()),
+                                       tr("The numbered FLA files already there are written over.")))
+        return;
+    QStringList failures;
+    while (n >= end) {
+        QString name = makeFileName(prefix, n);
+        QByteArray data = document->flaDataRepresentation(6);
+        QSaveFile file(dir.filePath(name));
+        if (data.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+            failures.push_back(data.isEmpty() ? name + QStringLiteral(": ") + document->saveFailureReason(QString())
+                                              : name + QStringLiteral(": ") + file.errorString());
+        _ui->field1->setText(QString::number(qint64(n) - 1));
+        if (n == INT_MIN)
+            break;
+        --n;
+    }
+    if (!failures.isEmpty())
+        Interaction::shared().alert(_window.get(), tr("Some FLA files could not be written."),
+                                    failures.join(QLatin1Char('\n')), QString());
 }

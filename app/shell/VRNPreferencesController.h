@@ -3,6 +3,7 @@
 #include "model/Preferences.h"
 
 #include <QObject>
+#include <QString>
 
 #include <map>
 #include <memory>
@@ -49,6 +50,12 @@ public:
     void savePreferencesToDefaults(const Values &values);
     // Writes the settings in force when they differ from those read at creation.
     void saveDefaults();
+
+    // Writes the current document as version-6 FLA files into a folder the user picks, numbered from the
+    // start field down to the end field; the start field counts down with each file.
+    void make();
+    // "4_007.fla": the prefix and the number, padded to three digits.
+    [[nodiscard]] static QString makeFileName(int prefix, int number);
 
     // Made with the first showWindow.
     [[nodiscard]] QDialog *window() const { return _window.get(); }

@@ -26,8 +26,15 @@ public:
         QString title, message, detail;
     };
     std::vector<Alert> alerts;
-    std::deque<QString> savePaths;
+    // Answers of save panels: the path (empty cancels) and the filter's type title to choose (empty keeps the
+    // preselected one).
+    struct SaveAnswer {
+        QString path;
+        QString filterTitle;
+    };
+    std::deque<SaveAnswer> savePaths;
     int savePathQuestions = 0;
+    SavePanel lastPanel;
     SaveChoice saveChoice = SaveChoice::DontSave;
     int saveChangesQuestions = 0;
 
@@ -35,19 +42,36 @@ public:
         alerts.push_back({title, message, detail});
     }
     QStringList openPaths(QWidget *) override { return {}; }
-    QString savePath(QWidget *, const QString &) override {
+    void runSavePanel(QWidget *, const SavePanel &panel, SavePanelDone done) override {
         ++savePathQuestions;
-        if (savePaths.empty())
-            return {};
-        QString path = savePaths.front();
+        lastPanel = panel;
+        if (savePaths.empty()) {
+            done({}, panel.selectedFilter);
+            return;
+        }
+        SaveAnswer answer = savePaths.front();
         savePaths.pop_front();
-        return path;
+        int filter = panel.selectedFilter;
+        if (!answer.filterTitle.isEmpty()) {
+            filter = -1;
+            for (int i = 0; i < panel.filters.size(); ++i)
+                if (panel.filters[i].startsWith(answer.filterTitle + " ("))
+                    filter = i;
+        }
+        done(answer.path, filter);
     }
     SaveChoice askSaveChanges(QWidget *, const QString &) override {
         ++saveChangesQuestions;
         return saveChoice;
     }
-    bool confirm(QWidget *, const QString &, const QString &) override { return true; }
+    QString folder;
+    QString folderPath(QWidget *) override { return folder; }
+    int confirmQuestions = 0;
+    bool confirmAnswer = true;
+    bool confirm(QWidget *, const QString &, const QString &) override {
+        ++confirmQuestions;
+        return confirmAnswer;
+    }
 };
 
 inline QByteArray toQByteArray(const Bytes &bytes) {

@@ -93,7 +93,7 @@ TEST_F(URLTest, OpensAMovieUntitledWithOurUserAgent) {
 
     // Its URL is no save path: saving asks for one, then keeps it.
     QString path = folder.filePath("saved.swf");
-    interaction.savePaths.push_back(path);
+    interaction.savePaths.push_back({path, {}});
     EXPECT_TRUE(document->save());
     EXPECT_EQ(interaction.savePathQuestions, 1);
     EXPECT_EQ(document->filePath(), path);
