@@ -199,6 +199,20 @@ TEST(TimelineRuler, DraggingPastTheRightEdgeScrollsOneColumnPerEvent) {
     }
 }
 
+TEST(TimelineGrid, PageScrollMovesOneColumn) {
+    auto movie = gridMovie(200);
+    StandInStage stage(*movie);
+    VRNTimelinePane pane;
+    showPane(pane, *movie, stage, 200);
+    QScrollBar *bar = pane.gridScrollArea()->horizontalScrollBar();
+    ASSERT_GT(bar->pageStep(), 16);
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(bar->value(), 16);
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_EQ(bar->value(), 8);
+}
+
 // Depths 2 and 1 hold instances; the actions layer has actions and a label at frame 0 and a label alone at 3.
 std::unique_ptr<SWFMovie> behaviourMovie() {
     auto movie = loadMovie({kShape,
