@@ -1,9 +1,12 @@
 #include "app/document/VRNWindowController.h"
 
 #include "app/document/VRNDocument.h"
+#include "app/outline/VRNExplorer.h"
 #include "app/shell/VRNAppDelegate.h"
 #include "app/shell/VRNProgressPanelController.h"
 #include "app/stage/VRNStageView.h"
+#include "app/timeline/VRNTimelineFrameView.h"
+#include "app/timeline/VRNTimelinePane.h"
 #include "model/SWFMovie.h"
 #include "model/buttons/DefineButton.h"
 #include "model/timeline/DefineSprite.h"
@@ -34,27 +37,31 @@ VRNWindowController::VRNWindowController(VRNDocument *document) : _document(docu
     setCentralWidget(central);
     _ui->stageView->setWindowController(this);
     _ui->stageInstanceView->setWindowController(this);
+    _ui->timelinePane->setStage(_ui->stageView);
     _ui->mainSplitView->setSizes({kMainSplitMinimum + 18 * 4, 400});
     // Resizing the window keeps the timeline pane's height and leaves the lower pane at least 100 points.
     _ui->mainSplitView->setStretchFactor(0, 0);
     _ui->mainSplitView->setStretchFactor(1, 1);
     _ui->lowerSplitView->setMinimumHeight(100);
     _ui->lowerSplitView->setSizes({200, 600});
-    _ui->upperSplitView->setSizes({198, 600});
     _ui->mainSplitView->setPositionRule([this](int proposed) {
-        int maximum = mainSplitMaximum(_ui->mainSplitView->height(), _ui->timelineFramePane->height());
+        int maximum = mainSplitMaximum(_ui->mainSplitView->height(), _ui->timelinePane->grid()->height());
         return std::clamp(mainSplitPosition(proposed), kMainSplitMinimum, std::max(kMainSplitMinimum, maximum));
     });
-    _ui->upperSplitView->setPositionRule([](int proposed) { return std::min(proposed, 198); });
     _ui->lowerSplitView->setPositionRule(
         [this](int proposed) { return std::min(proposed, std::max(0, _ui->lowerSplitView->width() - 200)); });
     connect(_ui->symbolsPopUpButton, &QComboBox::activated, this, &VRNWindowController::symbolChosen);
     _ui->mainSplitView->restoreState(QSettings().value(splitKey).toByteArray());
     connect(document, &VRNDocument::stageNeedsLayout, _ui->stageView, &VRNStageView::setStage);
     connect(document, &VRNDocument::stageNeedsDisplay, _ui->stageView, qOverload<>(&QWidget::update));
-    // Any document's placement change redraws: the notification comes from the changed timeline.
-    _placementObserver = NotificationCenter::defaultCenter().addObserver(
-        "PlacementDidChangeNotification", [this](const auto &) { _ui->stageView->update(); });
+    // Any document's placement change redraws and rebuilds the movie elements: the notification comes from the
+    // changed timeline.
+    _placementObserver =
+        NotificationCenter::defaultCenter().addObserver("PlacementDidChangeNotification", [this](const auto &) {
+            _ui->stageView->update();
+            _ui->explorer->explorerReloadData();
+            _ui->timelinePane->grid()->update();
+        });
 }
 
 VRNWindowController::~VRNWindowController() {
@@ -77,6 +84,14 @@ VRNSplitView *VRNWindowController::mainSplitView() const {
     return _ui->mainSplitView;
 }
 
+VRNTimelinePane *VRNWindowController::timelinePane() const {
+    return _ui->timelinePane;
+}
+
+VRNExplorer *VRNWindowController::explorer() const {
+    return _ui->explorer;
+}
+
 int VRNWindowController::mainSplitMaximum(int proposedMaximum, int frameGridHeight) {
     return std::min(proposedMaximum - 60, frameGridHeight + 37);
 }
@@ -93,8 +108,8 @@ void VRNWindowController::setVisibleTimelines(int characterId) {
     NotificationCenter::defaultCenter().postNotificationName("VRNTimelineDidChange", this);
     _currentTimelineID = characterId;
     _ui->stageView->setLevel();
-    // The timeline views come later; meanwhile the stage shows the timeline's current frame itself.
-    _ui->stageView->setDisplayListAt(-1);
+    // The playhead goes to the timeline's current frame and shows it on the stage.
+    _ui->timelinePane->setTimeline(currentTimeline());
 }
 
 void VRNWindowController::setLevel(int n) {
@@ -129,6 +144,7 @@ void VRNWindowController::windowDidLoad() {
     _ui->stageInstanceView->reset();
     _currentTimelineID = 0;
     _ui->stageView->setMovie(_movie);
+    _ui->explorer->setMovie(_movie);
     QComboBox *popup = _ui->symbolsPopUpButton;
     while (popup->count() > 1)
         popup->removeItem(popup->count() - 1);
@@ -140,7 +156,7 @@ void VRNWindowController::windowDidLoad() {
     std::sort(symbols.begin(), symbols.end(), [](auto *a, auto *b) { return a->ID() < b->ID(); });
     for (SWFSymbol *s : symbols)
         popup->addItem(QString::fromStdString(s->name()), s->ID());
-    _ui->stageView->setDisplayListAt(0);
+    _ui->timelinePane->setTimeline(currentTimeline());
     VRNProgressPanelController::sharedProgressController().setStatus(QString(), 100);
     // The mapping window is modal: let the movie's own window be there behind it.
     if (!isVisible())

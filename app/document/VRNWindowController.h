@@ -10,9 +10,11 @@ class QComboBox;
 class SWFMovie;
 class SWFTimeline;
 class VRNDocument;
+class VRNExplorer;
 class VRNSplitView;
 class VRNStageInstanceView;
 class VRNStageView;
+class VRNTimelinePane;
 
 namespace Ui {
 class VRNDocument;
@@ -37,6 +39,8 @@ public:
     [[nodiscard]] VRNStageInstanceView *stageInstanceView() const;
     [[nodiscard]] QComboBox *symbolsPopUpButton() const;
     [[nodiscard]] VRNSplitView *mainSplitView() const;
+    [[nodiscard]] VRNTimelinePane *timelinePane() const;
+    [[nodiscard]] VRNExplorer *explorer() const;
     // The shown timeline: the movie for 0, else the sprite or button of that ID.
     [[nodiscard]] SWFTimeline *currentTimeline() const;
     [[nodiscard]] int currentTimelineID() const { return _currentTimelineID; }

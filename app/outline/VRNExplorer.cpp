@@ -61,6 +61,7 @@ VRNExplorer::VRNExplorer(QWidget *parent)
     _view->setItemDelegate(new ImageAndTextCell(_view));
     _view->setHeaderHidden(true);
     _view->setUniformRowHeights(true);
+    _view->setAttribute(Qt::WA_MacShowFocusRect, false);
     _view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     layout->addWidget(_view);
 }

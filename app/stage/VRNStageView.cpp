@@ -3,6 +3,8 @@
 #include "app/document/VRNWindowController.h"
 #include "app/shell/VRNPreferencesController.h"
 #include "app/stage/QPainterCanvas.h"
+#include "app/timeline/VRNTimelineFrameView.h"
+#include "app/timeline/VRNTimelinePane.h"
 #include "model/SWFMovie.h"
 #include "model/shapes/ZezazShape.h"
 #include "model/timeline/PlaceObject.h"
@@ -59,7 +61,28 @@ void VRNStageView::setDisplayListAt(int index) {
     if (!_controller || !_controller->currentTimeline())
         return;
     _renderer.setDisplayListAt(*_controller->currentTimeline(), index);
+    selectionDidChange();
+}
+
+void VRNStageView::addObjectToDisplayList(const std::shared_ptr<ZezazFrame> &entry, Qt::KeyboardModifiers modifiers) {
+    if (_renderer.addObjectToDisplayList(entry, modifiers.testFlag(Qt::ShiftModifier)))
+        selectionDidChange();
+}
+
+void VRNStageView::removeUnselectedFromDisplayList() {
+    _renderer.removeUnselectedFromDisplayList();
+    selectionDidChange();
+}
+
+void VRNStageView::removeAllFromDisplayList() {
+    _renderer.removeAllFromDisplayList();
+    selectionDidChange();
+}
+
+void VRNStageView::selectionDidChange() {
     update();
+    if (_controller)
+        _controller->timelinePane()->grid()->update();
 }
 
 void VRNStageView::setStageToSprite(int characterId, const std::shared_ptr<PlaceObject> &place) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/stage/StageRenderer.h"
+#include "app/timeline/TimelineStage.h"
 
 #include <QImage>
 #include <QWidget>
@@ -8,8 +9,9 @@
 class VRNWindowController;
 
 // The stage of a document window: the margin, the movie's stage and the levels drawn by the stage renderer,
-// with the badges painted over them. A click on a badge of the top level enters its instance.
-class VRNStageView : public QWidget {
+// with the badges painted over them. A click on a badge of the top level enters its instance. The timeline views
+// drive its top level.
+class VRNStageView : public QWidget, public TimelineStage {
     Q_OBJECT
 public:
     explicit VRNStageView(QWidget *parent = nullptr);
@@ -20,7 +22,11 @@ public:
     // Fits the view to the movie's size at the zoom and scrolls the stage's origin into view.
     void setStage();
     // Fills the top level's list from the shown timeline's frame (-1: its current frame).
-    void setDisplayListAt(int index);
+    void setDisplayListAt(int index) override;
+    const SWFTimeline::DisplayList &currentDisplayList() override { return _renderer.currentDisplayList(); }
+    void addObjectToDisplayList(const std::shared_ptr<ZezazFrame> &entry, Qt::KeyboardModifiers modifiers) override;
+    void removeUnselectedFromDisplayList() override;
+    void removeAllFromDisplayList() override;
     void setLevel() { _renderer.setLevel(); }
     void setStageToSprite(int characterId, const std::shared_ptr<PlaceObject> &place);
 
@@ -34,6 +40,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    // Redraws the stage and the grid, which marks the selected cells.
+    void selectionDidChange();
     void paintBadge(QPainter &painter, const StageRenderer::Badge &badge);
 
     VRNWindowController *_controller = nullptr;

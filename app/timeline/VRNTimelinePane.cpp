@@ -37,8 +37,18 @@ VRNTimelinePane::VRNTimelinePane(QWidget *parent) : QWidget(parent) {
     layout->addWidget(rulerClip, 0, 1);
     layout->addWidget(layerClip, 1, 0);
     layout->addWidget(_gridArea, 1, 1);
-    connect(_gridArea->horizontalScrollBar(), &QScrollBar::valueChanged, this, &VRNTimelinePane::snapScroll);
-    connect(_gridArea->verticalScrollBar(), &QScrollBar::valueChanged, this, &VRNTimelinePane::snapScroll);
+    _gridArea->setAttribute(Qt::WA_MacShowFocusRect, false);
+    for (QScrollBar *bar : {_gridArea->horizontalScrollBar(), _gridArea->verticalScrollBar()}) {
+        connect(bar, &QScrollBar::valueChanged, this, &VRNTimelinePane::snapScroll);
+        // A page is one frame: the scroll area sets the bars' page step to the view's size on every layout, so
+        // the page actions are corrected as they happen.
+        connect(bar, &QScrollBar::actionTriggered, bar, [bar](int action) {
+            if (action == QAbstractSlider::SliderPageStepAdd)
+                bar->setSliderPosition(bar->value() + PageScroll);
+            else if (action == QAbstractSlider::SliderPageStepSub)
+                bar->setSliderPosition(bar->value() - PageScroll);
+        });
+    }
     connect(_ruler->marker(), &VRNMarkerView::frameChosen, this, &VRNTimelinePane::frameChosen);
     _gridArea->viewport()->installEventFilter(this);
 }

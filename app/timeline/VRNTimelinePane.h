@@ -15,6 +15,7 @@ class VRNTimelinePane : public QWidget {
     Q_OBJECT
 public:
     static constexpr int LayerColumnWidth = 175;
+    static constexpr int PageScroll = 8;
 
     explicit VRNTimelinePane(QWidget *parent = nullptr);
 

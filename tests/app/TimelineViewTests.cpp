@@ -178,7 +178,7 @@ TEST(TimelineRuler, PressMovesThePlayheadAndShowsThatFrame) {
     EXPECT_EQ(chosen, std::vector<int>{2});
 }
 
-TEST(TimelineRuler, DraggingPastTheRightEdgeScrollsOneColumnPerEvent) {
+TEST(TimelineRuler, DraggingPastTheRightEdgeOrPagingScrollsOneColumnPerEvent) {
     auto movie = gridMovie(200);
     StandInStage stage(*movie);
     VRNTimelinePane pane;
@@ -197,6 +197,12 @@ TEST(TimelineRuler, DraggingPastTheRightEdgeScrollsOneColumnPerEvent) {
         EXPECT_EQ(pane.ruler()->x(), -8 * event);
         EXPECT_EQ(handle->x(), last);
     }
+    // A page is one column too, whatever page step the scroll area gives the bar.
+    ASSERT_GT(bar->pageStep(), 16);
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(bar->value(), 24);
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_EQ(bar->value(), 16);
 }
 
 // Depths 2 and 1 hold instances; the actions layer has actions and a label at frame 0 and a label alone at 3.

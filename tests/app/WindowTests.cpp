@@ -3,11 +3,24 @@
 #include "app/document/VRNSplitView.h"
 #include "app/document/VRNStageInstanceView.h"
 #include "app/document/VRNWindowController.h"
+#include "app/outline/OutlineModel.h"
+#include "app/outline/OutlineTree.h"
+#include "app/outline/VRNExplorer.h"
 #include "app/stage/VRNStageView.h"
+#include "app/timeline/VRNRulerView.h"
+#include "app/timeline/VRNTimelineFrameView.h"
+#include "app/timeline/VRNTimelineLayerView.h"
+#include "app/timeline/VRNTimelinePane.h"
+#include "model/timeline/PlaceObject.h"
+#include "model/timeline/ZezazLayer.h"
+#include "platform/NotificationCenter.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QMouseEvent>
+#include <QTest>
+
+#include <set>
 
 using namespace stagefixture;
 
@@ -89,6 +102,73 @@ TEST_F(WindowTest, OpensACorpusMovieAndEntersASpriteByItsBadge) {
     EXPECT_EQ(view->renderer().level(), 1);
     ASSERT_EQ(window->stageInstanceView()->columnCount(), 2);
     EXPECT_TRUE(window->stageInstanceView()->titles()[1].startsWith("Symbol "));
+}
+
+// The window's outline and timeline views over one corpus movie with sprites and frame actions: both follow its
+// timeline, the playhead drives the stage, and a revert rebuilds rather than adds.
+TEST_F(WindowTest, OutlineAndTimelineViewsFollowTheMovieAndDriveTheStage) {
+    VRNDocument *document = open(QString(CORPUS_DIR) + "/players/avm1/default_names/test.swf");
+    ASSERT_TRUE(document);
+    auto *window = static_cast<VRNWindowController *>(document->window());
+    VRNTimelinePane *pane = window->timelinePane();
+    VRNStageView *stage = window->stageView();
+
+    auto expectViewsOf = [&](SWFMovie *movie) {
+        EXPECT_EQ(pane->grid()->timeline(), movie);
+        OutlineModel *model = window->explorer()->model();
+        ASSERT_EQ(model->rowCount(), 2);
+        EXPECT_EQ(model->data(model->index(0, 0), Qt::DisplayRole).toString(), "Movie Element(s)");
+        EXPECT_EQ(model->data(model->index(1, 0), Qt::DisplayRole).toString(), "Symbol Definition(s)");
+        std::vector<std::string> timelineNames, outlineNames, columnNames;
+        for (ZezazLayer *layer : movie->sortedLayers())
+            timelineNames.push_back(layerNameForDepth(layer->depth()));
+        QModelIndex elements = model->index(0, 0);
+        for (int i = 0; i < model->rowCount(elements); ++i)
+            outlineNames.push_back(model->data(model->index(i, 0, elements), Qt::DisplayRole).toString().toStdString());
+        for (int i = 0; i < pane->layers()->rowCount(); ++i)
+            columnNames.push_back(pane->layers()->row(i)->layerName().toStdString());
+        EXPECT_EQ(outlineNames, timelineNames);
+        EXPECT_EQ(columnNames, timelineNames);
+        // Every defined sprite once: the builder walks each definition a single time.
+        const auto &definitions = window->explorer()->tree()->symbolDefinitions().children();
+        ASSERT_TRUE(definitions);
+        std::set<std::string> names;
+        for (const auto &item : *definitions)
+            EXPECT_TRUE(names.insert(item->name()).second) << item->name();
+    };
+    SWFMovie *movie = window->movie();
+    ASSERT_GE(movie->frameCount(), 3);
+    ASSERT_GT(movie->layerCount(), 2u);
+    expectViewsOf(movie);
+    size_t definitionCount = window->explorer()->tree()->symbolDefinitions().children()->size();
+
+    for (int frame : {2, 0, 1}) {
+        SCOPED_TRACE(frame);
+        QTest::mousePress(pane->ruler(), Qt::LeftButton, {}, QPoint(VRNTimelineFrameView::FrameWidth * frame + 3, 5));
+        EXPECT_EQ(movie->currentFrame(), frame);
+        EXPECT_EQ(stage->currentDisplayList(), movie->displayListAtIndex(frame, true));
+    }
+
+    // A cell press selects its instance on the real stage, alone.
+    const auto &layers = movie->sortedLayers();
+    auto row = std::find_if(layers.begin(), layers.end(), [](ZezazLayer *l) { return l->depth() < 65536; });
+    ASSERT_NE(row, layers.end());
+    pane->grid()->grab(); // cells get their rectangles as they are drawn
+    int y = VRNTimelineFrameView::LayerHeight * int(row - layers.begin()) + 9;
+    QTest::mouseClick(pane->grid(), Qt::LeftButton, {}, QPoint(3, y));
+    int selected = 0;
+    for (const auto &entry : stage->currentDisplayList())
+        selected += entry->selected();
+    EXPECT_EQ(selected, 1);
+
+    // A placement change rebuilds the movie elements and keeps them whole.
+    NotificationCenter::defaultCenter().postNotificationName("PlacementDidChangeNotification", movie);
+    expectViewsOf(movie);
+
+    ASSERT_TRUE(document->revertToSaved());
+    expectViewsOf(window->movie());
+    EXPECT_EQ(window->explorer()->tree()->symbolDefinitions().children()->size(), definitionCount);
+    EXPECT_EQ(stage->currentDisplayList(), window->movie()->displayListAtIndex(0, true));
 }
 
 } // namespace
