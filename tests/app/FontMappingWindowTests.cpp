@@ -18,30 +18,6 @@
 
 namespace {
 
-TestRecord importFont(const std::string &url, int ID, const std::string &name) {
-    SWFMutableData out;
-    out.writeString(url, StringEncoding::UTF8);
-    out.writeUI16(1);
-    out.writeUI16(ID);
-    out.writeString(name, StringEncoding::UTF8);
-    return {57, out.data()};
-}
-
-// A static text with one empty record in each font given.
-TestRecord textUsing(int textID, std::initializer_list<int> fontIDs) {
-    SWFMutableData out;
-    out.writeUI16(textID);
-    out.appendBytes(fromHex("00 00 00 00"));
-    for (int ID : fontIDs) {
-        out.writeUI8(0x88);
-        out.writeUI16(ID);
-        out.writeUI16(12);
-        out.writeUI8(0);
-    }
-    out.writeUI8(0);
-    return {11, out.data()};
-}
-
 class FontMappingWindowTest : public DelegateTest {
 protected:
     // Runs `action`; `whileShown` runs inside the window's modal session, when the window opens.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,31 @@ inline Bytes recordBytes(const std::vector<TestRecord> &records) {
     for (const auto &r : records)
         appendTagRecord(out, r.code, r.body);
     return out.data();
+}
+
+// ImportAssets of one font: the URL, a count of 1, the ID and the name.
+inline TestRecord importFont(const std::string &url, int ID, const std::string &name) {
+    SWFMutableData out;
+    out.writeString(url, StringEncoding::UTF8);
+    out.writeUI16(1);
+    out.writeUI16(ID);
+    out.writeString(name, StringEncoding::UTF8);
+    return {57, out.data()};
+}
+
+// A static text with one empty record in each font given.
+inline TestRecord textUsing(int textID, std::initializer_list<int> fontIDs) {
+    SWFMutableData out;
+    out.writeUI16(textID);
+    out.appendBytes(fromHex("00 00 00 00"));
+    for (int ID : fontIDs) {
+        out.writeUI8(0x88);
+        out.writeUI16(ID);
+        out.writeUI16(12);
+        out.writeUI8(0);
+    }
+    out.writeUI8(0);
+    return {11, out.data()};
 }
 
 // The stage rectangle (550 x 400 pixels unless given), 24 frames a second, then the frame count.

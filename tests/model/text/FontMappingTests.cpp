@@ -8,32 +8,6 @@
 
 namespace {
 
-// ImportAssets of one font: the URL, a count of 1, the ID and the name.
-TestRecord importFont(const std::string &url, int ID, const std::string &name) {
-    SWFMutableData out;
-    out.appendBytes(Bytes(url.begin(), url.end()));
-    out.writeUI8(0);
-    out.writeUI16(1);
-    out.writeUI16(ID);
-    out.appendBytes(Bytes(name.begin(), name.end()));
-    out.writeUI8(0);
-    return {57, out.data()};
-}
-
-// A static text (ID 10) with one empty record per font ID given.
-TestRecord textUsing(std::initializer_list<int> fontIDs) {
-    SWFMutableData out;
-    out.appendBytes(fromHex("0a 00 00 00 00 00"));
-    for (int ID : fontIDs) {
-        out.writeUI8(0x88);
-        out.writeUI16(ID);
-        out.writeUI16(12);
-        out.writeUI8(0);
-    }
-    out.writeUI8(0);
-    return {11, out.data()};
-}
-
 // Movies loaded as the document loads them: announced to the mapping, then parsed with it as the sink.
 class FontMappingTest : public ::testing::Test {
 protected:
@@ -53,8 +27,8 @@ protected:
 };
 
 TEST_F(FontMappingTest, EachImportedFontOnceUnderItsKeyMappedToTheUserFont) {
-    auto movie = open({importFont("fonts.swf", 3, "Arial"), importFont("lib/v.swf", 4, "Verdana"), textUsing({3, 4, 3}),
-                       textUsing({3}), kEnd});
+    auto movie = open({importFont("fonts.swf", 3, "Arial"), importFont("lib/v.swf", 4, "Verdana"),
+                       textUsing(10, {3, 4, 3}), textUsing(10, {3}), kEnd});
     EXPECT_EQ(mapping.latestMovie(), movie.get());
     EXPECT_EQ(mapping.missingFontIDs(*movie), (std::vector<int>{3, 4}));
     EXPECT_EQ(mapping.keyForFontWithID(*movie, 3), "Arial (fonts.swf)");
@@ -72,7 +46,7 @@ TEST_F(FontMappingTest, EachImportedFontOnceUnderItsKeyMappedToTheUserFont) {
 
 TEST_F(FontMappingTest, SubstitutesBuiltOnceUntilMappedAgain) {
     auto movie =
-        open({importFont("fonts.swf", 3, "Arial"), importFont("fonts.swf", 4, "Tahoma"), textUsing({3, 4}), kEnd});
+        open({importFont("fonts.swf", 3, "Arial"), importFont("fonts.swf", 4, "Tahoma"), textUsing(10, {3, 4}), kEnd});
     const std::string arial = "Arial (fonts.swf)", tahoma = "Tahoma (fonts.swf)";
     mapping.setFontNameForKey(*movie, arial, "DejaVu Sans");
     auto built = mapping.defineFontWithID(*movie, 3);
@@ -101,9 +75,9 @@ TEST_F(FontMappingTest, SubstitutesBuiltOnceUntilMappedAgain) {
 }
 
 TEST_F(FontMappingTest, EveryOpenMovieKeepsItsOwnList) {
-    auto first = open({importFont("a.swf", 3, "Arial"), textUsing({3}), kEnd});
+    auto first = open({importFont("a.swf", 3, "Arial"), textUsing(10, {3}), kEnd});
     mapping.setFontNameForKey(*first, "Arial (a.swf)", "DejaVu Sans");
-    auto second = open({importFont("b.swf", 3, "Times"), textUsing({3}), kEnd});
+    auto second = open({importFont("b.swf", 3, "Times"), textUsing(10, {3}), kEnd});
     mapping.setFontNameForKey(*second, "Times (b.swf)", "DejaVu Serif");
 
     EXPECT_EQ(mapping.latestMovie(), second.get());
@@ -126,7 +100,7 @@ TEST_F(FontMappingTest, EveryOpenMovieKeepsItsOwnList) {
 
 TEST_F(FontMappingTest, AMovieNobodyAnnouncedGetsItsListOnItsFirstReport) {
     auto announced = open({kEnd});
-    auto tool = open({importFont("a.swf", 7, "Arial"), textUsing({7}), kEnd}, false);
+    auto tool = open({importFont("a.swf", 7, "Arial"), textUsing(10, {7}), kEnd}, false);
     EXPECT_EQ(mapping.missingFontIDs(*tool), std::vector<int>{7});
     EXPECT_EQ(mapping.latestMovie(), announced.get());
     EXPECT_EQ(mapping.mappedNameForKey(*tool, "Arial (a.swf)"), user);
