@@ -1,6 +1,7 @@
 #include "app/timeline/VRNTimelineFrameView.h"
 
 #include "app/outline/ViewerImages.h"
+#include "app/stage/QPainterCanvas.h"
 #include "app/timeline/TimelineStage.h"
 #include "app/timeline/VRNRulerView.h"
 #include "app/timeline/VRNTimelineLayerView.h"
@@ -38,26 +39,6 @@ int characterIdOf(const ZezazFrame &frame) {
 
 QRectF toQRect(const Rect &r) {
     return {r.origin.x, r.origin.y, r.size.width, r.size.height};
-}
-
-void addBezierPath(QPainterPath &out, const BezierPath &path) {
-    for (size_t i = 0; i < path.elementCount(); ++i) {
-        const auto &e = path.elementAtIndex(i);
-        switch (e.type) {
-        case BezierPath::ElementType::MoveTo:
-            out.moveTo(e.points[0].x, e.points[0].y);
-            break;
-        case BezierPath::ElementType::LineTo:
-            out.lineTo(e.points[0].x, e.points[0].y);
-            break;
-        case BezierPath::ElementType::CurveTo:
-            out.cubicTo(e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y, e.points[2].x, e.points[2].y);
-            break;
-        case BezierPath::ElementType::ClosePath:
-            out.closeSubpath();
-            break;
-        }
-    }
 }
 
 } // namespace
@@ -185,9 +166,11 @@ void VRNTimelineFrameView::paintEvent(QPaintEvent *event) {
             if (frame.startSound() && movie)
                 if (auto *sound = dynamic_cast<DefineSound *>(movie->symbolWithID(frame.startSound()->soundId()));
                     sound && sound->sound())
-                    addBezierPath(waveforms, sound->sound()->previewPathWithRect(frame.frameRect()));
+                    waveforms.addPath(
+                        QPainterCanvas::painterPath(sound->sound()->previewPathWithRect(frame.frameRect())));
             if (frame.soundStreamHead() && frame.soundStreamHead()->sound())
-                addBezierPath(waveforms, frame.soundStreamHead()->sound()->previewPathWithRect(frame.frameRect()));
+                waveforms.addPath(QPainterCanvas::painterPath(
+                    frame.soundStreamHead()->sound()->previewPathWithRect(frame.frameRect())));
             const QRectF mark(0, 0, 5, 5);
             if (frame.actions()) {
                 painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
