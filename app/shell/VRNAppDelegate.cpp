@@ -3,6 +3,9 @@
 #include "app/document/DocumentController.h"
 #include "app/document/VRNDocument.h"
 #include "app/document/VRNWindowController.h"
+#include "app/panels/VRNActionsInspectorController.h"
+#include "app/panels/VRNLibraryController.h"
+#include "app/panels/VRNPlacementInspectorController.h"
 #include "app/shell/InfoPlist.h"
 #include "app/shell/Interaction.h"
 #include "app/shell/StartWindow.h"
@@ -101,6 +104,11 @@ void VRNAppDelegate::makeActions() {
     _actions.preferences = make(tr("&Preferences…"), QKeySequence::Preferences, [this] { showPreferencesPanel(); });
     _actions.fontMapping = make(tr("&Font Mapping…"), QKeySequence(), [this] { showFontMappingWindow(); });
     _actions.about = make(tr("&About Vornel"), QKeySequence(), [this] { orderFrontAboutPanel(); });
+    _actions.library = make(tr("&Library"), QKeySequence(Qt::CTRL | Qt::Key_L), [this] { showInspectorPanel(); });
+    _actions.movieInfo = make(tr("&Movie Info"), QKeySequence(Qt::CTRL | Qt::Key_I), [this] { showMovieInfoPanel(); });
+    _actions.placementInfo = make(tr("&Instance Info"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I),
+                                  [this] { showPlacementInfoPanel(); });
+    _actions.actionsPanel = make(tr("&Actions"), QKeySequence(Qt::CTRL | Qt::Key_K), [this] { showActionsPanel(); });
     _actions.clearRecent = make(tr("Clear Menu"), QKeySequence(), [&documents] { documents.clearRecentDocuments(); });
     _recentMenu = std::make_unique<QMenu>(tr("Open &Recent"));
     updateRecentMenu();
@@ -132,6 +140,11 @@ void VRNAppDelegate::installMenus(QMainWindow *window) {
     edit->addSeparator();
     edit->addAction(a.preferences);
     QMenu *windowMenu = bar->addMenu(tr("&Window"));
+    windowMenu->addAction(a.library);
+    windowMenu->addAction(a.movieInfo);
+    windowMenu->addAction(a.placementInfo);
+    windowMenu->addAction(a.actionsPanel);
+    windowMenu->addSeparator();
     windowMenu->addAction(a.fontMapping);
     QMenu *help = bar->addMenu(tr("&Help"));
     help->addAction(a.about);
@@ -178,14 +191,35 @@ void VRNAppDelegate::documentWindowShown(VRNWindowController *window) {
     if (!running)
         return;
     if (!running->_mainWindow || !running->_mainWindow->isVisible())
-        running->_mainWindow = window;
+        running->setMainWindow(window);
     running->updateMenus();
 }
 
 void VRNAppDelegate::activeWindowChanged() {
-    if (auto *window = qobject_cast<VRNWindowController *>(QApplication::activeWindow()))
-        _mainWindow = window;
+    QWidget *active = QApplication::activeWindow();
+    if (auto *window = qobject_cast<VRNWindowController *>(active))
+        setMainWindow(window);
+    else if (active && active == _startWindow.get())
+        setMainWindow(nullptr);
+    else if (_mainWindow && !_mainWindow->isVisible())
+        setMainWindow(nullptr);
     updateMenus();
+}
+
+void VRNAppDelegate::setMainWindow(VRNWindowController *window) {
+    if (_mainWindow == window)
+        return;
+    if (_mainWindow)
+        disconnect(_mainWindow, &QObject::destroyed, this, nullptr);
+    _mainWindow = window;
+    // A closed main window leaves no main window until another document window comes forward.
+    // (The pointer is not read here: while the window is destroyed it is no longer a window controller.)
+    if (window)
+        connect(window, &QObject::destroyed, this, [this] {
+            _mainWindow.clear();
+            emit mainWindowChanged(nullptr);
+        });
+    emit mainWindowChanged(window);
 }
 
 void VRNAppDelegate::updateMenus() {
@@ -262,6 +296,22 @@ void VRNAppDelegate::showPreferencesPanel() {
 
 void VRNAppDelegate::showFontMappingWindow() {
     VRNFontMappingWindowController::sharedFontMappingWindowController().showWindow(this);
+}
+
+void VRNAppDelegate::showInspectorPanel() {
+    VRNLibraryController::sharedLibraryController().showWindow();
+}
+
+void VRNAppDelegate::showMovieInfoPanel() {
+    VRNPlacementInspectorController::sharedPlacementInspectorController().showMovieInfo();
+}
+
+void VRNAppDelegate::showPlacementInfoPanel() {
+    VRNPlacementInspectorController::sharedPlacementInspectorController().showPlacementInfo();
+}
+
+void VRNAppDelegate::showActionsPanel() {
+    VRNActionsInspectorController::sharedActionsInspectorController().showWindow();
 }
 
 void VRNAppDelegate::openProjectorFile() {

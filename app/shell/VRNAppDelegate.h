@@ -44,6 +44,10 @@ public:
     void showOpenURLPanel();
     void showPreferencesPanel();
     void showFontMappingWindow();
+    void showInspectorPanel();
+    void showMovieInfoPanel();
+    void showPlacementInfoPanel();
+    void showActionsPanel();
     void openProjectorFile();
 
     // The last active document window, which the panels serve.
@@ -54,6 +58,7 @@ public:
     struct Actions {
         QAction *open, *openURL, *close, *save, *saveAs, *saveMovieTo, *saveDocumentTo, *saveFrameTo, *revert, *quit;
         QAction *undo, *redo, *preferences, *fontMapping, *about, *clearRecent;
+        QAction *library, *movieInfo, *placementInfo, *actionsPanel;
     };
     [[nodiscard]] const Actions &actions() const { return _actions; }
 
@@ -66,11 +71,16 @@ public:
     static void acceptDrag(QDragEnterEvent *event);
     static void openDropped(QDropEvent *event);
 
+signals:
+    // Another document window became main, or none is (the start window came forward, the last one closed).
+    void mainWindowChanged(VRNWindowController *window);
+
 private:
     void makeActions();
     void updateMenus();
     void updateRecentMenu();
     void activeWindowChanged();
+    void setMainWindow(VRNWindowController *window);
     void documentsChanged();
     void applicationWillTerminate();
 

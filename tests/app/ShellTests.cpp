@@ -3,6 +3,7 @@
 #include "AppTestSupport.h"
 
 #include "app/document/VRNWindowController.h"
+#include "app/panels/MainWindowFollower.h"
 #include "app/shell/StartWindow.h"
 #include "app/shell/VRNAppDelegate.h"
 #include "app/shell/VRNPreferencesController.h"
@@ -114,6 +115,38 @@ TEST_F(ShellTest, UndoInAPanelUndoesTheMainWindowsDocument) {
     delegate.actions().undo->trigger();
     EXPECT_EQ(document->mainMovie()->version(), 6);
     preferences.cancel();
+}
+
+TEST_F(ShellTest, PanelsFollowTheMainDocumentWindowAndRefreshOncePerBatch) {
+    delegate.applicationDidFinishLaunching();
+    std::vector<VRNWindowController *> heard;
+    int refreshes = 0;
+    MainWindowFollower follower(
+        nullptr, [&](VRNWindowController *window) { heard.push_back(window); }, [&] { ++refreshes; });
+    VRNDocument *first = open(writeFile("first.swf", fwsMovie({kShowFrame, kEnd})));
+    VRNDocument *second = open(writeFile("second.swf", fwsMovie({kShowFrame, kEnd})));
+    ASSERT_TRUE(first && second);
+    for (VRNDocument *document : {second, first}) {
+        document->window()->activateWindow();
+        ASSERT_TRUE(processEventsUntil([&] { return follower.mainWindow() == document->window(); }));
+    }
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(static_cast<QMainWindow *>(heard.back()), first->window());
+
+    follower.setNeedsUpdate();
+    follower.setNeedsUpdate();
+    EXPECT_EQ(refreshes, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_FALSE(follower.needsUpdate());
+
+    // The main window closes: until another document window comes forward, there is none.
+    first->close();
+    flushDeletes();
+    EXPECT_EQ(heard.back(), nullptr);
+    EXPECT_EQ(follower.mainWindow(), nullptr);
+    second->close();
+    flushDeletes();
 }
 
 TEST_F(ShellTest, RecentFilesReopenAndOneThatIsGoneIsDroppedWithAMessage) {
