@@ -238,4 +238,18 @@ TEST(TextShapes, RunsThatDrawNothingKeepOrMoveThePen) {
     }
 }
 
+TEST(TextShapes, APenPastThirtyTwoBitsSaturates) {
+    // Advances adding up past 2^31 twips with glyphs that draw nothing, then one glyph drawn out there.
+    std::vector<StaticTextRun> runs(300, StaticTextRun{{}, 0, {}, {}, std::vector(255, std::pair{7, 32767})});
+    runs.front().fontID = 1;
+    runs.front().height = 512;
+    runs.push_back({{}, 0, {}, {}, {{1, 0}}});
+    auto movie = textMovie(runs);
+    movie->addSymbol(fontOf(1, 48, {letterO(1), wedge(1)}));
+    const Page page = moviePage(*movie, 8).page;
+    const auto &objects = page.layers.at(0).frames.at(0).objects;
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects[0].shape->edges, 3);
+}
+
 } // namespace
