@@ -1,3 +1,4 @@
+#include "fla/DocumentCheck.h"
 #include "fla/PageFixtures.h"
 #include "model/text/DefineFont.h"
 #include "model/text/MissingFontSink.h"
@@ -236,6 +237,26 @@ TEST(TextShapes, RunsThatDrawNothingKeepOrMoveThePen) {
         ASSERT_EQ(objects.size(), c.objects) << c.what;
         EXPECT_EQ(objects.back().shape->path, placed(wedge(1), 2 * c.pen, 0)) << c.what;
     }
+}
+
+TEST(TextShapes, ATransformedTextIsDrawnInItsGraphicSymbol) {
+    auto movie = textMovie({{1, 512, {}, {}, {{1, 0}}}});
+    movie->addSymbol(fontOf(1, 48, {letterO(1), wedge(1)}));
+    placements(*movie)[0]->setTransform(AffineTransform(1, 0, 0, 1, 5, 0));
+    FLA fla(*movie, 7);
+    fla.setClock([] { return int64_t{1234567890}; });
+    const Bytes file = fla.dataRepresentation();
+    const DocumentReading reading = readDocument(file, fla);
+    ASSERT_EQ(reading.problem, "");
+    const int number = fla.symbolNumber(fla.graphicSymbolWithSymbol(movie->symbolWithID(2)));
+    ASSERT_GT(number, 0);
+    const Bytes &stream = reading.streams.at("Symbol " + std::to_string(number));
+    const Page page = PageReader(ByteView(stream.data() + 1, stream.size() - 1), 7).read();
+    const auto &objects = page.layers.at(0).frames.at(0).objects;
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects[0].shape->path, placed(wedge(1), 0, 0));
+    EXPECT_EQ(objects[0].shape->matrix[0], 0.5);
+    EXPECT_EQ(objects[0].shape->matrix[4], 0) << "the translation stays with the symbol's instance";
 }
 
 TEST(TextShapes, APenPastThirtyTwoBitsSaturates) {
