@@ -23,6 +23,7 @@
 
 class DefineMorphShape;
 class DefineButton;
+class DefineText;
 class FilterList;
 class FillStyle;
 class GraphicSymbol;
@@ -176,6 +177,8 @@ public:
                             const std::vector<std::shared_ptr<LineStyle>> *lineStyles, const PlaceObject *place,
                             Bytes &data);
     void appendCPicMorphShape(const DefineMorphShape &morph, const PlaceObject *place, Bytes &data);
+    // A static text as one shape per run, drawn with its fonts' glyph outlines.
+    void appendTextShapes(const DefineText &text, const PlaceObject &place, Bytes &data);
 
     // Frame objects and graphic symbols.
     void appendObjectOnFrame(const ZezazFrame &frame, bool flag, Bytes &data);

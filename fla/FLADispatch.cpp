@@ -320,6 +320,10 @@ void FLA::appendObjectOnFrame(const ZezazFrame &frame, bool, Bytes &data) {
         appendCPicHeader(PictureClass::VideoStream, data);
         appendCPicVideoStream(*place, data);
         appendFrameClose(data);
+    } else if (const auto *text = dynamic_cast<const DefineText *>(definition);
+               text && _preferences.convertStaticTextToShape) {
+        appendTextShapes(*text, *place, data);
+        appendFrameClose(data);
     } else {
         // Texts are written by their own records; until then their frames stay empty.
         appendFrameClose(data);

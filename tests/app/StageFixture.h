@@ -4,6 +4,7 @@
 
 #include "model/SWFMovie.h"
 #include "model/io/SWFMutableData.h"
+#include "model/text/StaticTextBody.h"
 
 #include <memory>
 #include <optional>
@@ -322,40 +323,11 @@ inline Bytes font2(int code, int id, const std::vector<int> &codes, int side, in
     return record(code, out.takeData());
 }
 
-struct TextRun {
-    std::optional<int> fontID; // with the height
-    int height = 0;
-    std::optional<int> x, y;                 // twips
-    std::vector<std::pair<int, int>> glyphs; // index, advance in twips
-};
+using TextRun = StaticTextRun;
 
-// A DefineText (11) with the runs; 8 bits per glyph index and 16 per advance.
+// A DefineText (11) with the runs, untransformed.
 inline Bytes staticText(int id, const Rect &bounds, const std::vector<TextRun> &runs) {
-    SWFMutableData out;
-    out.writeUI16(id);
-    out.writeRect(bounds);
-    out.writeTransform(AffineTransform());
-    out.writeUI8(8);
-    out.writeUI8(16);
-    for (const auto &run : runs) {
-        out.writeUI8(0x80 | (run.fontID ? 0x08 : 0) | (run.y ? 0x02 : 0) | (run.x ? 0x01 : 0));
-        if (run.fontID)
-            out.writeUI16(*run.fontID);
-        if (run.x)
-            out.writeSI16(*run.x);
-        if (run.y)
-            out.writeSI16(*run.y);
-        if (run.fontID)
-            out.writeUI16(run.height);
-        out.writeUI8(static_cast<int>(run.glyphs.size()));
-        for (auto [index, advance] : run.glyphs) {
-            out.writeUBits(8, index);
-            out.writeSBits(16, advance);
-        }
-        out.flushBits();
-    }
-    out.writeUI8(0);
-    return record(11, out.takeData());
+    return record(11, staticTextBody(id, bounds, AffineTransform(), runs));
 }
 
 struct Field {

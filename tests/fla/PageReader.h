@@ -5,6 +5,7 @@
 
 #include "fla/ArchiveReader.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -20,6 +21,14 @@ struct PageShape {
     std::vector<std::pair<int64_t, int64_t>> moves;
     std::vector<std::pair<int64_t, int64_t>> ends;
     std::vector<int> bitmapNumbers;
+    // a, b, c, d, then the translation in twips.
+    std::array<double, 6> matrix{};
+    // R, G, B, A of each fill.
+    std::vector<std::array<int, 4>> fillColors;
+    // The style parts in order: line, fill 0, fill 1.
+    std::vector<std::array<int, 3>> styles;
+    // The outline as drawn, absolute: "M x y", "L x y", "Q cx cy x y".
+    std::vector<std::string> path;
 };
 
 struct PageObject {
@@ -151,14 +160,22 @@ private:
     }
 
     void matrix() { need(24), _pos += 24; }
+    std::array<double, 6> readMatrix() {
+        std::array<double, 6> m{};
+        for (int i = 0; i < 4; i++)
+            m[static_cast<size_t>(i)] = s32() / 65536.0;
+        m[4] = s32();
+        m[5] = s32();
+        return m;
+    }
 
-    void commonFields(PageObject &object, int kind6, int kind7, int kind8) {
+    std::array<double, 6> commonFields(PageObject &object, int kind6, int kind7, int kind8) {
         object.pivotX = s32();
         object.pivotY = s32();
         if (_version == 8)
             skipZeros(2);
         expectByte(_version == 6 ? kind6 : _version == 7 ? kind7 : kind8);
-        matrix();
+        return readMatrix();
     }
 
     static constexpr int kNoPivot = static_cast<int>(0x80000000u);
@@ -175,8 +192,7 @@ private:
     }
 
     void fillRecord(PageShape &shape, bool morph) {
-        need(4);
-        _pos += 4;
+        shape.fillColors.push_back({u8(), u8(), u8(), u8()});
         const int type = u8();
         expectByte(0);
         if (type == 0x10 || type == 0x12) {
@@ -205,7 +221,7 @@ private:
     PageShape shapeBody() {
         PageShape shape;
         PageObject fields;
-        commonFields(fields, 2, 2, 3);
+        shape.matrix = commonFields(fields, 2, 2, 3);
         if (fields.pivotX != kNoPivot || fields.pivotY != kNoPivot)
             fail("shape with a pivot");
         expectByte(5);
@@ -229,6 +245,7 @@ private:
                     const bool one = (flags & 0xC0) == 0xC0;
                     if ((flags & 0xC0) == 0x80)
                         fail("bad style form");
+                    auto &selection = shape.styles.emplace_back();
                     for (int i = 0; i < 3; i++) {
                         const int low = u8();
                         const int index = one ? low : [&] {
@@ -237,21 +254,26 @@ private:
                         }();
                         if ((index > shape.fills && i > 0) || (index > shape.lines && i == 0))
                             fail("style index past the styles");
+                        selection[static_cast<size_t>(i)] = index;
                     }
                 }
                 if (flags & 0x03) {
                     auto [dx, dy] = pair(flags & 0x03);
                     x += dx, y += dy;
                     shape.moves.emplace_back(x, y);
+                    shape.path.push_back("M " + std::to_string(x) + " " + std::to_string(y));
                 }
+                std::string control;
                 if (flags & 0x0C) {
                     auto [cx, cy] = pair((flags >> 2) & 0x03);
-                    (void)cx, (void)cy;
+                    control = std::to_string(x + cx) + " " + std::to_string(y + cy) + " ";
                 }
                 if (flags & 0x30) {
                     auto [dx, dy] = pair((flags >> 4) & 0x03);
                     x += dx, y += dy;
                     shape.ends.emplace_back(x, y);
+                    shape.path.push_back((control.empty() ? "L " : "Q " + control) + std::to_string(x) + " " +
+                                         std::to_string(y));
                     edges++;
                 } else if (flags & 0x0C) {
                     fail("control point without an end");
