@@ -2,6 +2,7 @@
 
 #include "app/document/VRNDocument.h"
 #include "app/outline/VRNExplorer.h"
+#include "app/outline/ViewerImages.h"
 #include "app/shell/VRNAppDelegate.h"
 #include "app/shell/VRNProgressPanelController.h"
 #include "app/stage/VRNStageView.h"
@@ -14,6 +15,7 @@
 #include "platform/NotificationCenter.h"
 #include "ui_VRNDocument.h"
 
+#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QSettings>
@@ -36,6 +38,17 @@ VRNWindowController::VRNWindowController(VRNDocument *document) : _document(docu
     _ui->setupUi(central);
     setCentralWidget(central);
     _ui->stageView->setWindowController(this);
+    // The buttons' ids are the stage's cursor modes.
+    const std::pair<QAbstractButton *, const char *> cursorButtons[] = {
+        {_ui->selectButton, "arrowTool.png"}, {_ui->handButton, "handCursor.png"}, {_ui->zoomButton, "plusCursor.png"}};
+    for (int mode = 0; mode < 3; ++mode) {
+        auto [button, image] = cursorButtons[mode];
+        _ui->cursorButtons->setId(button, mode);
+        button->setIcon(viewerImage(QString::fromLatin1(image)));
+    }
+    _ui->stageView->setCursorButtons(_ui->cursorButtons);
+    connect(_ui->cursorButtons, &QButtonGroup::idClicked, this, &VRNWindowController::setStageCursor);
+    _ui->stageView->resetCursorRects();
     _ui->stageInstanceView->setWindowController(this);
     _ui->timelinePane->setStage(_ui->stageView);
     _ui->mainSplitView->setSizes({kMainSplitMinimum + 18 * 4, 400});
@@ -57,7 +70,11 @@ VRNWindowController::VRNWindowController(VRNDocument *document) : _document(docu
     // Any document's placement change redraws and rebuilds the movie elements: the notification comes from the
     // changed timeline.
     _placementObserver =
-        NotificationCenter::defaultCenter().addObserver("PlacementDidChangeNotification", [this](const auto &) {
+        NotificationCenter::defaultCenter().addObserver("PlacementDidChangeNotification", [this](const auto &note) {
+            // The model registers its inverses straight with the undo manager: the edit still has to count
+            // as the document's change.
+            if (isTimelineOfMovie(note.object))
+                _document->noteEdit();
             _ui->stageView->update();
             _ui->explorer->explorerReloadData();
             _ui->timelinePane->grid()->update();
@@ -100,6 +117,17 @@ int VRNWindowController::mainSplitPosition(double proposed) {
     return 18 * (static_cast<int>(proposed) / 18) + 1;
 }
 
+bool VRNWindowController::isTimelineOfMovie(const void *object) const {
+    if (!_movie || !object)
+        return false;
+    if (object == static_cast<const SWFTimeline *>(_movie))
+        return true;
+    for (const auto &[key, item] : _movie->library())
+        if (auto *timeline = dynamic_cast<const SWFTimeline *>(item.get()); timeline && timeline == object)
+            return true;
+    return false;
+}
+
 SWFTimeline *VRNWindowController::currentTimeline() const {
     return _movie ? dynamic_cast<SWFTimeline *>(_movie->symbolWithID(_currentTimelineID)) : nullptr;
 }
@@ -126,6 +154,10 @@ void VRNWindowController::addLevelPlaceObject(const std::shared_ptr<PlaceObject>
     stage.addLevelPlaceObject(place);
     setVisibleTimelines(place->characterId());
     _ui->stageInstanceView->addPlaceObject(place);
+}
+
+void VRNWindowController::setStageCursor() {
+    _ui->stageView->resetCursorRects();
 }
 
 void VRNWindowController::symbolChosen(int index) {

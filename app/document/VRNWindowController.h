@@ -49,6 +49,8 @@ public:
     void setLevel(int n);
     // Enters the instance as a new level.
     void addLevelPlaceObject(const std::shared_ptr<PlaceObject> &place);
+    // The cursor buttons' action: the stage takes the cursor of the chosen mode.
+    void setStageCursor();
 
     // Exports hide the floating panels while their save panel shows; no panel floats yet.
     void hideFloatingPanels() {}
@@ -68,6 +70,8 @@ protected:
 
 private:
     void symbolChosen(int index);
+    // Whether a notification's object is the movie or one of its sprites and buttons.
+    [[nodiscard]] bool isTimelineOfMovie(const void *object) const;
 
     VRNDocument *_document;
     SWFMovie *_movie = nullptr;

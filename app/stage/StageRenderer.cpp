@@ -59,11 +59,11 @@ void StageRenderer::setMovie(SWFMovie *movie) {
     _movie = movie;
 }
 
-Size StageRenderer::frameSize() const {
+Size StageRenderer::frameSize(float margins) const {
     if (!_movie)
-        return {2 * kMargin, 2 * kMargin};
+        return {margins, margins};
     Size s = _scale.transformSize({float(_movie->width()), float(_movie->height())});
-    return {std::abs(s.width) + 2 * kMargin, std::abs(s.height) + 2 * kMargin};
+    return {std::abs(s.width) + margins, std::abs(s.height) + margins};
 }
 
 SWFTag *StageRenderer::symbol(int id) const {
@@ -573,6 +573,28 @@ bool StageRenderer::addObjectToDisplayList(const std::shared_ptr<ZezazFrame> &en
         }
     }
     return changed;
+}
+
+std::shared_ptr<ZezazFrame> StageRenderer::entryAtPoint(Point p) const {
+    const DisplayList &list = _timelines.back();
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        auto place = placementOf(*it);
+        if (!place)
+            continue;
+        Rect r = transformedRect(place->bounds(), _scale);
+        // The unflipped mouse test: the bottom edge in, the top edge out.
+        if (p.x >= r.minX() && p.x < r.maxX() && p.y > r.minY() && p.y <= r.maxY())
+            return *it;
+    }
+    return nullptr;
+}
+
+bool StageRenderer::zoomBy(float factor) {
+    double z = zoom();
+    if (!(factor > 1 && z < 60) && !(factor < 1 && z > 0.06))
+        return false;
+    _scale.scaleBy(factor);
+    return true;
 }
 
 std::optional<Rect> StageRenderer::drawSymbolThumbnail(Canvas &canvas, const SWFSymbol &s) {

@@ -55,8 +55,8 @@ public:
     void setDisplayBoundingBox(std::function<bool()> f) { _displayBoundingBox = std::move(f); }
     // Told after every pass that the placements' stored bounds changed.
     void setPlacementInfoNeedsUpdate(std::function<void()> f) { _placementInfoNeedsUpdate = std::move(f); }
-    // The view size for the stage at the current zoom, margins included.
-    [[nodiscard]] Size frameSize() const;
+    // The view size for the stage at the current zoom with the margins added on each axis.
+    [[nodiscard]] Size frameSize(float margins = 2 * kMargin) const;
 
     // One redraw pass; `rect` in view coordinates. Lays out the badges anew.
     void drawRect(Canvas &canvas, const Rect &rect, const Color &windowBackground);
@@ -109,6 +109,15 @@ public:
     // Selects the entry (alone unless `extend`) and shows it; none clears the selection. True when anything
     // changed.
     bool addObjectToDisplayList(const std::shared_ptr<ZezazFrame> &entry, bool extend);
+    // The front-most placement of the top level whose stored bounds, shown at the zoom, hold the view point;
+    // lower levels are never hit.
+    [[nodiscard]] std::shared_ptr<ZezazFrame> entryAtPoint(Point viewPoint) const;
+
+    // The zoom factor: the horizontal scale of the stage transform.
+    [[nodiscard]] float zoom() const { return _scale.transformStruct().m11; }
+    // Scales the stage transform by the factor; zooming in stops from 60 on, zooming out from 0.06 down, checked
+    // before the step. False when refused (a factor of 1 included).
+    bool zoomBy(float factor);
 
     // Draws a symbol's bounds onto the whole canvas at one pixel per stage pixel; the size of the picture, none
     // when the bounds are empty.

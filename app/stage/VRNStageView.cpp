@@ -1,6 +1,7 @@
 #include "app/stage/VRNStageView.h"
 
 #include "app/document/VRNWindowController.h"
+#include "app/outline/ViewerImages.h"
 #include "app/shell/VRNPreferencesController.h"
 #include "app/stage/QPainterCanvas.h"
 #include "app/timeline/VRNTimelineFrameView.h"
@@ -9,6 +10,8 @@
 #include "model/shapes/ZezazShape.h"
 #include "model/timeline/PlaceObject.h"
 
+#include <QButtonGroup>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -30,10 +33,26 @@ Color color(const QColor &c) {
     return {float(c.redF()), float(c.greenF()), float(c.blueF()), float(c.alphaF())};
 }
 
+QCursor cursorImage(const char *name) {
+    return QCursor(viewerImage(QString::fromLatin1(name)), VRNStageView::kCursorHotSpot, VRNStageView::kCursorHotSpot);
+}
+
+// A press zooms in by this factor, out by its inverse with Shift.
+constexpr float kZoomIn = 1.6f;
+constexpr float kZoomOut = 0.625f;
+// A zoom leaves this much room around the stage on each axis.
+constexpr float kZoomMargins = 800;
+
 } // namespace
 
-VRNStageView::VRNStageView(QWidget *parent) : QWidget(parent) {
+bool VRNStageView::shiftDown = false;
+
+VRNStageView::VRNStageView(QWidget *parent)
+    : QWidget(parent), _handCursor(cursorImage("handCursor.png")), _plusCursor(cursorImage("plusCursor.png")),
+      _minusCursor(cursorImage("minusCursor.png")) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The stage takes the keyboard when pressed, for Delete and Shift.
+    setFocusPolicy(Qt::ClickFocus);
     _renderer.setDisplayFirstFrame([] { return preference("DisplayFirstFrame"); });
     _renderer.setDisplayBoundingBox([] { return preference("DisplayBoundingBox"); });
     resize(400, 400);
@@ -45,16 +64,69 @@ void VRNStageView::setMovie(SWFMovie *movie) {
 }
 
 void VRNStageView::setStage() {
-    Size s = _renderer.frameSize();
-    resize(std::clamp(int(std::ceil(s.width)), 1, 1 << 20), std::clamp(int(std::ceil(s.height)), 1, 1 << 20));
+    resizeToFrame(_renderer.frameSize());
     // The stage's origin at the top left of the visible area.
-    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
-        if (auto *scroll = qobject_cast<QScrollArea *>(w)) {
-            scroll->horizontalScrollBar()->setValue(int(StageRenderer::kMargin));
-            scroll->verticalScrollBar()->setValue(int(StageRenderer::kMargin));
-            break;
-        }
+    scrollTo(QPoint(int(StageRenderer::kMargin), int(StageRenderer::kMargin)));
     update();
+}
+
+void VRNStageView::resizeToFrame(Size s) {
+    resize(std::clamp(int(std::ceil(s.width)), 1, 1 << 20), std::clamp(int(std::ceil(s.height)), 1, 1 << 20));
+}
+
+QScrollArea *VRNStageView::scrollArea() const {
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (auto *scroll = qobject_cast<QScrollArea *>(w))
+            return scroll;
+    return nullptr;
+}
+
+QPoint VRNStageView::visibleOrigin() const {
+    QScrollArea *scroll = scrollArea();
+    return scroll ? QPoint(scroll->horizontalScrollBar()->value(), scroll->verticalScrollBar()->value()) : QPoint();
+}
+
+void VRNStageView::scrollTo(QPoint origin) {
+    if (QScrollArea *scroll = scrollArea()) {
+        scroll->horizontalScrollBar()->setValue(origin.x());
+        scroll->verticalScrollBar()->setValue(origin.y());
+    }
+}
+
+int VRNStageView::cursorMode() const {
+    return _cursorButtons ? _cursorButtons->checkedId() : -1;
+}
+
+void VRNStageView::resetCursorRects() {
+    switch (cursorMode()) {
+    case SelectMode:
+        setCursor(Qt::ArrowCursor);
+        break;
+    case HandMode:
+        setCursor(_handCursor);
+        break;
+    case ZoomMode:
+        setCursor(shiftDown ? _minusCursor : _plusCursor);
+        break;
+    default:
+        unsetCursor();
+    }
+}
+
+void VRNStageView::zoomToPoint(QPointF p, float f) {
+    if (!_renderer.zoomBy(f))
+        return;
+    QPoint v = visibleOrigin();
+    resizeToFrame(_renderer.frameSize(kZoomMargins));
+    // The zoomed image of the pressed point goes back under the mouse.
+    const double m = StageRenderer::kMargin;
+    double qx = m + (p.x() - m) * f, qy = m + (p.y() - m) * f;
+    scrollTo(QPoint(int(std::lround(v.x() + qx - p.x())), int(std::lround(v.y() + qy - p.y()))));
+    update();
+}
+
+void VRNStageView::unselectPlaceObjects() {
+    _renderer.unselectPlaceObjects();
 }
 
 void VRNStageView::setDisplayListAt(int index) {
@@ -127,15 +199,71 @@ void VRNStageView::mousePressEvent(QMouseEvent *event) {
     for (auto it = badges.rbegin(); it != badges.rend(); ++it) {
         if (!it->frame.containsPoint({float(p.x()), float(p.y())}))
             continue;
-        if (it->kind == StageRenderer::Badge::Kind::MovieClip && it->level > _renderer.level() && _controller) {
-            auto object = it->object;
-            _controller->addLevelPlaceObject(object);
-            update();
+        // A movie-clip badge takes its press, entering only from the top level; an imported symbol's passes on.
+        if (it->kind == StageRenderer::Badge::Kind::MovieClip) {
+            if (it->level > _renderer.level() && _controller) {
+                auto object = it->object;
+                _controller->addLevelPlaceObject(object);
+                update();
+            }
             return;
         }
         break;
     }
-    QWidget::mousePressEvent(event);
+    switch (cursorMode()) {
+    case SelectMode:
+        addObjectToDisplayList(_renderer.entryAtPoint({float(p.x()), float(p.y())}), event->modifiers());
+        break;
+    case HandMode:
+        _lastPanPosition = event->globalPosition();
+        break;
+    case ZoomMode:
+        zoomToPoint(p, event->modifiers().testFlag(Qt::ShiftModifier) ? kZoomOut : kZoomIn);
+        break;
+    default:
+        break;
+    }
+}
+
+void VRNStageView::mouseMoveEvent(QMouseEvent *event) {
+    if (cursorMode() != HandMode || !(event->buttons() & Qt::LeftButton))
+        return;
+    // Screen positions: the view moves under the mouse, so its own coordinates of the mouse change as it pans.
+    QPointF delta = event->globalPosition() - _lastPanPosition;
+    _lastPanPosition = event->globalPosition();
+    // The view's origin follows the mouse: the visible origin goes the other way.
+    QPoint v = visibleOrigin();
+    scrollTo(QPoint(int(std::lround(v.x() - delta.x())), int(std::lround(v.y() - delta.y()))));
+    update();
+}
+
+void VRNStageView::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Shift) {
+        flagsChanged(event);
+        return;
+    }
+    // Both keys users call Delete remove the selected instances.
+    if (event->key() != Qt::Key_Delete && event->key() != Qt::Key_Backspace) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (SWFTimeline *timeline = _controller ? _controller->currentTimeline() : nullptr)
+        removeSelectedObjects(*timeline);
+}
+
+void VRNStageView::keyReleaseEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Shift)
+        flagsChanged(event);
+    else
+        QWidget::keyReleaseEvent(event);
+}
+
+void VRNStageView::flagsChanged(QKeyEvent *event) {
+    if (cursorMode() != ZoomMode)
+        return;
+    // A press's modifiers may not hold the key itself yet, nor a release's lose it.
+    shiftDown = event->type() == QEvent::KeyPress;
+    resetCursorRects();
 }
 
 QImage VRNStageView::imageForSymbol(const SWFSymbol &symbol) {

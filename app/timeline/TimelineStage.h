@@ -22,4 +22,8 @@ public:
     virtual void removeUnselectedFromDisplayList() = 0;
     // Clears the selection and shows nothing.
     virtual void removeAllFromDisplayList() = 0;
+
+    // Removes the selected placements of the shown entries from the timeline, as one step to undo; false when
+    // nothing was selected.
+    bool removeSelectedObjects(SWFTimeline &timeline);
 };

@@ -12,7 +12,6 @@
 #include "model/sound/StartSound.h"
 #include "model/sound/ZezazSound.h"
 #include "model/timeline/PlaceObject.h"
-#include "platform/UndoManager.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -258,23 +257,8 @@ void VRNTimelineFrameView::keyPressEvent(QKeyEvent *event) {
         QWidget::keyPressEvent(event);
         return;
     }
-    if (!_timeline || !_stage)
-        return;
-    std::vector<std::shared_ptr<PlaceObject>> selected;
-    for (const auto &entry : _stage->currentDisplayList())
-        if (auto place = std::dynamic_pointer_cast<PlaceObject>(entry->object()); place && place->selected())
-            selected.push_back(place);
-    if (selected.empty())
-        return;
-    UndoManager *undo = _timeline->undoManager();
-    // One press is one step to undo, however many instances it removes.
-    if (undo)
-        undo->beginUndoGrouping();
-    for (const auto &place : selected)
-        _timeline->removeObject(place);
-    if (undo)
-        undo->endUndoGrouping();
-    update();
+    if (_timeline && _stage && _stage->removeSelectedObjects(*_timeline))
+        update();
 }
 
 bool VRNTimelineFrameView::event(QEvent *event) {
