@@ -133,19 +133,16 @@ private:
     Comparison compareFrame(const std::shared_ptr<ZezazFrame> &frame, ZezazLayer &target);
     void setTweenLayer(ZezazLayer &target);
     // What ending a tween leaves: a plain shape closes the target, a morph starts the next tween.
-    void ended(const ZezazFrame &frame, ZezazLayer *target);
+    void ended(const ZezazFrame &frame, size_t target);
     void resolve(ZezazLayer &layer);
 
-    void leaveOpen(ZezazLayer *target) { std::erase(_open, target); }
-    [[nodiscard]] bool isOpen(ZezazLayer *target) const {
-        return std::find(_open.begin(), _open.end(), target) != _open.end();
-    }
     // The source's later key frames go to the layer its tween went on, and the layer it had to the source that
     // layer served. Exchanging the entries of the two depths instead would undo an earlier exchange.
-    void follow(size_t source, ZezazLayer *target) {
-        auto it = std::find(_mapping.begin(), _mapping.end(), target);
-        if (it != _mapping.end())
-            std::iter_swap(_mapping.begin() + static_cast<std::ptrdiff_t>(source), it);
+    void follow(size_t source, size_t target) {
+        const size_t other = _position[target];
+        std::swap(_mapping[source], _mapping[other]);
+        _position[_mapping[source]] = source;
+        _position[_mapping[other]] = other;
     }
 
     FLA &_fla;
@@ -153,9 +150,17 @@ private:
     int _frameCount = 0;
     SelectableMutableArray<ZezazLayer *> _sources;
     SelectableMutableArray<ZezazLayer *> _pool;
-    std::vector<ZezazLayer *> _mapping;
-    std::vector<ZezazLayer *> _open;
+    // Layers by their place in the pool: the target of each source, where each target stands in that mapping,
+    // and whether a tween is open on it.
+    std::vector<size_t> _mapping;
+    std::vector<size_t> _position;
+    std::vector<bool> _open;
 };
+
+// Frames reach a target in ascending number, so one numbered f is its last.
+bool holdsFrameNumbered(const ZezazLayer &target, int f) {
+    return !target.frames().empty() && target.frames().back()->number() == f;
+}
 
 Comparison TweenPass::compareFrame(const std::shared_ptr<ZezazFrame> &frame, ZezazLayer &target) {
     if (target.frames().empty())
@@ -213,9 +218,9 @@ void TweenPass::setTweenLayer(ZezazLayer &target) {
     }
 }
 
-void TweenPass::ended(const ZezazFrame &frame, ZezazLayer *target) {
+void TweenPass::ended(const ZezazFrame &frame, size_t target) {
     if (!morph(frame))
-        leaveOpen(target);
+        _open[target] = false;
     else if (frame.number() < _frameCount - 1)
         setTween(frame, OpenTween);
 }
@@ -260,16 +265,20 @@ std::vector<std::unique_ptr<ZezazLayer>> TweenPass::run(const std::vector<ZezazL
         _sources.addObject(layer);
         result.push_back(std::make_unique<ZezazLayer>(layer->depth(), &timeline));
         _pool.addObject(result.back().get());
-        _mapping.push_back(result.back().get());
     }
     const size_t n = layers.size();
+    for (size_t i = 0; i < n; i++) {
+        _mapping.push_back(i);
+        _position.push_back(i);
+    }
+    _open.assign(n, false);
     // Where each source's next key frame lies; the numbers only grow.
     std::vector<size_t> next(n, 0);
     std::vector<std::shared_ptr<ZezazFrame>> current(n);
 
     for (int f = 0; f < frameCount; f++) {
         for (size_t u = 0; u < n; u++) {
-            _pool.setSelectableAtIndex(u, isOpen(_pool.objectAtIndex(u)));
+            _pool.setSelectableAtIndex(u, _open[u]);
             const auto &frames = layers[u]->frames();
             while (next[u] < frames.size() && frames[next[u]]->number() < f)
                 next[u]++;
@@ -281,8 +290,8 @@ std::vector<std::unique_ptr<ZezazLayer>> TweenPass::run(const std::vector<ZezazL
         for (size_t u = 0; u < n; u++) {
             if (!_pool.selectableAtIndex(u) || !current[u])
                 continue;
-            ZezazLayer *target = _mapping[u];
-            const size_t t = _pool.indexOfObject(target);
+            const size_t t = _mapping[u];
+            ZezazLayer *target = _pool.objectAtIndex(t);
             switch (compareFrame(current[u], *target)) {
             case Continues:
                 target->insertFrame(current[u], target->frames().size());
@@ -290,7 +299,7 @@ std::vector<std::unique_ptr<ZezazLayer>> TweenPass::run(const std::vector<ZezazL
                 _pool.setSelectableAtIndex(t, false);
                 break;
             case Ends:
-                ended(*current[u], target);
+                ended(*current[u], t);
                 _pool.setSelectableAtIndex(t, false);
                 break;
             case Unrelated:
@@ -304,9 +313,8 @@ std::vector<std::unique_ptr<ZezazLayer>> TweenPass::run(const std::vector<ZezazL
                 if (!_sources.selectableAtIndex(v) || !placement(*current[v]))
                     continue;
                 for (size_t w = 0; w < n; w++) {
-                    const auto found = std::find(_mapping.begin(), _mapping.end(), _pool.objectAtIndex(w));
-                    const auto t = static_cast<size_t>(found - _mapping.begin());
-                    if (t >= n || !_pool.selectableAtIndex(t))
+                    const size_t t = _position[w];
+                    if (!_pool.selectableAtIndex(t))
                         continue;
                     ZezazLayer *target = _pool.objectAtIndex(t);
                     const Comparison comparison = compareFrame(current[v], *target);
@@ -316,10 +324,10 @@ std::vector<std::unique_ptr<ZezazLayer>> TweenPass::run(const std::vector<ZezazL
                         target->insertFrame(current[v], target->frames().size());
                         _sources.setSelectableAtIndex(v, false);
                     } else {
-                        ended(*current[v], target);
+                        ended(*current[v], t);
                     }
                     _pool.setSelectableAtIndex(t, false);
-                    follow(v, target);
+                    follow(v, t);
                     if (comparison == Continues)
                         break;
                 }
@@ -329,16 +337,17 @@ std::vector<std::unique_ptr<ZezazLayer>> TweenPass::run(const std::vector<ZezazL
         for (size_t u = 0; u < n; u++) {
             if (!_sources.selectableAtIndex(u))
                 continue;
-            ZezazLayer *target = _mapping[u];
+            const size_t t = _mapping[u];
+            ZezazLayer *target = _pool.objectAtIndex(t);
             const std::shared_ptr<ZezazFrame> &frame = current[u];
-            if (!target->containsFrameWithNumber(frame->number()))
+            if (!holdsFrameNumbered(*target, f))
                 target->insertFrame(frame, target->frames().size());
-            if (frame->number() < frameCount - 1 && morph(*frame)) {
+            if (f < frameCount - 1 && morph(*frame)) {
                 setTween(*frame, OpenTween);
-                _open.push_back(target);
+                _open[t] = true;
             }
             _sources.setSelectableAtIndex(u, false);
-            _pool.setSelectableAtIndex(_pool.indexOfObject(target), false);
+            _pool.setSelectableAtIndex(t, false);
         }
     }
 

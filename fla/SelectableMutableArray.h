@@ -41,14 +41,6 @@ public:
     [[nodiscard]] bool selectableAtIndex(size_t index) const { return _flagArray.at(index); }
     void setSelectableAtIndex(size_t index, bool flag) { _flagArray.at(index) = flag; }
 
-    // The position of the first element equal to object, or count() when there is none.
-    [[nodiscard]] size_t indexOfObject(const T &object) const {
-        size_t i = 0;
-        while (i < _array.size() && !(_array[i] == object))
-            i++;
-        return i;
-    }
-
 private:
     std::vector<T> _array;
     std::vector<bool> _flagArray;

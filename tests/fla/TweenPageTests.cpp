@@ -267,8 +267,8 @@ TEST(TweenPages, SelectableFlagsFollowTheirElements) {
     array.removeObjectAtIndex(0);
     array.replaceObjectAtIndex(1, 40);
     EXPECT_TRUE(array.selectableAtIndex(1));
-    EXPECT_EQ(array.indexOfObject(20), 0u);
-    EXPECT_EQ(array.indexOfObject(99), array.count());
+    EXPECT_EQ(array.objectAtIndex(0), 20);
+    EXPECT_EQ(array.count(), 2u);
 }
 
 TEST(TweenPages, RotatingSquareIsOneTween) {
