@@ -197,6 +197,17 @@ std::vector<TweenCase> tweenCases() {
          shapes,
          true,
          {"Layer 1 2:tween 1:1015"}},
+        {"a mask's tween whose end shape stays on the masking layer: the mask's last key frame starts none",
+         join({definitions,
+               {placeRecord(1, 5, 3),
+                placeRecord(2, 8),
+                kShowFrame,
+                removeRecord(1),
+                {4, fromHex("07 00 01 00 00")},
+                kShowFrame}}),
+         shapes,
+         true,
+         {"Layer 1 1:- 1:1015", "Masked Layer 2 2:2000", "Mask Layer 1 2:100"}},
     };
 }
 
