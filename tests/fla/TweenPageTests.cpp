@@ -140,6 +140,7 @@ std::vector<TestRecord> join(std::initializer_list<std::vector<TestRecord>> part
     return all;
 }
 
+// The movies' headers say one frame; the pass runs over the page's frames all the same.
 std::vector<TweenCase> tweenCases() {
     const std::vector<TestRecord> definitions = {morphRecord(5, kStartBox, kEndBox), shapeRecord(7), shapeRecord(8),
                                                  shapeRecord(9)};
