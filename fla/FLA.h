@@ -167,8 +167,12 @@ public:
     void appendAsset(const ImportAssets *asset, Bytes &data);
     // One timeline as layers and masks, after the page header; ends the page.
     void appendTimeline(SWFTimeline &timeline, Bytes &data);
-    // The layers regrouped for shape tweens; answers them as they are for now.
-    std::vector<ZezazLayer *> sortShapeTween(const std::vector<ZezazLayer *> &layers, SWFTimeline &timeline);
+    // The layers (top first) regrouped so that each shape tween lies on one layer, over the page's frame count:
+    // new layers holding the timeline's own key frames, the starts of tweens marked in the writer's table.
+    std::vector<std::unique_ptr<ZezazLayer>> sortShapeTween(const std::vector<ZezazLayer *> &layers,
+                                                            SWFTimeline &timeline, int frameCount);
+    // The bounds in twips of the points the records' pen reaches; the zero rectangle when there are none.
+    static Rect boundsOfShapeRecords(const std::vector<std::shared_ptr<ShapeRecord>> &records);
 
     // Shapes.
     bool appendShape(const ZezazShape *shape, const PlaceObject *place, bool group, Bytes &data);
@@ -295,6 +299,8 @@ private:
     std::vector<std::shared_ptr<SWFTag>> _symLib;
     std::vector<std::shared_ptr<SWFTag>> _medLib;
     std::unordered_map<const ZezazFrame *, TweenMark> _tweenMarks;
+    // Key frames the tween pass made, kept for the export so that no later frame takes their address and marks.
+    std::vector<std::shared_ptr<ZezazFrame>> _tweenFrames;
     // Class index fields of the current stream, by picture class; 0 until the class is defined.
     std::array<int, 9> _classIndexes{};
     int CPICCOUNT = 0;

@@ -340,6 +340,10 @@ void FLA::appendFrames(const std::vector<std::shared_ptr<ZezazFrame>> &frames, i
         // A span shorter than one frame cannot be shown; the 16-bit field holds no more than 65535.
         const int length =
             static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(next) - frames[i]->number(), 1, 0xFFFF));
+        // The morph record introduces a next frame, so no tween starts on the last one (a mask's frames end
+        // where a placement of its layer does).
+        if (last && tweenMark(frames[i].get()).tween != 0)
+            setTweenMark(frames[i].get(), {0, tweenMark(frames[i].get()).newStylesIndex});
         appendObjectOnFrame(*frames[i], false, data);
         appendFrame(*frames[i], length, last, data);
     }
@@ -417,12 +421,11 @@ void FLA::appendAsset(const ImportAssets *, Bytes &data) {
     appendPageTrailer(2, data);
 }
 
-std::vector<ZezazLayer *> FLA::sortShapeTween(const std::vector<ZezazLayer *> &layers, SWFTimeline &) {
-    return layers;
-}
-
 void FLA::appendTimeline(SWFTimeline &timeline, Bytes &data) {
     SPRITECOUNT = 0;
+    // Move placements take what they lack from the placements before them, as the timeline view shows them; the
+    // main timeline may reach the writer without having been shown.
+    timeline.initObjects();
     std::vector<ZezazLayer *> layers = timeline.sortedLayers();
 
     // The page lasts to its last key frame, also where the stored frame count says less.
@@ -431,6 +434,7 @@ void FLA::appendTimeline(SWFTimeline &timeline, Bytes &data) {
         if (!layer->frames().empty())
             frameCount = std::max(frameCount, layer->frames().back()->number() + 1);
 
+    std::vector<std::unique_ptr<ZezazLayer>> tweenLayers;
     if (_preferences.enableShapeTween && !dynamic_cast<const DefineButton *>(&timeline) && _movie) {
         const bool morphs = std::any_of(layers.begin(), layers.end(), [&](const ZezazLayer *layer) {
             return std::any_of(layer->frames().begin(), layer->frames().end(), [&](const auto &frame) {
@@ -438,8 +442,12 @@ void FLA::appendTimeline(SWFTimeline &timeline, Bytes &data) {
                 return place && dynamic_cast<const DefineMorphShape *>(_movie->symbolWithID(place->characterId()));
             });
         });
-        if (morphs)
-            layers = sortShapeTween(layers, timeline);
+        if (morphs) {
+            tweenLayers = sortShapeTween(layers, timeline, frameCount);
+            layers.clear();
+            for (const auto &layer : tweenLayers)
+                layers.push_back(layer.get());
+        }
     }
     const size_t n = layers.size();
     MASK = _preferences.enableMaskLayer;

@@ -61,8 +61,8 @@ Bytes doubledContour() {
     return w.bytes;
 }
 
-// Morph 5 with one solid fill and one line, placed at frame 0 of depth 1 and removed at frame 1.
-std::unique_ptr<SWFMovie> morphMovie() {
+// Morph 5 with one solid fill and one line, placed at frame 0 of depth 1 and removed at frame 1 when asked.
+std::unique_ptr<SWFMovie> morphMovie(bool removed = true) {
     const Bytes start = doubledContour();
     const Bytes styles = fromHex("01 00 FF 00 00 FF 00 FF 00 FF 01 0A 00 0A 00 00 00 FF FF 00 00 FF FF");
     const Bytes end = fromHex("00 00");
@@ -70,6 +70,8 @@ std::unique_ptr<SWFMovie> morphMovie() {
     const auto offset = static_cast<uint32_t>(styles.size() + start.size());
     body.insert(body.end(), {static_cast<uint8_t>(offset), 0, 0, 0});
     body = concat({body, styles, start, end});
+    if (!removed)
+        return loadMovie({{46, body}, placeRecord(1, 5), kShowFrame, kEnd});
     return loadMovie({{46, body}, placeRecord(1, 5), kShowFrame, {28, fromHex("01 00")}, kShowFrame, kEnd});
 }
 
@@ -79,9 +81,9 @@ TEST(MorphPages, StartShapesAndTheMorphRecord) {
     using Points = std::vector<std::pair<int64_t, int64_t>>;
     {
         // With shape tweens the start shape is normalised: the repeated contour is written once, in a group
-        // carrying the tween flag.
+        // carrying the tween flag. On its layer's last key frame the morph starts no tween.
         FakePreferences preferences;
-        const Page page = moviePage(*movie, 8).page;
+        const Page page = moviePage(*morphMovie(false), 8).page;
         const auto &objects = page.layers.at(0).frames.at(0).objects;
         ASSERT_EQ(objects.size(), 1u);
         EXPECT_EQ(objects[0].flag, 1);
