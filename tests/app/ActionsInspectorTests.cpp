@@ -97,8 +97,8 @@ protected:
     int rowOf(const QString &location) { return static_cast<int>(locations().indexOf(location)); }
     void select(int row) { panel.actionsTable()->selectRow(row); }
     QString text() { return panel.actionsText()->toPlainText(); }
-    void pressDelete() {
-        QTest::keyClick(panel.actionsTable(), Qt::Key_Delete);
+    void pressDelete(Qt::Key key = Qt::Key_Delete) {
+        QTest::keyClick(panel.actionsTable(), key);
         QCoreApplication::processEvents();
     }
     static OutlineItem &movieElements(VRNDocument *document) {
@@ -201,7 +201,8 @@ TEST_F(ActionsInspectorTest, DeleteUndoAndRedoOfEachKind) {
     const struct {
         int row;
         int outlined; // the outline's action lists without it
-    } cases[] = {{2, 2}, {1, 3}, {5, 3}, {4, 3}, {3, 2}};
+        Qt::Key key = Qt::Key_Delete;
+    } cases[] = {{2, 2}, {1, 3}, {5, 3}, {4, 3, Qt::Key_Backspace}, {3, 2}};
     for (const auto &c : cases) {
         SCOPED_TRACE(kLocations[c.row].toStdString());
         const std::shared_ptr<SWFTag> tag = tags[static_cast<size_t>(c.row)];
@@ -210,7 +211,7 @@ TEST_F(ActionsInspectorTest, DeleteUndoAndRedoOfEachKind) {
 
         select(c.row);
         ASSERT_FALSE(text().isEmpty());
-        pressDelete();
+        pressDelete(c.key);
         EXPECT_EQ(locations(), without);
         EXPECT_EQ(text(), "");
         EXPECT_EQ(carried(*tag), 0);
@@ -251,6 +252,13 @@ TEST_F(ActionsInspectorTest, FollowsTheMainDocumentWindow) {
 
     first->window()->activateWindow();
     ASSERT_TRUE(processEventsUntil([&] { return locations() == kLocations; }));
+    // A revert's new movie is listed in place of the old one.
+    const SWFTimeline::Tags old = panel.rows()->tags();
+    ASSERT_TRUE(first->revertToSaved());
+    ASSERT_TRUE(processEventsUntil([&] { return panel.rows()->rowCount() == 6; }));
+    EXPECT_EQ(panel.rows()->tags(), first->mainMovie()->actionTags());
+    EXPECT_NE(panel.rows()->tags(), old);
+
     second->close();
     first->close();
     flushDeletes();
