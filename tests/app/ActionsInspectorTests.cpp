@@ -202,7 +202,13 @@ TEST_F(ActionsInspectorTest, DeleteUndoAndRedoOfEachKind) {
         int row;
         int outlined; // the outline's action lists without it
         Qt::Key key = Qt::Key_Delete;
-    } cases[] = {{2, 2}, {1, 3}, {5, 3}, {4, 3, Qt::Key_Backspace}, {3, 2}};
+        bool inDocument = false; // its text stands in the FLA document's frames
+    } cases[] = {{2, 2, Qt::Key_Delete, true}, {1, 3}, {5, 3}, {4, 3, Qt::Key_Backspace}, {3, 2}};
+    // Version 6 writes frame scripts as 8-bit text.
+    auto inDocument = [&](const SWFTag &tag) {
+        return document->flaDataRepresentation(6).contains(
+            QByteArray::fromStdString(static_cast<const ActionTag &>(tag).actionScript()->script()));
+    };
     for (const auto &c : cases) {
         SCOPED_TRACE(kLocations[c.row].toStdString());
         const std::shared_ptr<SWFTag> tag = tags[static_cast<size_t>(c.row)];
@@ -216,12 +222,18 @@ TEST_F(ActionsInspectorTest, DeleteUndoAndRedoOfEachKind) {
         EXPECT_EQ(text(), "");
         EXPECT_EQ(carried(*tag), 0);
         EXPECT_EQ(outlineActionLists(movieElements(document)), c.outlined);
+        if (c.inDocument) {
+            EXPECT_FALSE(inDocument(*tag));
+        }
         EXPECT_TRUE(document->isDocumentEdited());
 
         document->undo();
         EXPECT_EQ(locations(), kLocations) << "back at its place";
         EXPECT_EQ(carried(*tag), 3);
         EXPECT_EQ(outlineActionLists(movieElements(document)), outlined);
+        if (c.inDocument) {
+            EXPECT_TRUE(inDocument(*tag));
+        }
         EXPECT_EQ(toHex(movie.dataRepresentationForTimeline(0)), toHex(original));
         EXPECT_FALSE(document->undoManager().canUndo()) << "one step";
 
