@@ -5,6 +5,7 @@
 #include "model/timeline/SWFTimeline.h"
 
 #include <memory>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -33,6 +34,8 @@ public:
     Records &buttonRecords() { return _characters; }
     [[nodiscard]] const Actions &actions() const { return _actions; }
     void setActions(Actions actions) { _actions = std::move(actions); }
+    // The actions, moved out: the button is left without any.
+    Actions takeActions() { return std::exchange(_actions, Actions()); }
     [[nodiscard]] bool hasActions() const;
     [[nodiscard]] bool trackAsMenu() const { return _trackAsMenu; }
     void setTrackAsMenu(bool v) { _trackAsMenu = v; }

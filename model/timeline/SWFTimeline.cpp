@@ -167,6 +167,36 @@ SWFTimeline::Tags SWFTimeline::actionTags() const {
     return out;
 }
 
+SWFTimeline::ActionTagPlace SWFTimeline::removeActionTag(const std::shared_ptr<SWFTag> &tag) {
+    ActionTagPlace place{indexOfTag(tag.get()), nullptr};
+    const SWFTimeline *runner = this;
+    if (auto *init = dynamic_cast<SWFDoInitAction *>(tag.get())) {
+        SWFTimeline *movie = mainMovie();
+        runner = movie ? dynamic_cast<SWFTimeline *>(movie->symbolWithID(init->objectID())) : nullptr;
+    }
+    if (runner && (place.keyFrame = runner->keyFrameWithActions(tag.get())))
+        place.keyFrame->setActions(nullptr);
+    removeTag(tag.get());
+    postPlacementDidChange();
+    return place;
+}
+
+void SWFTimeline::insertActionTag(const std::shared_ptr<SWFTag> &tag, const ActionTagPlace &place) {
+    if (place.index != NotFound)
+        insertTag(tag, place.index);
+    if (place.keyFrame)
+        place.keyFrame->setActions(tag);
+    postPlacementDidChange();
+}
+
+std::shared_ptr<ZezazFrame> SWFTimeline::keyFrameWithActions(const SWFTag *tag) const {
+    for (const auto &[depth, layer] : _layers)
+        for (const auto &frame : layer->frames())
+            if (frame->actions().get() == tag)
+                return frame;
+    return nullptr;
+}
+
 Rect SWFTimeline::bounds() const {
     if (!(_bounds == Rect()))
         return _bounds;

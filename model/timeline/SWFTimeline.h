@@ -71,6 +71,22 @@ public:
     // own action tags, buttons themselves when they have actions.
     virtual void appendActionTagsToParent(Tags &, const std::shared_ptr<SWFTag> &) const {}
 
+    // Where frame or init actions stood before removeActionTag took them out.
+    struct ActionTagPlace {
+        size_t index = NotFound;
+        std::shared_ptr<ZezazFrame> keyFrame;
+    };
+    // Takes frame or init actions out of this timeline's tags and off the key frame that runs them (for init
+    // actions, the initialised sprite's), so that the views and every save leave them out alike; answers where
+    // they stood.
+    ActionTagPlace removeActionTag(const std::shared_ptr<SWFTag> &tag);
+    // Puts them back where they stood.
+    void insertActionTag(const std::shared_ptr<SWFTag> &tag, const ActionTagPlace &place);
+    // The key frame of this timeline whose actions are the tag, or none.
+    [[nodiscard]] std::shared_ptr<ZezazFrame> keyFrameWithActions(const SWFTag *tag) const;
+    // The actions of a button or placement changed: the timeline's views rebuild as after a placement change.
+    void postActionsDidChange() { postPlacementDidChange(); }
+
     // The union of the placed definitions' bounds, computed once it is not empty.
     [[nodiscard]] Rect bounds() const override;
 

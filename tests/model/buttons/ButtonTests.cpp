@@ -392,3 +392,24 @@ TEST(DefineButton, CorpusVectors) {
         EXPECT_EQ(toHex(button->dataRepresentation()), toHex(v.record.body.view())) << name;
     }
 }
+
+TEST(DefineButton, ActionsTakenAwayAreNotWrittenAndPutBackAreAgain) {
+    const struct {
+        int code;
+        const char *body, *without;
+    } cases[] = {
+        {7, "0300 01050001000000 0600", "0300 01050001000000 00"},
+        // Without conditions the action offset is 0.
+        {34, "0400 00 0a00 0105000100 0004 00 0600 0800 0600 0000 0082 0700", "0400 00 0000 0105000100 0004 00"},
+    };
+    for (const auto &c : cases) {
+        auto button = parse(c.code, c.body);
+        DefineButton::Actions taken = button->takeActions();
+        EXPECT_FALSE(button->hasActions()) << c.body;
+        EXPECT_EQ(toHex(button->dataRepresentation()), toHex(fromHex(c.without)));
+        // The first kind always ends with an action end flag, which reads back as an empty list.
+        EXPECT_EQ(toHex(parse(c.code, button->dataRepresentation())->dataRepresentation()), toHex(fromHex(c.without)));
+        button->setActions(std::move(taken));
+        EXPECT_EQ(toHex(button->dataRepresentation()), toHex(fromHex(c.body)));
+    }
+}

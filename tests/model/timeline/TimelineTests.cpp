@@ -15,6 +15,8 @@
 #include "support/TagVectors.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -496,4 +498,51 @@ TEST(ActionTags, ListingsOfFrameInitAndClipActions) {
               (std::vector<std::string>{"on (keyPress \"<Left>\") {", "   stop();", "   stop();", "   stop();", "}",
                                         "onClipEvent (enterFrame) {", "   stop();", "}"}));
     EXPECT_EQ(toHex(clip.dataRepresentation()), toHex(body));
+}
+
+TEST(ActionTags, RemovedFrameAndInitActionsLeaveTheirKeyFrameAndComeBack) {
+    // Frame actions of the movie and of sprite 4, and init actions for the sprite.
+    const TestRecord sprite = {39, spriteBody(4, 1, {{12, fromHex("07 00")}, kShowFrame, kEnd})};
+    auto movie = loadMovie({sprite, {59, fromHex("0400 06 00")}, {12, fromHex("06 00")}, kShowFrame, kEnd});
+    auto *defined = dynamic_cast<SWFTimeline *>(movie->symbolWithID(4));
+    ASSERT_NE(defined, nullptr);
+    const Bytes original = movie->dataRepresentationForTimeline(0);
+    const SWFTimeline::Tags all = movie->actionTags();
+    ASSERT_EQ(all.size(), 3u);
+
+    int notes = 0;
+    auto token = NotificationCenter::defaultCenter().addObserver("PlacementDidChangeNotification",
+                                                                 [&](const Notification &) { ++notes; });
+    struct Case {
+        SWFTimeline *holder;   // whose tags hold the actions
+        SWFTimeline *runner;   // whose key frame runs them
+        size_t tag, index;     // among the action tags; in the holder's tags
+        std::vector<int> left; // the holder's codes without them
+    } cases[] = {
+        {defined, defined, 0, 0, {1, 0}},
+        {movie.get(), defined, 1, 1, {39, 12, 1, 0}},
+        {movie.get(), movie.get(), 2, 2, {39, 59, 1, 0}},
+    };
+    for (const auto &c : cases) {
+        const auto &tag = all[c.tag];
+        auto keyFrame = c.runner->keyFrameWithActions(tag.get());
+        ASSERT_NE(keyFrame, nullptr) << c.tag;
+        const std::vector<int> before = codes(*c.holder);
+
+        auto place = c.holder->removeActionTag(tag);
+        EXPECT_EQ(place.index, c.index);
+        EXPECT_EQ(place.keyFrame, keyFrame);
+        EXPECT_EQ(keyFrame->actions(), nullptr);
+        EXPECT_EQ(codes(*c.holder), c.left);
+        const SWFTimeline::Tags listed = movie->actionTags();
+        EXPECT_EQ(std::count(listed.begin(), listed.end(), tag), 0) << c.tag;
+
+        c.holder->insertActionTag(tag, place);
+        EXPECT_EQ(keyFrame->actions(), tag);
+        EXPECT_EQ(codes(*c.holder), before);
+    }
+    EXPECT_EQ(notes, 6);
+    EXPECT_EQ(movie->actionTags(), all);
+    EXPECT_EQ(toHex(movie->dataRepresentationForTimeline(0)), toHex(original));
+    NotificationCenter::defaultCenter().removeObserver(token);
 }
