@@ -243,7 +243,7 @@ private:
         for (int value : {state.leading, state.indent, state.leftMargin, state.rightMargin})
             FLA::appendI16(value, _data);
         FLA::appendZeros(2, _data);
-        const std::string_view link = clipped(state.link.value_or(""));
+        const std::string_view link = state.link ? clipped(*state.link) : std::string_view();
         _fla.appendString2(link, StringEncoding::ASCII, _data);
         FLA::appendZeros(4, _data);
         if (version >= 7)

@@ -149,6 +149,15 @@ public:
         return page;
     }
 
+    // A list of character runs up to its closing I16 0, the whole of the bytes; the first without a count when an
+    // empty field announces it.
+    std::vector<PageRun> runs(bool announced) {
+        std::vector<PageRun> list = runList(announced);
+        if (_pos != _bytes.size())
+            fail("bytes left over after the runs");
+        return list;
+    }
+
 private:
     struct LayerEnd {
         bool last = false;
@@ -515,6 +524,19 @@ private:
         return run;
     }
 
+    std::vector<PageRun> runList(bool announced) {
+        std::vector<PageRun> list;
+        if (announced) {
+            list.push_back(run(false));
+            if (!list.back().text.empty())
+                fail("announced empty run with characters");
+        }
+        while (peek16() != 0)
+            list.push_back(run(true));
+        _pos += 2;
+        return list;
+    }
+
     PageText textBody() {
         PageText text;
         text.left = s32();
@@ -526,11 +548,7 @@ private:
         text.maxLength = u16();
         text.variableName = string();
         // An empty field announces its one run, which has no count.
-        if (text.flags[1] & 0x40)
-            text.runs.push_back(run(false));
-        while (peek16() != 0)
-            text.runs.push_back(run(true));
-        _pos += 2;
+        text.runs = runList(text.flags[1] & 0x40);
         text.instanceName = string();
         skipZeros(8);
         if (_version >= 7 && (!string().empty() || !string().empty()))
