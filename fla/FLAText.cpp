@@ -166,6 +166,19 @@ public:
         t.append(static_cast<size_t>(pendingLineBreaks), static_cast<char>(kCarriageReturn));
         pendingLineBreaks = 0;
         mode = -1;
+        // The character sets of version 6 have no character beyond 16 bits: each becomes one substitute, and the
+        // count, in UTF-16 units, stays that of the characters written.
+        if (_fla.version() == 6) {
+            std::string narrow;
+            for (size_t i = 0; i < t.size(); i++)
+                if (static_cast<unsigned char>(t[i]) >= 0xF0) {
+                    narrow.push_back('?');
+                    i += 3;
+                } else {
+                    narrow.push_back(t[i]);
+                }
+            t = std::move(narrow);
+        }
         for (const Piece &piece : pieces(t, kRunUnits))
             record(piece, true);
     }
