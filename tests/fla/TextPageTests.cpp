@@ -476,6 +476,46 @@ TEST(TextObjects, MissingFontsAndCodeTables) {
     }
 }
 
+// Shift-JIS codes below 256 are characters of one byte; wide codes are UTF-16.
+TEST(TextObjects, WideCodesDecodeByTheirFont) {
+    FakePreferences preferences({{"ConvertStaticTextToShape", false}});
+    const struct Case {
+        bool shiftJIS;
+        std::vector<int> codes;
+        std::string text;
+    } cases[] = {
+        {true, {'A', 0x82A0}, "A\xe3\x81\x82"},
+        {false, {'A', 0x3042}, "A\xe3\x81\x82"},
+    };
+    for (const auto &c : cases) {
+        TextMovie m(
+            {stagefixture::staticText(3, Rect(0, 0, 10, 10), {textRun(1, 240, std::nullopt, {{0, 100}, {1, 100}})})});
+        auto font = std::make_shared<DefineFont>(48, 6);
+        font->setID(1);
+        font->setFontFlagsWideCodes(true);
+        font->setFontFlagsShiftJIS(c.shiftJIS);
+        font->setNumGlyphs(2);
+        font->setCodeTable(c.codes);
+        m.movie->addSymbol(font);
+        EXPECT_EQ(texts(m.written(7)), std::vector<std::string>{c.text});
+    }
+}
+
+// Runs whose y offsets jump down and up again write a bounded number of line breaks in all.
+TEST(TextObjects, LineBreaksOfOneTextAreBounded) {
+    FakePreferences preferences({{"ConvertStaticTextToShape", false}});
+    std::vector<stagefixture::TextRun> runs = {textRun(1, 1, 1, {{0, 10}})};
+    for (int i = 0; i < 20; i++) {
+        runs.push_back(textRun(std::nullopt, 0, 32767, {{0, 10}}));
+        runs.push_back(textRun(std::nullopt, 0, 1, {{0, 10}}));
+    }
+    TextMovie m({stagefixture::font2(48, 1, {'A'}, 1024, 1024), stagefixture::staticText(3, Rect(0, 0, 10, 10), runs)});
+    size_t breaks = 0;
+    for (const std::string &text : texts(m.written(8)))
+        breaks += static_cast<size_t>(std::count(text.begin(), text.end(), '\r'));
+    EXPECT_EQ(breaks, 65535u);
+}
+
 // A run's colour and y offset carry on; a run whose font is undefined takes neither. The text matrix comes before
 // the placement's.
 TEST(TextObjects, SkippedRunsTakeNoColourAndMatricesCompose) {
