@@ -22,6 +22,7 @@
 #include <vector>
 
 class DefineMorphShape;
+class DefineEditText;
 class DefineButton;
 class DefineText;
 class FilterList;
@@ -39,6 +40,7 @@ class ZezazFrame;
 class ZezazLayer;
 class ZezazShape;
 class ShapeRecord;
+struct Color;
 struct Rect;
 
 // An export the document format cannot hold: the sentence says why, for the save to show.
@@ -197,6 +199,14 @@ public:
     void appendCPicVideo(const PlaceObject &place, Bytes &data);
     void appendCPicVideoStream(const PlaceObject &place, Bytes &data);
     void appendFilterList(const FilterList &filters, Bytes &data);
+
+    // Texts: the body of a static or edit text's record, and its character runs. The font is a movie font, an
+    // import, or none; the field is the edit text whose initial text the bytes are, none for a static-text run.
+    void appendCPicText(const SWFTag *definition, const PlaceObject &place, bool center, Bytes &data);
+    void appendStringData(ByteView bytes, const SWFTag *font, int height, const Color &color,
+                          const DefineEditText *defineEditText, Bytes &data);
+    // The six character entities decoded; the same text when it holds no "&".
+    static std::optional<std::string> replaceHTMLEntities(std::optional<std::string_view> text);
 
     // Shape-tween marks of key frames, kept by the writer so the movie stays as loaded.
     struct TweenMark {

@@ -281,7 +281,7 @@ void FLA::appendFrameClose(Bytes &data) {
     appendShape(nullptr, nullptr, true, data);
 }
 
-void FLA::appendObjectOnFrame(const ZezazFrame &frame, bool, Bytes &data) {
+void FLA::appendObjectOnFrame(const ZezazFrame &frame, bool flag, Bytes &data) {
     const auto *place = dynamic_cast<const PlaceObject *>(frame.object().get());
     if (!place) {
         appendFrameClose(data);
@@ -308,6 +308,11 @@ void FLA::appendObjectOnFrame(const ZezazFrame &frame, bool, Bytes &data) {
         appendCPicHeader(PictureClass::Button, data);
         appendCPicButton(*button, *place, data);
         appendFrameClose(data);
+    } else if (dynamic_cast<const DefineEditText *>(definition) ||
+               (dynamic_cast<const DefineText *>(definition) && !_preferences.convertStaticTextToShape)) {
+        appendCPicHeader(PictureClass::Text, data);
+        appendCPicText(definition, *place, flag, data);
+        appendFrameClose(data);
     } else if (const auto *graphic = dynamic_cast<const GraphicSymbol *>(definition)) {
         appendCPicHeader(PictureClass::Symbol, data);
         appendCPicSymbol(*graphic, *place, data);
@@ -325,7 +330,7 @@ void FLA::appendObjectOnFrame(const ZezazFrame &frame, bool, Bytes &data) {
         appendTextShapes(*text, *place, data);
         appendFrameClose(data);
     } else {
-        // Texts are written by their own records; until then their frames stay empty.
+        // A font, a bitmap, a sound or the movie itself is no picture object.
         appendFrameClose(data);
     }
 }

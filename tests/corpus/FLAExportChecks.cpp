@@ -1,6 +1,7 @@
 // The FLA writer on each loaded movie: a whole document in versions 6, 7 and 8.
 #include "corpus/CorpusSweep.h"
 #include "fla/DocumentCheck.h"
+#include "support/FakePreferences.h"
 
 #include <gtest/gtest.h>
 
@@ -52,35 +53,40 @@ private:
 
 OlefileBatch *const batch = static_cast<OlefileBatch *>(::testing::AddGlobalTestEnvironment(new OlefileBatch));
 
-// Every movie writes a document in each version that reads back whole, and the same again with the same clock;
-// only a refusal is allowed to raise. The export runs the placement carry-forward, so the check comes after those
-// that read the movie.
+// Every movie writes a document in each version that reads back whole, and the same again with the same clock,
+// with the export's switches all on and all off; only a refusal is allowed to raise. The export runs the placement
+// carry-forward, so the check comes after those that read the movie.
 CORPUS_CHECK_CHANGING_MOVIE(EveryMovieExportsADocumentThatReadsBack, "players/avm1/attach_movie_stop/test.swf") {
     if (!movie.movie)
         return 0;
     int documents = 0;
-    for (int version : {6, 7, 8}) {
-        const std::string where = movie.path.string() + ", version " + std::to_string(version);
-        FLA fla(*movie.movie, version);
-        fla.setClock([] { return int64_t{1234567890}; });
-        FLA again(*movie.movie, version);
-        again.setClock([] { return int64_t{1234567890}; });
-        Bytes first, second;
-        try {
-            first = fla.dataRepresentation();
-            second = again.dataRepresentation();
-        } catch (const FLARefusal &) {
-            continue;
-        } catch (const std::exception &e) {
-            ADD_FAILURE() << where << ": the export raised " << e.what();
-            continue;
+    for (bool on : {true, false}) {
+        FakePreferences preferences(
+            {{"EnableShapeTween", on}, {"EnableMaskLayer", on}, {"ConvertStaticTextToShape", on}});
+        for (int version : {6, 7, 8}) {
+            const std::string where =
+                movie.path.string() + ", version " + std::to_string(version) + (on ? "" : ", switches off");
+            FLA fla(*movie.movie, version);
+            fla.setClock([] { return int64_t{1234567890}; });
+            FLA again(*movie.movie, version);
+            again.setClock([] { return int64_t{1234567890}; });
+            Bytes first, second;
+            try {
+                first = fla.dataRepresentation();
+                second = again.dataRepresentation();
+            } catch (const FLARefusal &) {
+                continue;
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << where << ": the export raised " << e.what();
+                continue;
+            }
+            EXPECT_TRUE(first == second) << where << ": a second export differs";
+            const DocumentReading reading = readDocument(first, fla);
+            EXPECT_EQ(reading.problem, "") << where;
+            if (reading.problem.empty())
+                batch->add(first, reading.streams, where);
+            documents++;
         }
-        EXPECT_TRUE(first == second) << where << ": a second export differs";
-        const DocumentReading reading = readDocument(first, fla);
-        EXPECT_EQ(reading.problem, "") << where;
-        if (reading.problem.empty())
-            batch->add(first, reading.streams, where);
-        documents++;
     }
     return documents;
 }

@@ -4,6 +4,7 @@
 // of the format rather than from the writer, so that a writer fault shows as a page that does not read.
 
 #include "fla/ArchiveReader.h"
+#include "platform/LossyEncoding.h"
 
 #include <array>
 #include <cstdint>
@@ -12,6 +13,34 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+// One character run of a text object, its text decoded.
+struct PageRun {
+    bool counted = true;
+    std::string text;
+    int height = 0;
+    std::string fontName;
+    Bytes color;
+    // Character set, style and alignment.
+    Bytes style;
+    int leading = 0;
+    int indent = 0;
+    int leftMargin = 0;
+    int rightMargin = 0;
+    std::string link;
+};
+
+struct PageText {
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+    Bytes flags;
+    int maxLength = 0;
+    std::string variableName;
+    std::vector<PageRun> runs;
+    std::string instanceName;
+};
 
 struct PageShape {
     int edges = 0;
@@ -40,6 +69,7 @@ struct PageObject {
     // The symbol or media number the record names; -1 for records that name none.
     int number = -1;
     std::optional<PageShape> shape;
+    std::optional<PageText> text;
     std::vector<PageObject> children;
 };
 
@@ -126,6 +156,15 @@ public:
         if (_pos != _bytes.size())
             fail("bytes left over after the trailer");
         return page;
+    }
+
+    // A list of character runs up to its closing I16 0, the whole of the bytes; the first without a count when an
+    // empty field announces it.
+    std::vector<PageRun> runs(bool announced) {
+        std::vector<PageRun> list = runList(announced);
+        if (_pos != _bytes.size())
+            fail("bytes left over after the runs");
+        return list;
     }
 
 private:
@@ -422,6 +461,9 @@ private:
             string();
             string();
             expectBytes({1, 0, 0, 0, 1, 0});
+        } else if (name == "CPicText") {
+            commonFields(object, 9, 12, 13);
+            object.text = textBody();
         } else {
             fail("unknown picture class " + name);
         }
@@ -429,6 +471,113 @@ private:
         if (name != "CPicShape" && !pivoted && (object.pivotX != kNoPivot || object.pivotY != kNoPivot))
             fail(name + " with a pivot");
         return object;
+    }
+
+    Bytes take(size_t n) {
+        need(n);
+        Bytes bytes(_bytes.begin() + static_cast<std::ptrdiff_t>(_pos),
+                    _bytes.begin() + static_cast<std::ptrdiff_t>(_pos + n));
+        _pos += n;
+        return bytes;
+    }
+
+    std::string utf16(size_t units) {
+        Bytes bytes{0xFF, 0xFE};
+        const Bytes characters = take(units * 2);
+        bytes.insert(bytes.end(), characters.begin(), characters.end());
+        return decodeStringAllowingLoss(bytes, StringEncoding::UTF16);
+    }
+
+    // Version 6 writes a run's characters in the font's character set, counted in UTF-16 units: a double-byte
+    // character of Shift-JIS or EUC-KR is one unit.
+    std::string characters8(size_t units, StringEncoding encoding) {
+        const size_t start = _pos;
+        for (size_t i = 0; i < units; i++) {
+            const uint8_t lead = u8();
+            const bool twoBytes = encoding == StringEncoding::ShiftJIS
+                                      ? (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC)
+                                      : encoding == StringEncoding::EUCKR && lead >= 0x81;
+            if (twoBytes)
+                u8();
+        }
+        return decodeStringAllowingLoss(ByteView(_bytes.data() + start, _pos - start), encoding);
+    }
+
+    PageRun run(bool counted) {
+        PageRun run;
+        run.counted = counted;
+        const size_t units = counted ? static_cast<size_t>(u16()) : 0;
+        if (units > 512)
+            fail("run of more than 512 units");
+        expectByte(_version == 6 ? 7 : _version == 7 ? 10 : 12);
+        run.height = s16();
+        Bytes name;
+        if (_version == 6) {
+            size_t length = u8();
+            if (length == 255)
+                length = static_cast<size_t>(u16());
+            name = take(length);
+        } else {
+            run.fontName = utf16(u8());
+        }
+        run.color = take(4);
+        run.style = take(8);
+        if (_version == 6)
+            run.fontName = decodeStringAllowingLoss(name, run.style[1] == 0x80 ? StringEncoding::ShiftJIS
+                                                                               : StringEncoding::MacRoman);
+        run.leading = s16();
+        run.indent = s16();
+        run.leftMargin = s16();
+        run.rightMargin = s16();
+        skipZeros(2);
+        run.link = _version == 6 ? shortString() : utf16(u8());
+        skipZeros(4);
+        if (_version >= 7)
+            expectByte(0);
+        if (_version == 8) {
+            expectBytes({2, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+            if (utf16(u8()) != run.link)
+                fail("second link differs");
+        }
+        run.text = _version >= 7 ? utf16(units)
+                                 : characters8(units, run.style[1] == 0x80 ? StringEncoding::ShiftJIS
+                                                      : run.style[0] == 3  ? StringEncoding::EUCKR
+                                                                           : StringEncoding::MacRoman);
+        return run;
+    }
+
+    std::vector<PageRun> runList(bool announced) {
+        std::vector<PageRun> list;
+        if (announced) {
+            list.push_back(run(false));
+            if (!list.back().text.empty())
+                fail("announced empty run with characters");
+        }
+        while (peek16() != 0)
+            list.push_back(run(true));
+        _pos += 2;
+        return list;
+    }
+
+    PageText textBody() {
+        PageText text;
+        text.left = s32();
+        text.right = s32();
+        text.top = s32();
+        text.bottom = s32();
+        expectBytes({0, 1});
+        text.flags = take(4);
+        text.maxLength = u16();
+        text.variableName = string();
+        // An empty field announces its one run, which has no count.
+        text.runs = runList(text.flags[1] & 0x40);
+        text.instanceName = string();
+        skipZeros(8);
+        if (_version >= 7 && (!string().empty() || !string().empty()))
+            fail("text tail strings not empty");
+        if (_version == 8)
+            skipZeros(3);
+        return text;
     }
 
     std::vector<PageObject> objectList() {

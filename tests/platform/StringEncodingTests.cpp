@@ -1,4 +1,5 @@
 #include "TestBytes.h"
+#include "platform/LossyEncoding.h"
 #include "platform/StringEncoding.h"
 
 #include <gtest/gtest.h>
@@ -72,4 +73,27 @@ TEST(StringEncoding, LossyUTF8ReplacesEachBadByte) {
     };
     for (const auto &c : cases)
         EXPECT_EQ(decodeUTF8Lossy(fromHex(c.hex)), c.text) << c.hex;
+}
+
+TEST(StringEncoding, LossyDecodingKeepsWhatDecodes) {
+    struct Case {
+        const char *hex;
+        StringEncoding encoding;
+        const char *text;
+    } cases[] = {
+        {"61 80 62", StringEncoding::ASCII,
+         "a\xef\xbf\xbd"
+         "b"},
+        {"61 ff", StringEncoding::UTF8, "a\xef\xbf\xbd"},
+        // Big-endian without a mark; a lone surrogate and an odd last byte are replaced.
+        {"00 61 d8 3d 00 62 00", StringEncoding::UTF16,
+         "a\xef\xbf\xbd"
+         "b\xef\xbf\xbd"},
+        {"d8 3d de 00", StringEncoding::UTF16, "\xf0\x9f\x98\x80"},
+        {"ff fe 61 00 00 dc", StringEncoding::UTF16, "a\xef\xbf\xbd"},
+        // A lead byte without its trail byte; the double-byte character after it decodes.
+        {"41 81 20 82 a0", StringEncoding::ShiftJIS, "A\xef\xbf\xbd \xe3\x81\x82"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(decodeStringAllowingLoss(fromHex(c.hex), c.encoding), c.text) << c.hex;
 }
