@@ -21,7 +21,10 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTableView>
+
 #include <QToolButton>
+#include <filesystem>
+#include <regex>
 
 using namespace stagefixture;
 
@@ -236,6 +239,7 @@ TEST_F(LibraryPanelTest, DetailTabsShowEachKindsProperties) {
         video(7, 4),
         video(8, 6),
         font2(48, 9, {}, 1024, 1024),
+        staticText(10, Rect(0, 0, 100, 20), {}),
         showFrame(),
     });
     ASSERT_NE(window, nullptr);
@@ -267,6 +271,8 @@ TEST_F(LibraryPanelTest, DetailTabsShowEachKindsProperties) {
           {"textLineSpacing", "--"},
           {"textVar", "--"},
           {"textMaxChar", "--"}}},
+        // What the refresh does not set shows nothing of the row before.
+        {10, "TEXT", {{"textType", "Static Text"}, {"textFontSize", ""}, {"textFontName", ""}}},
         {7, "VIDEO", {{"videoCodec", "VP6 video"}, {"videoWidth", "160 px"}, {"videoNumFrames", "12"}}},
         {8, "VIDEO", {{"videoCodec", ""}}},
         {9, "FONT", {{"fontNumberOfGlyphs", "0"}}},
@@ -426,4 +432,33 @@ TEST_F(DelegateTest, LibraryPanelFollowsTheMainDocumentWindow) {
     EXPECT_TRUE(processEventsUntil([&] { return library.selectedTab() == "EMPTY"; }));
     library.window()->close();
     SoundPlayer::setOutputDeviceOverride(std::nullopt);
+}
+
+// Every row of the corpus movies on the subjects of the library shows its details: sounds, fonts, texts,
+// bitmaps, video and imports (the frame sweep draws every movie; this one opens a window per movie).
+TEST_F(LibraryPanelTest, EveryRowOfTheCorpusMoviesShowsItsDetails) {
+    const std::regex subject("font|text|export|import|sound|video|bitmap|jpeg|mp3", std::regex::icase);
+    std::vector<std::filesystem::path> movies;
+    for (const char *folder : {"audio", "fonts", "import_assets", "swf", "text", "timeline", "visual", "from_gnash"})
+        for (const auto &entry :
+             std::filesystem::recursive_directory_iterator(std::filesystem::path(CORPUS_DIR) / "players" / folder))
+            if (entry.path().extension() == ".swf" &&
+                (folder != std::string_view("from_gnash") || std::regex_search(entry.path().string(), subject)))
+                movies.push_back(entry.path());
+    ASSERT_FALSE(movies.empty());
+    std::sort(movies.begin(), movies.end());
+    for (const auto &path : movies) {
+        VRNDocument *document = open(QString::fromStdString(path.string()));
+        if (!document)
+            continue;
+        library.setMainWindow(static_cast<VRNWindowController *>(document->window()));
+        for (int row = 0; row < library.tableModel()->rowCount(); row++) {
+            library.libraryTableView()->selectRow(row);
+            library.windowDidUpdate();
+            EXPECT_NE(library.selectedTab(), "") << path;
+        }
+        library.setMainWindow(nullptr);
+        document->close();
+        flushDeletes();
+    }
 }
