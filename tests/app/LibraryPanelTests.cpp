@@ -363,6 +363,19 @@ TEST_F(LibraryPanelTest, ALinkedRowsEditIsOneUndoStepAndAnUnchangedEditNone) {
     EXPECT_EQ(cell(0, LibraryTableModel::IdentifierColumn), "renamed");
 }
 
+TEST_F(LibraryPanelTest, ARevertShowsTheLibraryOfTheMovieReadAgain) {
+    VRNWindowController *window = openMovie({bitmap(1), sprite(2, {showFrame()}), showFrame()});
+    ASSERT_NE(window, nullptr);
+    show(window, 2);
+    std::shared_ptr<SWFTag> before = library.selectedObject();
+    ASSERT_TRUE(window->document()->revertToSaved());
+    library.windowDidUpdate();
+    ASSERT_EQ(library.tableModel()->rowCount(), 2);
+    EXPECT_EQ(library.objectAtIndex(1).get(), window->document()->mainMovie()->symbolWithID(2));
+    EXPECT_NE(library.objectAtIndex(1), before);
+    EXPECT_EQ(library.selectedTab(), "EMPTY");
+}
+
 TEST_F(LibraryPanelTest, SortingByAHeaderKeepsTheSelectedItemSelected) {
     VRNWindowController *window = openMovie(
         {bitmap(1), sprite(2, {showFrame()}), adpcmSound(3), exportAssets(1, "b"), exportAssets(3, "a"), showFrame()});
