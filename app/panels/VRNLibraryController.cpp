@@ -121,10 +121,12 @@ void VRNLibraryController::loadWindow() {
     table->setItemDelegate(new ImageAndTextCell(table));
     table->verticalHeader()->hide();
     QHeaderView *header = table->horizontalHeader();
+    // Narrow enough that the four columns fit the panel's width; the URL takes what is left.
+    header->setDefaultSectionSize(72);
     header->setStretchLastSection(true);
     header->resizeSection(LibraryTableModel::TypeColumn, 48);
     header->resizeSection(LibraryTableModel::IDColumn, 56);
-    header->resizeSection(LibraryTableModel::IdentifierColumn, 120);
+    header->resizeSection(LibraryTableModel::IdentifierColumn, 100);
     // No order until a header is clicked: the rows come as the library gives them.
     header->setSortIndicator(-1, Qt::AscendingOrder);
     table->setSortingEnabled(true);
