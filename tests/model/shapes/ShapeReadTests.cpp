@@ -127,6 +127,27 @@ TEST(ShapeRead, DataEndingBeforeTheEndRecordRaises) {
     EXPECT_THROW(ZezazShape(false, false, data), RangeException);
 }
 
+TEST(ShapeRead, ASelectionBeyondTheStylesRaisesAtTheRead) {
+    // Paths are drawn on the first request, yet a shape that cannot be drawn still fails where it is read.
+    for (int index : {1, 2}) {
+        SCOPED_TRACE(index);
+        Bits b;
+        b.bytes({0x01, 0x00, 10, 20, 30, 0x00}); // one solid fill, no lines
+        b.ub(4, 2).ub(4, 0);
+        b.ub(1, 0).ub(5, 2).ub(2, index);       // fill 0
+        b.ub(2, 3).ub(4, 3).ub(2, 0).sb(5, 10); // an edge along x
+        Bytes bytes = endRecord(b).data();
+        SWFData data{ByteView(bytes)};
+        if (index > 1) {
+            EXPECT_THROW(ZezazShape(true, false, data), RangeException);
+            continue;
+        }
+        ZezazShape shape(true, false, data);
+        ASSERT_TRUE(shape.paths());
+        EXPECT_EQ(shape.paths()->size(), 1u);
+    }
+}
+
 TEST(ShapeRead, ReferencedBitmapsOfDrawnFillsOnly) {
     auto shape = shapeWithStyles(0, 1);
     for (int id : {7, 7, 9}) {
