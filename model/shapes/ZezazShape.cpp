@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <unordered_map>
+#include <utility>
 
 const ShapeRecordList ZezazShape::kNoRecords;
 
@@ -67,24 +69,24 @@ void ZezazShape::loadDataRepresentation(SWFData &data, bool withStyles) {
     parseShapeRecords(data);
 }
 
-void ZezazShape::parseShapeRecords(SWFData &data) {
-    if (!_shapeRecords)
-        _shapeRecords.emplace();
-    _numFillBits = static_cast<int>(data.readUBits(4));
-    _numLineBits = static_cast<int>(data.readUBits(4));
-    int fillBits = _numFillBits;
-    int lineBits = _numLineBits;
+namespace {
+
+// Reads the records from the cursor up to the end record, in order: each style change as a record, each edge
+// as its fields; an edge that moves nowhere is dropped, as the reader always did.
+template <typename OnChange, typename OnEdge>
+void readRecords(SWFData &data, int fillBits, int lineBits, bool alpha, int lineStyleType, OnChange &&onChange,
+                 OnEdge &&onEdge) {
     while (true) {
         if (data.readUBits(1) == 0) {
             int flags = static_cast<int>(data.readUBits(5));
             if (flags == 0)
                 break;
-            auto record = std::make_shared<StyleChangeRecord>(data, flags, fillBits, lineBits, _alpha, lineStyleType());
-            if (record->stateNewStyles()) {
-                fillBits = record->numFillBits();
-                lineBits = record->numLineBits();
+            StyleChangeRecord record(data, flags, fillBits, lineBits, alpha, lineStyleType);
+            if (record.stateNewStyles()) {
+                fillBits = record.numFillBits();
+                lineBits = record.numLineBits();
             }
-            _shapeRecords->push_back(std::move(record));
+            onChange(record);
         } else if (data.readUBits(1) == 1) {
             int numBits = static_cast<int>(data.readUBits(4));
             int n = numBits + 2;
@@ -99,7 +101,7 @@ void ZezazShape::parseShapeRecords(SWFData &data) {
                 dy = data.readSBits(n);
             }
             if (dx != 0 || dy != 0)
-                _shapeRecords->push_back(std::make_shared<StraightEdgeRecord>(numBits, dx, dy));
+                onEdge([=] { return std::make_shared<StraightEdgeRecord>(numBits, dx, dy); });
         } else {
             int numBits = static_cast<int>(data.readUBits(4));
             int n = numBits + 2;
@@ -107,16 +109,180 @@ void ZezazShape::parseShapeRecords(SWFData &data) {
             int cy = data.readSBits(n);
             int ax = data.readSBits(n);
             int ay = data.readSBits(n);
-            _shapeRecords->push_back(std::make_shared<CurvedEdgeRecord>(numBits, cx, cy, ax, ay));
+            onEdge([=] { return std::make_shared<CurvedEdgeRecord>(numBits, cx, cy, ax, ay); });
         }
     }
+}
+
+// A plain style change that follows another takes its place: what it sets overrides the first one's settings.
+void mergeInto(StyleChangeRecord &first, const StyleChangeRecord &second) {
+    if (second.stateMoveTo()) {
+        first.setStateMoveTo(true);
+        first.setMoveDeltaX(second.moveDeltaX());
+        first.setMoveDeltaY(second.moveDeltaY());
+    }
+    if (second.stateLineStyle()) {
+        first.setStateLineStyle(true);
+        first.setLineStyle(second.lineStyle());
+    }
+    if (second.stateFillStyle1()) {
+        first.setStateFillStyle1(true);
+        first.setFillStyle1(second.fillStyle1());
+    }
+    if (second.stateFillStyle0()) {
+        first.setStateFillStyle0(true);
+        first.setFillStyle0(second.fillStyle0());
+    }
+}
+
+StyleChangeRecord *plainStyleChange(ShapeRecord *r) {
+    auto *s = dynamic_cast<StyleChangeRecord *>(r);
+    return s && !s->stateNewStyles() ? s : nullptr;
+}
+
+void mergePlainStyleChanges(ShapeRecordList &records) {
+    if (records.size() < 2)
+        return;
+    // The old list is dropped at the end, so its records move into the new one.
+    ShapeRecordList merged;
+    merged.reserve(records.size());
+    size_t i = 0;
+    for (; i + 1 < records.size();) {
+        StyleChangeRecord *first = plainStyleChange(records[i].get());
+        StyleChangeRecord *second = first ? plainStyleChange(records[i + 1].get()) : nullptr;
+        if (!second) {
+            merged.push_back(std::move(records[i]));
+            i += 1;
+            continue;
+        }
+        mergeInto(*first, *second);
+        merged.push_back(std::move(records[i]));
+        i += 2;
+    }
+    if (i < records.size())
+        merged.push_back(std::move(records.back()));
+    records = std::move(merged);
+}
+
+} // namespace
+
+void ZezazShape::parseShapeRecords(SWFData &data) {
+    _numFillBits = static_cast<int>(data.readUBits(4));
+    _numLineBits = static_cast<int>(data.readUBits(4));
+    if ((!_shapeRecords || _shapeRecords->empty()) && !_unreadRecords && !_bezierPaths && !_pathsPending) {
+        readAndPrepare(data);
+        return;
+    }
+    readAllRecords();
+    if (!_shapeRecords)
+        _shapeRecords.emplace();
+    readRecords(
+        data, _numFillBits, _numLineBits, _alpha, lineStyleType(),
+        [&](StyleChangeRecord &change) { _shapeRecords->push_back(std::make_shared<StyleChangeRecord>(change)); },
+        [&](auto &&make) { _shapeRecords->push_back(make()); });
     if (_bezierPaths || _pathsPending)
         return;
     prepareStyles();
     _pathsPending = true;
 }
 
+void ZezazShape::readAndPrepare(SWFData &data) {
+    // Only the records that bring styles are kept, since the style arrays hold their styles; the others are read
+    // again from the bytes when the records are asked for, which most shapes of a movie never are. The styles
+    // are prepared during the read, merging style changes as the build does.
+    UnreadRecords unread{data, _numFillBits, _numLineBits, 0, {}};
+    const size_t headerFills = _fillStyles ? _fillStyles->size() : 0;
+    const size_t headerLines = _lineStyles ? _lineStyles->size() : 0;
+    int fillBase = 0;
+    int lineBase = 0;
+    // A plain style change that the next record may still merge into.
+    std::optional<StyleChangeRecord> open;
+    try {
+        readRecords(
+            data, _numFillBits, _numLineBits, _alpha, lineStyleType(),
+            [&](StyleChangeRecord &change) {
+                const bool plain = !change.stateNewStyles();
+                if (open && plain) {
+                    mergeInto(*open, change);
+                    prepareChange(*open, fillBase, lineBase);
+                    open.reset();
+                } else {
+                    if (open)
+                        prepareChange(*open, fillBase, lineBase);
+                    open.reset();
+                    if (plain) {
+                        open = change;
+                    } else {
+                        auto kept = std::make_shared<StyleChangeRecord>(change);
+                        prepareChange(*kept, fillBase, lineBase);
+                        unread.newStyles.emplace_back(unread.count, std::move(kept));
+                    }
+                }
+                ++unread.count;
+            },
+            [&](auto &&) {
+                if (open)
+                    prepareChange(*open, fillBase, lineBase);
+                open.reset();
+                ++unread.count;
+            });
+        if (open)
+            prepareChange(*open, fillBase, lineBase);
+    } catch (...) {
+        // A shape that fails keeps what the plain read leaves: the records up to a fault of the bytes, or all of
+        // them merged and the header's styles when a selection is beyond the styles.
+        std::exception_ptr fault = std::current_exception();
+        if (_fillStyles)
+            _fillStyles->resize(headerFills);
+        if (_lineStyles)
+            _lineStyles->resize(headerLines);
+        SWFData again = unread.data;
+        _shapeRecords.emplace();
+        readRecords(
+            again, _numFillBits, _numLineBits, _alpha, lineStyleType(),
+            [&](StyleChangeRecord &change) { _shapeRecords->push_back(std::make_shared<StyleChangeRecord>(change)); },
+            [&](auto &&make) { _shapeRecords->push_back(make()); });
+        data = again;
+        mergeStyleChanges();
+        std::rethrow_exception(fault);
+    }
+    _headerFills = headerFills;
+    _headerLines = headerLines;
+    _shapeRecords.reset();
+    _unreadRecords = std::move(unread);
+    _pathsPending = true;
+}
+
+void ZezazShape::readAllRecords() const {
+    if (!_unreadRecords)
+        return;
+    // The bytes read as they did before, so this read cannot fail; the records that brought styles are the
+    // ones kept, and plain style changes merge as they did during the read.
+    std::optional<UnreadRecords> unread = std::exchange(_unreadRecords, std::nullopt);
+    ShapeRecordList records;
+    records.reserve(unread->count);
+    SWFData data = unread->data;
+    auto kept = unread->newStyles.begin();
+    readRecords(
+        data, unread->fillBits, unread->lineBits, _alpha, lineStyleType(),
+        [&](StyleChangeRecord &change) {
+            if (kept != unread->newStyles.end() && kept->first == records.size())
+                records.push_back((kept++)->second);
+            else
+                records.push_back(std::make_shared<StyleChangeRecord>(change));
+        },
+        [&](auto &&make) { records.push_back(make()); });
+    mergePlainStyleChanges(records);
+    _shapeRecords = std::move(records);
+}
+
+const ShapeRecordList &ZezazShape::shapeRecords() const {
+    readAllRecords();
+    return _shapeRecords ? *_shapeRecords : kNoRecords;
+}
+
 void ZezazShape::addShapeRecord(std::shared_ptr<ShapeRecord> record) {
+    readAllRecords();
     if (!_shapeRecords)
         _shapeRecords.emplace();
     _shapeRecords->push_back(std::move(record));
@@ -124,6 +290,7 @@ void ZezazShape::addShapeRecord(std::shared_ptr<ShapeRecord> record) {
 }
 
 void ZezazShape::setShapeRecords(const ShapeRecordList &records) {
+    _unreadRecords.reset();
     _shapeRecords = records;
     makeStyleArrays();
 }
@@ -150,48 +317,8 @@ void ZezazShape::addLineStyle(std::shared_ptr<LineStyle> style) {
 }
 
 void ZezazShape::mergeStyleChanges() {
-    if (!_shapeRecords || _shapeRecords->size() < 2)
-        return;
-    // The old list is dropped at the end, so its records move into the new one.
-    ShapeRecordList &records = *_shapeRecords;
-    auto plainStyleChange = [](const std::shared_ptr<ShapeRecord> &r) {
-        auto *s = dynamic_cast<StyleChangeRecord *>(r.get());
-        return s && !s->stateNewStyles() ? s : nullptr;
-    };
-    ShapeRecordList merged;
-    merged.reserve(records.size());
-    size_t i = 0;
-    for (; i + 1 < records.size();) {
-        StyleChangeRecord *first = plainStyleChange(records[i]);
-        StyleChangeRecord *second = first ? plainStyleChange(records[i + 1]) : nullptr;
-        if (!second) {
-            merged.push_back(std::move(records[i]));
-            i += 1;
-            continue;
-        }
-        if (second->stateMoveTo()) {
-            first->setStateMoveTo(true);
-            first->setMoveDeltaX(second->moveDeltaX());
-            first->setMoveDeltaY(second->moveDeltaY());
-        }
-        if (second->stateLineStyle()) {
-            first->setStateLineStyle(true);
-            first->setLineStyle(second->lineStyle());
-        }
-        if (second->stateFillStyle1()) {
-            first->setStateFillStyle1(true);
-            first->setFillStyle1(second->fillStyle1());
-        }
-        if (second->stateFillStyle0()) {
-            first->setStateFillStyle0(true);
-            first->setFillStyle0(second->fillStyle0());
-        }
-        merged.push_back(std::move(records[i]));
-        i += 2;
-    }
-    if (i < records.size())
-        merged.push_back(std::move(records.back()));
-    _shapeRecords = std::move(merged);
+    if (_shapeRecords)
+        mergePlainStyleChanges(*_shapeRecords);
 }
 
 namespace {
@@ -370,36 +497,38 @@ void ChainGlue::joinPaths(std::vector<PathSegment> &paths) {
 
 } // namespace
 
+void ZezazShape::prepareChange(StyleChangeRecord &change, int &fillBase, int &lineBase) {
+    if (change.stateNewStyles()) {
+        fillBase = _fillStyles ? static_cast<int>(_fillStyles->size()) : 0;
+        lineBase = _lineStyles ? static_cast<int>(_lineStyles->size()) : 0;
+        if (_fillStyles)
+            for (const auto &s : change.fillStyles())
+                _fillStyles->push_back(s);
+        if (_lineStyles)
+            for (const auto &s : change.lineStyles())
+                _lineStyles->push_back(s);
+    }
+    if (_fillStyles) {
+        if (change.stateFillStyle0() && change.fillStyle0() != 0)
+            styleAt(*_fillStyles, change.fillStyle0() + fillBase);
+        if (change.stateFillStyle1() && change.fillStyle1() != 0)
+            styleAt(*_fillStyles, change.fillStyle1() + fillBase);
+    }
+    if (_lineStyles && change.stateLineStyle() && change.lineStyle() != 0)
+        styleAt(*_lineStyles, change.lineStyle() + lineBase);
+}
+
 void ZezazShape::prepareStyles() {
+    readAllRecords();
     mergeStyleChanges();
     const size_t headerFills = _fillStyles ? _fillStyles->size() : 0;
     const size_t headerLines = _lineStyles ? _lineStyles->size() : 0;
     try {
         int fillBase = 0;
         int lineBase = 0;
-        for (const auto &record : shapeRecords()) {
-            auto *change = dynamic_cast<StyleChangeRecord *>(record.get());
-            if (!change)
-                continue;
-            if (change->stateNewStyles()) {
-                fillBase = _fillStyles ? static_cast<int>(_fillStyles->size()) : 0;
-                lineBase = _lineStyles ? static_cast<int>(_lineStyles->size()) : 0;
-                if (_fillStyles)
-                    for (const auto &s : change->fillStyles())
-                        _fillStyles->push_back(s);
-                if (_lineStyles)
-                    for (const auto &s : change->lineStyles())
-                        _lineStyles->push_back(s);
-            }
-            if (_fillStyles) {
-                if (change->stateFillStyle0() && change->fillStyle0() != 0)
-                    styleAt(*_fillStyles, change->fillStyle0() + fillBase);
-                if (change->stateFillStyle1() && change->fillStyle1() != 0)
-                    styleAt(*_fillStyles, change->fillStyle1() + fillBase);
-            }
-            if (_lineStyles && change->stateLineStyle() && change->lineStyle() != 0)
-                styleAt(*_lineStyles, change->lineStyle() + lineBase);
-        }
+        for (const auto &record : shapeRecords())
+            if (auto *change = dynamic_cast<StyleChangeRecord *>(record.get()))
+                prepareChange(*change, fillBase, lineBase);
     } catch (...) {
         if (_fillStyles)
             _fillStyles->resize(headerFills);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 using ShapeRecordList = std::vector<std::shared_ptr<ShapeRecord>>;
@@ -34,7 +35,8 @@ public:
     void addFillStyle(std::shared_ptr<FillStyle> style);
     void addLineStyle(std::shared_ptr<LineStyle> style);
 
-    [[nodiscard]] const ShapeRecordList &shapeRecords() const { return _shapeRecords ? *_shapeRecords : kNoRecords; }
+    // Records read from a movie are made on the first request.
+    [[nodiscard]] const ShapeRecordList &shapeRecords() const;
     void setShapeRecords(const ShapeRecordList &records);
     [[nodiscard]] const std::optional<FillStyleList> &fillStyles() const { return _fillStyles; }
     [[nodiscard]] const std::optional<LineStyleList> &lineStyles() const { return _lineStyles; }
@@ -63,6 +65,13 @@ private:
         return _tag == TagCode::DefineShape4 || _tag == TagCode::DefineMorphShape2 ? 2 : 1;
     }
     void mergeStyleChanges();
+    // Reads the records, keeping only those that bring styles, and prepares the styles on the way.
+    void readAndPrepare(SWFData &data);
+    // Makes the records of a read that kept only some of them.
+    void readAllRecords() const;
+    // What the build does with one style change: a new group's styles join the arrays, and a selection beyond
+    // them raises.
+    void prepareChange(StyleChangeRecord &change, int &fillBase, int &lineBase);
     // What the build does to the records and style arrays, with every selection checked: a selection beyond the
     // arrays raises and leaves the shape with its header's styles.
     void prepareStyles();
@@ -76,7 +85,17 @@ private:
     bool _stylesOnFirstUse = true;
     int _numFillBits = 0;
     int _numLineBits = 0;
-    std::optional<ShapeRecordList> _shapeRecords;
+    // Records read from a movie and not yet asked for: where they start, how many there are, and the records
+    // that brought styles by their place among them.
+    struct UnreadRecords {
+        SWFData data;
+        int fillBits = 0;
+        int lineBits = 0;
+        uint32_t count = 0;
+        std::vector<std::pair<size_t, std::shared_ptr<StyleChangeRecord>>> newStyles;
+    };
+    mutable std::optional<UnreadRecords> _unreadRecords;
+    mutable std::optional<ShapeRecordList> _shapeRecords;
     std::optional<FillStyleList> _fillStyles;
     std::optional<LineStyleList> _lineStyles;
     // Style counts of the header, where the new-styles groups begin.
