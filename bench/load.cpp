@@ -49,7 +49,7 @@ std::vector<std::string> expandPaths(const std::vector<std::string> &args) {
 }
 
 template <class F> double bestOf(int rounds, F &&f) {
-    double best = 1e300;
+    double best = rounds > 0 ? 1e300 : 0;
     for (int i = 0; i < rounds; ++i) {
         auto start = std::chrono::steady_clock::now();
         f();
@@ -127,10 +127,14 @@ size_t peakRaise(const MovieFile &file, bool everyScript) {
 
 int main(int argc, char **argv) {
     int rounds = 3;
+    // "--only load", "--only scripts" or "--only memory" runs that part alone, for a profiler.
+    std::string only;
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
             rounds = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
+            only = argv[++i];
         else
             args.emplace_back(argv[i]);
     }
@@ -153,11 +157,13 @@ int main(int argc, char **argv) {
     Worst worst[2];
     for (const auto &f : files) {
         const size_t size = inflatedSize(f);
-        if (size <= 150 * 1024)
+        if (size <= 150 * 1024 || (!only.empty() && only != "memory"))
             continue;
         for (int everyScript = 0; everyScript < 2; ++everyScript) {
             const size_t raise = peakRaise(f, everyScript != 0);
             const double ratio = static_cast<double>(raise) / static_cast<double>(size);
+            if (only == "memory" && ratio > 20)
+                std::cerr << (everyScript ? "scripts " : "load ") << ratio << ' ' << f.path << '\n';
             if (ratio > worst[everyScript].ratio)
                 worst[everyScript] = {ratio, f.path, raise};
         }
@@ -169,7 +175,7 @@ int main(int argc, char **argv) {
             inflated += inflateBody(f);
     });
     size_t loaded = 0;
-    double loadSeconds = bestOf(rounds, [&] {
+    double loadSeconds = bestOf(only.empty() || only == "load" ? rounds : 0, [&] {
         loaded = 0;
         for (const auto &f : files) {
             SWFMovie movie(-1, -1);
@@ -177,7 +183,7 @@ int main(int argc, char **argv) {
         }
     });
     // Action lists are decompiled when their text is first asked for; this figure asks for every one.
-    double scriptsSeconds = bestOf(rounds, [&] {
+    double scriptsSeconds = bestOf(only.empty() || only == "scripts" ? rounds : 0, [&] {
         for (const auto &f : files) {
             SWFMovie movie(-1, -1);
             movie.loadData(f.bytes, f.isSWF);

@@ -5,6 +5,8 @@
 #include "model/io/DataExtensions.h"
 #include "platform/PlatformException.h"
 
+#include <utility>
+
 namespace {
 
 // Inflated data may run a little past what the header needs; more than this is a damaged or hostile stream.
@@ -85,7 +87,8 @@ void SWFImage::parseDefineBitsJPEG2(SWFData &data) {
     _ID = data.readUI16();
     SWFData jpeg = data.read(data.remaining());
     _imageData = isPNGData(jpeg.view()) || isGIFData(jpeg.view()) ? jpeg.copyBytes() : parseJPEGData(jpeg);
-    initBitmapImageRepWithData(*_imageData, std::nullopt);
+    _bitmapImageRep.reset();
+    _pending = Pending::Encoded;
 }
 
 void SWFImage::parseDefineBitsJPEG3(SWFData &data) {
@@ -97,7 +100,8 @@ void SWFImage::parseDefineBitsJPEG3(SWFData &data) {
     // PNG and GIF data carry their own transparency; the format defines no alpha plane for them.
     if (isPNGData(jpeg.view()) || isGIFData(jpeg.view())) {
         _imageData = jpeg.copyBytes();
-        initBitmapImageRepWithData(*_imageData, std::nullopt);
+        _bitmapImageRep.reset();
+        _pending = Pending::Encoded;
         return;
     }
     _imageData = parseJPEGData(jpeg);
@@ -167,13 +171,31 @@ void SWFImage::initBitmapImageRepWithEncodingTable(const std::optional<Bytes> &e
     initBitmapImageRepWithData(stream, std::nullopt);
 }
 
+const std::optional<BitmapImageRep> &SWFImage::bitmapImageRep() const {
+    if (_pending != Pending::None) {
+        // The read checked what could fail, so this decode cannot.
+        const Pending pending = std::exchange(_pending, Pending::None);
+        if (pending == Pending::Encoded)
+            _bitmapImageRep = decodeImageData(*_imageData);
+        else
+            _bitmapImageRep = losslessBitmap(*_imageData);
+    }
+    return _bitmapImageRep;
+}
+
+void SWFImage::decodeNow() {
+    (void)bitmapImageRep();
+}
+
 void SWFImage::initBitmapImageRepWithData(ByteView data, const std::optional<Bytes> &alphaData) {
+    _pending = Pending::None;
     _bitmapImageRep = decodeImageData(data);
     if (alphaData)
         setAlphaData(*alphaData);
 }
 
 void SWFImage::setAlphaData(ByteView alphaData) {
+    decodeNow();
     _hasAlpha = true;
     if (!_bitmapImageRep)
         return;
@@ -217,20 +239,44 @@ void SWFImage::parseDefineBitsLossless(SWFData &data) {
             _colorTable->push_back(pixels.readColorWithAlpha(_hasAlpha));
     }
     _imageData = pixels.read(pixels.remaining()).copyBytes();
-    initBitmapImageRepWithData(*_imageData);
+    if (!losslessIndicesFit(*_imageData))
+        throw RangeException("colour index beyond the colour table");
+    _bitmapImageRep.reset();
+    _pending = Pending::Lossless;
 }
 
 void SWFImage::initBitmapImageRepWithData(ByteView pixelData) {
+    _pending = Pending::None;
     _bitmapImageRep.reset();
+    _bitmapImageRep = losslessBitmap(pixelData);
+}
+
+bool SWFImage::losslessIndicesFit(ByteView pixelData) const {
+    const size_t rowLength = losslessRowLength(_bitmapFormat, _bitmapWidth);
+    if (_bitmapFormat != 3 || rowLength == 0 || pixelData.size() / rowLength < static_cast<size_t>(_bitmapHeight))
+        return true;
+    if (!BitmapImageRep::isAllowedSize(_bitmapWidth, _bitmapHeight))
+        return true;
+    const size_t colors = _colorTable ? _colorTable->size() : 0;
+    for (int y = 0; y < _bitmapHeight; ++y) {
+        const uint8_t *row = pixelData.data() + static_cast<size_t>(y) * rowLength;
+        for (int x = 0; x < _bitmapWidth; ++x)
+            if (row[x] >= colors)
+                return false;
+    }
+    return true;
+}
+
+std::optional<BitmapImageRep> SWFImage::losslessBitmap(ByteView pixelData) const {
     int w = _bitmapWidth;
     int h = _bitmapHeight;
     size_t rowLength = losslessRowLength(_bitmapFormat, w);
     // Only an image whose data holds every row it declares is made.
     if (rowLength == 0 || pixelData.size() / rowLength < static_cast<size_t>(h))
-        return;
+        return std::nullopt;
     auto rep = BitmapImageRep::bitmapWithSize(w, h, _hasAlpha ? 4 : 3, _hasAlpha);
     if (!rep)
-        return;
+        return std::nullopt;
     int samples = rep->samplesPerPixel();
     for (int y = 0; y < h; ++y) {
         const uint8_t *row = pixelData.data() + static_cast<size_t>(y) * rowLength;
@@ -272,5 +318,5 @@ void SWFImage::initBitmapImageRepWithData(ByteView pixelData) {
             }
         }
     }
-    _bitmapImageRep = std::move(rep);
+    return rep;
 }

@@ -4,21 +4,13 @@
 
 #include <algorithm>
 
-std::shared_ptr<ActionScript> readButtonActions(int version, SWFData &data, uint32_t expectedEnd, int conditions) {
+std::shared_ptr<ActionScript> readButtonActions(int version, SWFData &data, int conditions) {
     const uint32_t start = data.position();
-    auto bytesBetween = [&data, start](uint32_t end) {
-        SWFData bytes = data;
-        bytes.setPosition(start);
-        return bytes.read(end - start);
-    };
-    auto script = std::make_shared<ActionScript>(version, bytesBetween(std::clamp(expectedEnd, start, data.length())));
+    auto script = std::make_shared<ActionScript>(version);
     script->loadDataRepresentation(data);
-    if (data.position() != expectedEnd) {
-        const uint32_t end = data.position();
-        script = std::make_shared<ActionScript>(version, bytesBetween(end));
-        data.setPosition(start);
-        script->loadDataRepresentation(data);
-    }
+    SWFData bytes = data;
+    bytes.setPosition(start);
+    script->keepData(bytes.read(data.position() - start));
     script->onButtonEvent(conditions);
     script->decompile();
     return script;
@@ -31,13 +23,10 @@ ButtonCondAction::ButtonCondAction(int zezazVersion, SWFData &data) : _zezazVers
 ButtonCondAction::~ButtonCondAction() = default;
 
 void ButtonCondAction::loadDataRepresentation(SWFData &data) {
-    const uint32_t start = data.position();
     _condActionSize = data.readUI16();
     _conditions = data.readUI16();
-    // The size counts from the condition's start to the next condition; the last condition has none.
-    const uint32_t end = _condActionSize ? start + _condActionSize : data.length();
     if (data.remaining() > 0)
-        _actionScript = readButtonActions(_zezazVersion, data, end, _conditions);
+        _actionScript = readButtonActions(_zezazVersion, data, _conditions);
 }
 
 void ButtonCondAction::writeDataRepresentation(SWFMutableData &out, bool last) const {

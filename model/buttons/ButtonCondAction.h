@@ -9,10 +9,9 @@
 class ActionScript;
 
 // Reads a button's action list from the cursor up to its end record, opens the handler header for the
-// condition bits and decompiles it. The list writes back exactly the bytes read, so branches keep their
-// targets even where the reader passed over records. The list is expected to end at `expectedEnd` (where its
-// condition or the body ends); only a list whose end record lies elsewhere is read a second time, over its own bytes.
-std::shared_ptr<ActionScript> readButtonActions(int version, SWFData &data, uint32_t expectedEnd, int conditions);
+// condition bits and decompiles it. The list writes back exactly the bytes its read took, wherever its end record
+// stands, so branches keep their targets even where the reader passed over records.
+std::shared_ptr<ActionScript> readButtonActions(int version, SWFData &data, int conditions);
 
 // One condition of a code-34 button: the events and key that trigger it, and its own action list.
 class ButtonCondAction {

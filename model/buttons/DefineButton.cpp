@@ -40,7 +40,7 @@ void DefineButton::loadDataRepresentation(SWFData &data) {
     }
     if (_type == TagCode::DefineButton) {
         if (data.remaining() > 0)
-            _actions = readButtonActions(_version, data, data.length(), ReleaseCondition);
+            _actions = readButtonActions(_version, data, ReleaseCondition);
         return;
     }
     Conditions conditions;

@@ -161,7 +161,7 @@ void SWFData::skip(int64_t n) {
     _position = target > _length ? _length : static_cast<uint32_t>(target);
 }
 
-uint32_t SWFData::readUBits(int n) {
+uint32_t SWFData::readUBitsAcrossBytes(int n) {
     if (n <= 0)
         return 0;
     // Only the low 32 bits are returned, so earlier bits may fall off the top as they do when shifted in.

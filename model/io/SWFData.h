@@ -53,7 +53,16 @@ public:
         _bitBuf = 0;
     }
 
-    uint32_t readUBits(int n);
+    uint32_t readUBits(int n) {
+        // Most fields of a bit record fit in the byte already begun; the rest takes the full path.
+        if (n > 0 && n <= _bitPos) {
+            _bitPos -= n;
+            const uint32_t value = (static_cast<uint32_t>(_bitBuf) >> _bitPos) & ((1u << n) - 1);
+            _bitBuf &= (1 << _bitPos) - 1;
+            return value;
+        }
+        return readUBitsAcrossBytes(n);
+    }
     int32_t readSBits(int n);
 
     Rect readRect();
@@ -66,6 +75,7 @@ private:
     // Range check for n bytes at the cursor; raises without moving anything.
     void require(uint32_t n) const;
     uint8_t nextByte();
+    uint32_t readUBitsAcrossBytes(int n);
 
     std::shared_ptr<const Bytes> _buffer;
     uint32_t _offset = 0;

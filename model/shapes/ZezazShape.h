@@ -9,11 +9,9 @@
 #include "platform/Geometry.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 using ShapeRecordList = std::vector<std::shared_ptr<ShapeRecord>>;
@@ -37,7 +35,8 @@ public:
     void addFillStyle(std::shared_ptr<FillStyle> style);
     void addLineStyle(std::shared_ptr<LineStyle> style);
 
-    [[nodiscard]] const ShapeRecordList &shapeRecords() const { return _shapeRecords ? *_shapeRecords : kNoRecords; }
+    // Records read from a movie are made on the first request.
+    [[nodiscard]] const ShapeRecordList &shapeRecords() const;
     void setShapeRecords(const ShapeRecordList &records);
     [[nodiscard]] const std::optional<FillStyleList> &fillStyles() const { return _fillStyles; }
     [[nodiscard]] const std::optional<LineStyleList> &lineStyles() const { return _lineStyles; }
@@ -52,8 +51,10 @@ public:
     // Builds the paths once the records and styles are in place, appending the styles of new-styles records to the
     // style arrays; a shape is built once, and later calls change nothing.
     void initBezierPaths();
-    // The built paths; absent before the build.
-    [[nodiscard]] const std::optional<std::vector<PathSegment>> &paths() const { return _bezierPaths; }
+    // The built paths; absent before the build. A shape read from a movie has its styles in place and checked
+    // after the read and draws its paths on the first request, since most shapes and glyphs of a movie are
+    // never drawn.
+    [[nodiscard]] const std::optional<std::vector<PathSegment>> &paths() const;
     // The bitmap IDs that the built fill paths draw, each once.
     [[nodiscard]] std::vector<int> referencedIDs() const;
 
@@ -64,53 +65,45 @@ private:
         return _tag == TagCode::DefineShape4 || _tag == TagCode::DefineMorphShape2 ? 2 : 1;
     }
     void mergeStyleChanges();
-    void buildBezierPaths();
+    // Reads the records, keeping only those that bring styles, and prepares the styles on the way.
+    void readAndPrepare(SWFData &data);
+    // Makes the records of a read that kept only some of them.
+    void readAllRecords() const;
+    // What the build does with one style change: a new group's styles join the arrays, and a selection beyond
+    // them raises.
+    void prepareChange(StyleChangeRecord &change, int &fillBase, int &lineBase);
+    // What the build does to the records and style arrays, with every selection checked: a selection beyond the
+    // arrays raises and leaves the shape with its header's styles.
+    void prepareStyles();
+    // The paths of prepared records.
+    void buildPaths() const;
     // A shape made empty in code gets its style arrays with its first records; a glyph shape has none.
     void makeStyleArrays();
-    // Where pending chains end: style and point (coordinate bits, zero of either sign as one); each holds the
-    // keys of the chains ending there, in ascending order.
-    struct ChainEnd {
-        uintptr_t style;
-        uint32_t x;
-        uint32_t y;
-        friend bool operator==(const ChainEnd &, const ChainEnd &) = default;
-    };
-    struct ChainEndHash {
-        size_t operator()(const ChainEnd &e) const {
-            uint64_t h = (static_cast<uint64_t>(e.x) << 32 | e.y) * 0x9e3779b97f4a7c15ull;
-            return static_cast<size_t>(h ^ (h >> 29) ^ (e.style * 0xff51afd7ed558ccdull));
-        }
-    };
-    using ChainIndex = std::unordered_map<ChainEnd, std::vector<uint64_t>, ChainEndHash>;
-    static ChainEnd chainEnd(const ShapeStyle *style, Point p);
-    static void addToIndex(ChainIndex &index, ChainEnd at, uint64_t key);
-    static void removeFromIndex(ChainIndex &index, ChainEnd at, uint64_t key);
-
-    void connectPath(FillChain &&chain);
-    void absorbLaterChain(uint64_t key);
-    void seekLaterPartner(uint64_t key, FillChain &&chain);
-    void joinPaths();
-    void indexChain(uint64_t key, const FillChain &chain);
-    void unindexChain(uint64_t key, const FillChain &chain);
-    // The key of the first pending chain after the given key that has the style and begins (or ends) at the point.
-    [[nodiscard]] std::optional<uint64_t> firstChainAt(const ChainIndex &index, const ShapeStyle *style, Point p,
-                                                       uint64_t from) const;
 
     int _tag = 0;
     bool _alpha = false;
     bool _stylesOnFirstUse = true;
     int _numFillBits = 0;
     int _numLineBits = 0;
-    std::optional<ShapeRecordList> _shapeRecords;
+    // Records read from a movie and not yet asked for: where they start, how many there are, and the records
+    // that brought styles by their place among them.
+    struct UnreadRecords {
+        SWFData data;
+        int fillBits = 0;
+        int lineBits = 0;
+        uint32_t count = 0;
+        std::vector<std::pair<size_t, std::shared_ptr<StyleChangeRecord>>> newStyles;
+    };
+    mutable std::optional<UnreadRecords> _unreadRecords;
+    mutable std::optional<ShapeRecordList> _shapeRecords;
     std::optional<FillStyleList> _fillStyles;
     std::optional<LineStyleList> _lineStyles;
-    std::optional<std::vector<PathSegment>> _bezierPaths;
-    // The pending fill chains in list order: a chain's key grows with its place in the list, and one that takes
-    // another's place takes its key. The two indexes find the first chain meeting a point without a scan.
-    std::map<uint64_t, FillChain> _fillPathRecords;
-    ChainIndex _pendingStarts;
-    ChainIndex _pendingEnds;
-    uint64_t _nextChainKey = 0;
+    // Style counts of the header, where the new-styles groups begin.
+    size_t _headerFills = 0;
+    size_t _headerLines = 0;
+    // Built on the first request once the styles are prepared.
+    mutable bool _pathsPending = false;
+    mutable std::optional<std::vector<PathSegment>> _bezierPaths;
     Rect _bounds;
     Rect _edgeBounds;
 };

@@ -25,6 +25,8 @@ public:
     explicit ActionScript(int version);
     // Keeps the given action bytes as those written back by dataRepresentation (clip actions).
     ActionScript(int version, const SWFData &data);
+    // Keeps the given action bytes as those written back, once a read has found where they end.
+    void keepData(const SWFData &data) { _data = data; }
     ~ActionScript();
     ActionScript(const ActionScript &) = delete;
     ActionScript &operator=(const ActionScript &) = delete;

@@ -114,6 +114,7 @@ TEST(ShapeRead, NewStylesChangeTheBitCountsOfTheRecordsAfterThem) {
     auto *first = dynamic_cast<StyleChangeRecord *>(shape->shapeRecords()[0].get());
     EXPECT_EQ(first->numFillBits(), 3);
     EXPECT_EQ(first->fillStyles().size(), 5u);
+    EXPECT_EQ(first->fillStyles()[0], (*shape->fillStyles())[1]) << "the group's styles are the record's own";
     // The edge fills with the fifth style of the new group.
     std::vector<std::string> paths;
     for (const auto &s : *shape->paths())
@@ -125,6 +126,59 @@ TEST(ShapeRead, DataEndingBeforeTheEndRecordRaises) {
     Bytes bytes = Bits().ub(4, 0).ub(4, 0).ub(2, 3).ub(4, 1).ub(2, 0).sb(3, 2).data();
     SWFData data{ByteView(bytes)};
     EXPECT_THROW(ZezazShape(false, false, data), RangeException);
+}
+
+TEST(ShapeRead, ASelectionBeyondTheStylesRaisesAtTheRead) {
+    // Paths are drawn on the first request, yet a shape that cannot be drawn still fails where it is read.
+    for (int index : {1, 2}) {
+        SCOPED_TRACE(index);
+        Bits b;
+        b.bytes({0x01, 0x00, 10, 20, 30, 0x00}); // one solid fill, no lines
+        b.ub(4, 2).ub(4, 0);
+        b.ub(1, 0).ub(5, 2).ub(2, index);       // fill 0
+        b.ub(2, 3).ub(4, 3).ub(2, 0).sb(5, 10); // an edge along x
+        Bytes bytes = endRecord(b).data();
+        SWFData data{ByteView(bytes)};
+        if (index > 1) {
+            EXPECT_THROW(ZezazShape(true, false, data), RangeException);
+            continue;
+        }
+        ZezazShape shape(true, false, data);
+        ASSERT_TRUE(shape.paths());
+        EXPECT_EQ(shape.paths()->size(), 1u);
+    }
+}
+
+TEST(ShapeRead, PairsOfStyleChangesMergeAndOnlyTheMergedSelectionsCount) {
+    // One solid fill; each row gives the fill-0 selections of consecutive style changes before one edge.
+    const std::string edgeText = "StraightEdgeRecord 10, 0 (0.500000, 0.000000)";
+    struct Case {
+        std::vector<int> selections;
+        std::vector<std::string> records; // empty: the read raises
+    } cases[] = {
+        {{2, 1}, {"StyleChangeRecord FillStyle0 1\n", edgeText}},
+        {{2, 1, 1}, {"StyleChangeRecord FillStyle0 1\n", "StyleChangeRecord FillStyle0 1\n", edgeText}},
+        {{1, 1, 2}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.selections.size());
+        Bits b;
+        b.bytes({0x01, 0x00, 10, 20, 30, 0x00});
+        b.ub(4, 2).ub(4, 0);
+        for (int index : c.selections)
+            b.ub(1, 0).ub(5, 2).ub(2, index);
+        b.ub(2, 3).ub(4, 3).ub(2, 0).sb(5, 10);
+        Bytes bytes = endRecord(b).data();
+        SWFData data{ByteView(bytes)};
+        if (c.records.empty()) {
+            EXPECT_THROW(ZezazShape(true, false, data), RangeException);
+            continue;
+        }
+        ZezazShape shape(true, false, data);
+        EXPECT_EQ(recordTexts(shape), c.records);
+        ASSERT_TRUE(shape.paths());
+        EXPECT_EQ(shape.paths()->size(), 1u);
+    }
 }
 
 TEST(ShapeRead, ReferencedBitmapsOfDrawnFillsOnly) {
