@@ -13,6 +13,7 @@
 #include "fla/FLA.h"
 #include "model/SWFMovie.h"
 #include "model/SWFSymbol.h"
+#include "model/TagCode.h"
 #include "model/bitmaps/SWFImage.h"
 #include "model/buttons/DefineButton.h"
 #include "model/shapes/DefineShape.h"
@@ -188,6 +189,7 @@ void VRNDocument::replaceMovie(std::unique_ptr<SWFMovie> movie) {
     resetChangeCount();
     std::unique_ptr<SWFMovie> old = std::move(_movie);
     _movie = std::move(movie);
+    _loadedVersion = _movie->version();
     _movie->setUndoManager(&undoManager());
     if (old)
         FontMapping::shared().removeMovie(*old);
@@ -552,4 +554,65 @@ void VRNDocument::setIdentifier(const std::optional<std::string> &identifier, SW
 void VRNDocument::setUrl(const std::optional<std::string> &url, SWFSymbol *symbol) {
     recordInverse([this, old = symbol->url(), symbol] { setUrl(old, symbol); });
     symbol->setUrl(url);
+}
+
+namespace {
+
+// How the two placement edits reach their field and its presence flag.
+struct MatrixField {
+    using Value = AffineTransform;
+    static const std::optional<Value> &get(const PlaceObject &p) { return p.transform(); }
+    static void set(PlaceObject &p, const std::optional<Value> &v) { p.setTransform(v); }
+    static bool flag(const PlaceObject &p) { return p.placeFlagHasMatrix(); }
+    static void setFlag(PlaceObject &p, bool f) { p.setPlaceFlagHasMatrix(f); }
+    static bool equal(const Value &a, const Value &b) { return a.isEqualToTransform(b); }
+};
+
+struct ColorTransformField {
+    using Value = SWFColorTransform;
+    static const std::optional<Value> &get(const PlaceObject &p) { return p.colorTransform(); }
+    static void set(PlaceObject &p, const std::optional<Value> &v) { p.setColorTransform(v); }
+    static bool flag(const PlaceObject &p) { return p.placeFlagHasColorTransform(); }
+    static void setFlag(PlaceObject &p, bool f) { p.setPlaceFlagHasColorTransform(f); }
+    static bool equal(const Value &a, const Value &b) { return a.isEqualToColorTransform(b); }
+};
+
+// A move that carries no value shows the one before it: once the placement changes, the move must carry the old
+// value itself. A next placement that would only repeat the new value becomes a move without one.
+template <class Field>
+void applyToPlacement(PlaceObject &place, const std::optional<typename Field::Value> &value, bool flag,
+                      SWFTimeline *timeline) {
+    using Value = typename Field::Value;
+    auto next = timeline ? std::dynamic_pointer_cast<PlaceObject>(timeline->nextObject(&place)) : nullptr;
+    if (next && next->isKindOfType(TagCode::PlaceObject2)) {
+        if (next->placeFlagMove() && !Field::flag(*next)) {
+            Field::setFlag(*next, true);
+            Field::set(*next, Field::get(place).value_or(Value()));
+        } else if (Field::equal(Field::get(*next).value_or(Value()), value.value_or(Value()))) {
+            next->setPlaceFlagMove(true);
+            Field::setFlag(*next, false);
+        }
+    }
+    Field::set(place, value);
+    Field::setFlag(place, flag);
+}
+
+} // namespace
+
+void VRNDocument::setObject(const std::shared_ptr<PlaceObject> &place, const std::optional<AffineTransform> &transform,
+                            bool hasMatrix, SWFTimeline *timeline) {
+    recordInverse([this, place, old = place->transform(), oldFlag = place->placeFlagHasMatrix(), timeline] {
+        setObject(place, old, oldFlag, timeline);
+    });
+    applyToPlacement<MatrixField>(*place, transform, hasMatrix, timeline);
+    emit stageNeedsDisplay();
+}
+
+void VRNDocument::setObject(const std::shared_ptr<PlaceObject> &place,
+                            const std::optional<SWFColorTransform> &colorTransform, bool hasColorTransform,
+                            SWFTimeline *timeline) {
+    recordInverse([this, place, old = place->colorTransform(), oldFlag = place->placeFlagHasColorTransform(),
+                   timeline] { setObject(place, old, oldFlag, timeline); });
+    applyToPlacement<ColorTransformField>(*place, colorTransform, hasColorTransform, timeline);
+    emit stageNeedsDisplay();
 }

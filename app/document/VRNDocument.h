@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/document/Document.h"
+#include "model/io/SWFColorTransform.h"
+#include "platform/AffineTransform.h"
 #include "platform/Color.h"
 #include "platform/Geometry.h"
 
@@ -13,6 +15,8 @@
 #include <string>
 
 class DefineShape;
+class PlaceObject;
+class SWFTimeline;
 class SWFImage;
 class SWFMovie;
 class SWFSymbol;
@@ -29,6 +33,8 @@ public:
     ~VRNDocument() override;
 
     [[nodiscard]] SWFMovie *mainMovie() const { return _movie.get(); }
+    // The version the movie had when it was read; header edits offer no version below it.
+    [[nodiscard]] int loadedVersion() const { return _loadedVersion; }
 
     bool loadDataRepresentation(const QByteArray &data, const QString &type) override;
     // Fetches the URL and loads it; the document is then named by the URL but has no save path.
@@ -86,6 +92,12 @@ public:
     void setMovieShouldCompress(bool flag);
     void setIdentifier(const std::optional<std::string> &identifier, SWFSymbol *symbol);
     void setUrl(const std::optional<std::string> &url, SWFSymbol *symbol);
+    // Gives a placement of the timeline a matrix or colour transform with its presence flag, undoably. The next
+    // key frame of the placement's layer is adjusted so that the frames after it show what they showed before.
+    void setObject(const std::shared_ptr<PlaceObject> &place, const std::optional<AffineTransform> &transform,
+                   bool hasMatrix, SWFTimeline *timeline);
+    void setObject(const std::shared_ptr<PlaceObject> &place, const std::optional<SWFColorTransform> &colorTransform,
+                   bool hasColorTransform, SWFTimeline *timeline);
 
 signals:
     // Hooks for the views that show the movie: the stage's frame, the stage's drawing, the movie inspector.
@@ -106,6 +118,7 @@ private:
     [[nodiscard]] ZezazSound *exportedSound() const;
 
     std::unique_ptr<SWFMovie> _movie;
+    int _loadedVersion = 0;
     QString _saveOperation;
     // The item an export writes, held while its save runs.
     std::shared_ptr<SWFTag> _export;
