@@ -3,6 +3,7 @@
 #include "app/document/VRNDocument.h"
 #include "app/outline/VRNExplorer.h"
 #include "app/outline/ViewerImages.h"
+#include "app/panels/VRNPlacementInspectorController.h"
 #include "app/shell/VRNAppDelegate.h"
 #include "app/shell/VRNProgressPanelController.h"
 #include "app/stage/VRNStageView.h"
@@ -154,6 +155,14 @@ void VRNWindowController::addLevelPlaceObject(const std::shared_ptr<PlaceObject>
     stage.addLevelPlaceObject(place);
     setVisibleTimelines(place->characterId());
     _ui->stageInstanceView->addPlaceObject(place);
+}
+
+void VRNWindowController::hideFloatingPanels() {
+    VRNPlacementInspectorController::sharedPlacementInspectorController().setFloatingPanel(false);
+}
+
+void VRNWindowController::showFloatingPanels() {
+    VRNPlacementInspectorController::sharedPlacementInspectorController().setFloatingPanel(true);
 }
 
 void VRNWindowController::setStageCursor() {

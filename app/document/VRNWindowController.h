@@ -52,9 +52,9 @@ public:
     // The cursor buttons' action: the stage takes the cursor of the chosen mode.
     void setStageCursor();
 
-    // Exports hide the floating panels while their save panel shows; no panel floats yet.
-    void hideFloatingPanels() {}
-    void showFloatingPanels() {}
+    // The floating inspector stops floating while a save panel is up, and floats again afterwards.
+    static void hideFloatingPanels();
+    static void showFloatingPanels();
 
     // Where the main splitter's divider may go: at least 37, at most the frame grid's height + 37 and 60 short
     // of the proposed maximum, and on whole rows of 18 points.

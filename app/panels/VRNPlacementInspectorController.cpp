@@ -87,6 +87,20 @@ QWidget *VRNPlacementInspectorController::window() {
     return _window;
 }
 
+void VRNPlacementInspectorController::setFloatingPanel(bool floating) {
+    if (!_window || isFloatingPanel() == floating)
+        return;
+    const bool visible = _window->isVisible();
+    _window->setWindowFlag(Qt::WindowStaysOnTopHint, floating);
+    // A change of flags hides the window.
+    if (visible)
+        _window->show();
+}
+
+bool VRNPlacementInspectorController::isFloatingPanel() const {
+    return _window && _window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
 QString VRNPlacementInspectorController::face() const {
     return _ui ? _ui->tabView->currentWidget()->objectName() : QString();
 }
@@ -94,7 +108,7 @@ QString VRNPlacementInspectorController::face() const {
 void VRNPlacementInspectorController::loadWindow() {
     if (_window)
         return;
-    _window = new QWidget(nullptr, Qt::Tool);
+    _window = new QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
     _ui = std::make_unique<Ui::PlacementInspector>();
     _ui->setupUi(_window);
     restoreWindowFrame(_window, AutosaveName);

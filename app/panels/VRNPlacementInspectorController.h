@@ -36,6 +36,9 @@ public:
     void showPlacementInfo();
     // Loaded on first use.
     QWidget *window();
+    // A floating panel stays above the document windows; it stops while a save panel is up, so as not to hide it.
+    void setFloatingPanel(bool floating);
+    [[nodiscard]] bool isFloatingPanel() const;
     // The well's colour picker, made with the window.
     [[nodiscard]] QColorDialog *colorPanel() const { return _colorPanel; }
     // The face shown: "MOVIEINFO", "PLACEMENTINFO" or "EMPTY".

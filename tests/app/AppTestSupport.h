@@ -35,6 +35,8 @@ public:
     std::deque<SaveAnswer> savePaths;
     int savePathQuestions = 0;
     SavePanel lastPanel;
+    // Runs while a save panel is up, before it is answered.
+    std::function<void()> whileSavePanelShows;
     SaveChoice saveChoice = SaveChoice::DontSave;
     int saveChangesQuestions = 0;
 
@@ -45,6 +47,8 @@ public:
     void runSavePanel(QWidget *, const SavePanel &panel, SavePanelDone done) override {
         ++savePathQuestions;
         lastPanel = panel;
+        if (whileSavePanelShows)
+            whileSavePanelShows();
         if (savePaths.empty()) {
             done({}, panel.selectedFilter);
             return;

@@ -6,6 +6,7 @@
 #include "app/document/VRNWindowController.h"
 #include "app/panels/VRNPlacementInspectorController.h"
 #include "app/stage/VRNStageView.h"
+#include "model/shapes/DefineShape.h"
 #include "model/timeline/PlaceObject.h"
 #include "model/timeline/ZezazFrame.h"
 
@@ -21,6 +22,7 @@
 
 #include <climits>
 #include <cmath>
+#include <optional>
 
 using namespace stagefixture;
 
@@ -130,6 +132,21 @@ TEST_F(InspectorTest, TheWindowMenuOpensEitherFaceOfTheSharedPanel) {
     delegate.actions().placementInfo->trigger();
     EXPECT_TRUE(processEventsUntil([&] { return shared.face() == "PLACEMENTINFO"; }));
     EXPECT_EQ(shared.window()->findChild<QLabel *>("instanceOf")->text(), "Symbol 1");
+
+    // An export's save panel is not hidden by the floating panel, which floats again once it is answered.
+    EXPECT_TRUE(shared.isFloatingPanel());
+    std::optional<bool> floatingDuringSave;
+    interaction.whileSavePanelShows = [&] { floatingDuringSave = shared.isFloatingPanel(); };
+    std::shared_ptr<DefineShape> shape;
+    for (const auto &[id, item] : window->document()->mainMovie()->library())
+        if (auto definition = std::dynamic_pointer_cast<DefineShape>(item); definition && !shape)
+            shape = definition;
+    ASSERT_TRUE(shape);
+    window->document()->saveShape(shape);
+    interaction.whileSavePanelShows = nullptr;
+    EXPECT_EQ(floatingDuringSave, false);
+    EXPECT_TRUE(shared.isFloatingPanel());
+    EXPECT_TRUE(shared.window()->isVisible());
     shared.window()->hide();
 }
 
