@@ -32,7 +32,7 @@ constexpr std::string_view cutText = "(...)";
 const std::string &ScriptObject::stringValue() {
     static const std::string cut(cutText);
     if (_textGeneration == renderGeneration)
-        return _text;
+        return *_text;
     if (renderDepth >= maximumDepth)
         return cut;
     std::string text;
@@ -41,10 +41,13 @@ const std::string &ScriptObject::stringValue() {
     --renderDepth;
     if (capsText() && text.size() > maximumTextLength)
         text = cut;
-    _text = std::move(text);
+    if (_text)
+        *_text = std::move(text);
+    else
+        _text = std::make_unique<std::string>(std::move(text));
     _textGeneration = renderGeneration;
     _renderedGeneration = renderGeneration;
-    return _text;
+    return *_text;
 }
 
 void ScriptObject::appendText(std::string &out) {

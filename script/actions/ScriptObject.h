@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class ScriptObject;
@@ -68,7 +69,8 @@ protected:
     void willChange();
 
 private:
-    std::string _text;
+    // Held apart: few nodes keep a text now, and every node pays for the member.
+    std::unique_ptr<std::string> _text;
     uint64_t _textGeneration = 0;
     // The generation this node last rendered in, with or without keeping its text.
     uint64_t _renderedGeneration = 0;
