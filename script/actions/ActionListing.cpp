@@ -5,12 +5,17 @@
 std::vector<std::string> ActionListing::lines(const std::vector<ScriptObjectPtr> &statements) {
     std::vector<std::string> lines;
     int level = 0;
+    // One buffer for every statement: a statement's text is split into lines at once and not kept.
+    std::string text;
     for (const auto &statement : statements) {
-        const std::string_view text = statement ? std::string_view(statement->stringValue()) : std::string_view();
+        text.clear();
+        if (statement)
+            statement->appendText(text);
         size_t start = 0;
         while (true) {
             const size_t end = text.find('\n', start);
-            const std::string_view line = text.substr(start, end == std::string_view::npos ? end : end - start);
+            const std::string_view line =
+                std::string_view(text).substr(start, end == std::string_view::npos ? end : end - start);
             if (line.starts_with("}") || line.starts_with("default ") || line.starts_with("case "))
                 --level;
             const size_t indent = level > 0 ? 3 * static_cast<size_t>(level) : 0;

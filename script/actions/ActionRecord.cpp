@@ -44,10 +44,9 @@ Bytes ActionRecord::dataRepresentation() const {
     return out.takeData();
 }
 
-std::string ActionRecord::render() {
-    if (!_format)
-        return "";
-    return renderTemplate(*_format, _objects, true);
+void ActionRecord::render(std::string &out) {
+    if (_format)
+        renderTemplate(out, *_format, _objects, true);
 }
 
 namespace {
@@ -70,15 +69,17 @@ size_t countPlaceholders(const std::string &format) {
 
 } // namespace
 
-std::string renderTemplate(const std::string &format, std::vector<ScriptObjectPtr> &objects, bool pad) {
-    if (objects.empty())
-        return format;
+void renderTemplate(std::string &out, const std::string &format, std::vector<ScriptObjectPtr> &objects, bool pad) {
+    if (objects.empty()) {
+        out += format;
+        return;
+    }
     if (pad) {
         const size_t placeholders = countPlaceholders(format);
         while (objects.size() < placeholders)
             objects.push_back(nullptr);
     }
-    std::string out;
+    const size_t outStart = out.size();
     size_t start = 0;
     for (size_t i = 0; i < objects.size(); ++i) {
         size_t end = format.size();
@@ -95,16 +96,15 @@ std::string renderTemplate(const std::string &format, std::vector<ScriptObjectPt
         } else {
             appendPercents(out, segment.substr(0, at));
             if (objects[i])
-                out += objects[i]->stringValue();
+                objects[i]->appendText(out);
             else
                 out += "UNDEFINED";
             appendPercents(out, segment.substr(at + 2));
         }
-        if (out.size() > ScriptObject::maximumTextLength)
+        if (out.size() - outStart > ScriptObject::maximumTextLength)
             break;
         start = end;
     }
-    return out;
 }
 
 namespace {
@@ -144,9 +144,9 @@ int ActionNot::precedence() const {
     return PrecedenceUnary;
 }
 
-std::string ActionNot::render() {
+void ActionNot::render(std::string &out) {
     if (!format() || objects().empty())
-        return "";
+        return;
     if (auto *comparison = comparisonOperand(objects())) {
         std::string pattern = " " + comparison->operatorText() + " ";
         std::string negatedFormat = *comparison->format();
@@ -155,14 +155,19 @@ std::string ActionNot::render() {
             negatedFormat.replace(at, pattern.size(),
                                   std::string(" ") + negatedOperator(comparison->operatorText()) + " ");
             std::vector<ScriptObjectPtr> operands = comparison->objects();
-            return renderTemplate(negatedFormat, operands, true);
+            renderTemplate(out, negatedFormat, operands, true);
+            return;
         }
     }
     const auto &operand = objects()[0];
-    const std::string text = operand ? operand->stringValue() : "UNDEFINED";
-    if (operand && operand->precedence() >= PrecedenceUnary)
-        return "!" + text;
-    return "!(" + text + ")";
+    const bool bare = operand && operand->precedence() >= PrecedenceUnary;
+    out += bare ? "!" : "!(";
+    if (operand)
+        operand->appendText(out);
+    else
+        out += "UNDEFINED";
+    if (!bare)
+        out += ')';
 }
 
 namespace {

@@ -65,7 +65,7 @@ public:
     [[nodiscard]] virtual Bytes dataRepresentation() const;
 
 protected:
-    std::string render() override;
+    void render(std::string &out) override;
 
 private:
     ActionCode _actionCode;
@@ -84,9 +84,9 @@ private:
     int _precedence = PrecedencePrimary;
 };
 
-// Renders the template text of a record or label with its objects; pads missing objects with "UNDEFINED"
-// when padding is asked for.
-std::string renderTemplate(const std::string &format, std::vector<ScriptObjectPtr> &objects, bool pad);
+// Appends the template text of a record or label with its objects to out; pads missing objects with
+// "UNDEFINED" when padding is asked for.
+void renderTemplate(std::string &out, const std::string &format, std::vector<ScriptObjectPtr> &objects, bool pad);
 
 // A logical not: folded into a comparison it negates, printed as "!" otherwise.
 class ActionNot : public ActionRecord {
@@ -95,7 +95,7 @@ public:
     [[nodiscard]] int precedence() const override;
 
 protected:
-    std::string render() override;
+    void render(std::string &out) override;
 };
 
 class ActionPush : public ActionRecord {

@@ -20,13 +20,11 @@ void Block::removeObjectAtIndex(size_t index) {
     _objects.erase(_objects.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-std::string Block::render() {
-    std::string out;
+void Block::render(std::string &out) {
     for (size_t i = 0; i < _objects.size(); ++i) {
         if (i > 0)
             out += '\n';
         if (_objects[i])
-            out += _objects[i]->stringValue();
+            _objects[i]->appendText(out);
     }
-    return out;
 }

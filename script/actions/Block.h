@@ -31,7 +31,7 @@ public:
     void makeRegisters() { _registers = std::make_unique<Registers>(); }
 
 protected:
-    std::string render() override;
+    void render(std::string &out) override;
 
 private:
     ActionRecord *_action;

@@ -27,8 +27,7 @@ ScriptObjectPtr Label::objectValue() {
     return this;
 }
 
-std::string Label::render() {
-    if (!_format)
-        return "";
-    return renderTemplate(*_format, _objects, false);
+void Label::render(std::string &out) {
+    if (_format)
+        renderTemplate(out, *_format, _objects, false);
 }

@@ -28,7 +28,7 @@ public:
     [[nodiscard]] ScriptObjectPtr objectValue() override;
 
 protected:
-    std::string render() override;
+    void render(std::string &out) override;
 
 private:
     int _label;

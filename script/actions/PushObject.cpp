@@ -30,17 +30,31 @@ ScriptObjectPtr PushObject::objectValue() {
     return this;
 }
 
-std::string PushObject::render() {
+void PushObject::render(std::string &out) {
     struct Render {
         const PushObject &self;
-        std::string operator()(std::monostate) const { return "undefined"; }
-        std::string operator()(const std::string &text) const { return self._string ? "\"" + text + "\"" : text; }
-        std::string operator()(float value) const { return numberText(value); }
-        std::string operator()(double value) const { return numberText(value); }
-        std::string operator()(int32_t value) const { return std::to_string(value); }
-        std::string operator()(ScriptObjectPtr node) const { return node ? node->stringValue() : "undefined"; }
+        std::string &out;
+        void operator()(std::monostate) const { out += "undefined"; }
+        void operator()(const std::string &text) const {
+            if (!self._string) {
+                out += text;
+                return;
+            }
+            out += '"';
+            out += text;
+            out += '"';
+        }
+        void operator()(float value) const { out += numberText(value); }
+        void operator()(double value) const { out += numberText(value); }
+        void operator()(int32_t value) const { out += std::to_string(value); }
+        void operator()(ScriptObjectPtr node) const {
+            if (node)
+                node->appendText(out);
+            else
+                out += "undefined";
+        }
     };
-    return std::visit(Render{*this}, _object);
+    std::visit(Render{*this, out}, _object);
 }
 
 int PushObject::precedence() const {

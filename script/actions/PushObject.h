@@ -59,7 +59,7 @@ public:
     static std::string escape(const std::string &text);
 
 protected:
-    [[nodiscard]] std::string render() override;
+    void render(std::string &out) override;
 
 private:
     int _type;

@@ -1,5 +1,7 @@
 #include "script/actions/ScriptObject.h"
 
+#include <string_view>
+
 namespace {
 
 // Bumped whenever a node that has been rendered changes; cached texts of older generations are stale.
@@ -14,24 +16,56 @@ ScriptObjectPtr ScriptObject::objectValue() {
 }
 
 void ScriptObject::willChange() {
-    if (_textGeneration != 0) {
+    if (_renderedGeneration != 0) {
         ++renderGeneration;
         _textGeneration = 0;
+        _renderedGeneration = 0;
     }
 }
 
+namespace {
+
+constexpr std::string_view cutText = "(...)";
+
+} // namespace
+
 const std::string &ScriptObject::stringValue() {
-    static const std::string cut = "(...)";
+    static const std::string cut(cutText);
     if (_textGeneration == renderGeneration)
-        return _text;
+        return *_text;
     if (renderDepth >= maximumDepth)
         return cut;
+    std::string text;
     ++renderDepth;
-    std::string text = render();
+    render(text);
     --renderDepth;
     if (capsText() && text.size() > maximumTextLength)
-        text = "(...)";
-    _text = std::move(text);
+        text = cut;
+    if (_text)
+        *_text = std::move(text);
+    else
+        _text = std::make_unique<std::string>(std::move(text));
     _textGeneration = renderGeneration;
-    return _text;
+    _renderedGeneration = renderGeneration;
+    return *_text;
+}
+
+void ScriptObject::appendText(std::string &out) {
+    if (_textGeneration == renderGeneration || _renderedGeneration == renderGeneration) {
+        out += stringValue();
+        return;
+    }
+    if (renderDepth >= maximumDepth) {
+        out += cutText;
+        return;
+    }
+    _renderedGeneration = renderGeneration;
+    const size_t start = out.size();
+    ++renderDepth;
+    render(out);
+    --renderDepth;
+    if (capsText() && out.size() - start > maximumTextLength) {
+        out.resize(start);
+        out += cutText;
+    }
 }

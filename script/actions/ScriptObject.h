@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class ScriptObject;
@@ -31,9 +32,11 @@ enum Precedence : int {
 // values, jump-target labels and open bodies. Nodes are reached from the record list, the evaluation stack,
 // the statement lists and other nodes' templates; the arena of their action list owns them all.
 //
-// A node may be reached many times through shared operands (a duplicated stack entry), so its text is
-// rendered once and reused until some node that has been rendered changes. The text of one node and the
-// depth of nested rendering are capped, so hostile byte code cannot make huge or deeply recursive output.
+// A node renders straight into its parent's text; only a node reached a second time (a shared operand, a
+// duplicated stack entry) keeps a text of its own, reused until some node that has been rendered changes.
+// So each node renders at most twice per change, and shared operands cannot make the work grow beyond
+// linear. The text of one node and the depth of nested rendering are capped, so hostile byte code cannot
+// make huge or deeply recursive output.
 class ScriptObject {
 public:
     static constexpr size_t maximumTextLength = 1 << 20;
@@ -51,6 +54,8 @@ public:
     [[nodiscard]] virtual ScriptObjectPtr objectValue();
     // The source text; it stays valid until this node renders again.
     [[nodiscard]] const std::string &stringValue();
+    // Appends the source text to out.
+    void appendText(std::string &out);
     // Drops the double quotes a string value renders with.
     virtual void destring() {}
     [[nodiscard]] virtual int precedence() const { return PrecedencePrimary; }
@@ -58,11 +63,15 @@ public:
     [[nodiscard]] virtual bool capsText() const { return true; }
 
 protected:
-    [[nodiscard]] virtual std::string render() = 0;
+    // Appends the text of this node to out.
+    virtual void render(std::string &out) = 0;
     // Called before any change that alters the text of this node.
     void willChange();
 
 private:
-    std::string _text;
+    // Held apart: few nodes keep a text now, and every node pays for the member.
+    std::unique_ptr<std::string> _text;
     uint64_t _textGeneration = 0;
+    // The generation this node last rendered in, with or without keeping its text.
+    uint64_t _renderedGeneration = 0;
 };
