@@ -10,7 +10,7 @@
 #include <cmath>
 
 void ActionWalk::actionPush(Record record) {
-    SWFData &data = record->data();
+    PayloadReader &data = record->data();
     while (data.position() < data.length()) {
         const int type = data.readUI8();
         PushObject::Value value;
@@ -59,7 +59,7 @@ void ActionWalk::actionPush(Record record) {
 }
 
 void ActionWalk::actionConstantPool(Record record) {
-    SWFData &data = record->data();
+    PayloadReader &data = record->data();
     const int count = data.readUI16();
     _constantPool.emplace();
     // Every entry takes at least its terminator, which bounds the count by the bytes left.
@@ -97,7 +97,7 @@ void ActionWalk::actionDefineFunction(Record record) {
     record->setStackCount(stackCount());
     _blocks.push_back(_arena.make<Block>(record));
     _open.push_back(record);
-    SWFData &data = record->data();
+    PayloadReader &data = record->data();
     record->setFormat("function %@(", {makeValue(readText(data), PushObject::RawText)});
     const int count = data.readUI16();
     for (int i = 0; i < count; ++i)
@@ -157,7 +157,7 @@ void ActionWalk::actionTry(Record record) {
     record->setStackCount(stackCount());
     _blocks.push_back(_arena.make<Block>(record));
     _open.push_back(record);
-    SWFData &data = record->data();
+    PayloadReader &data = record->data();
     const int flags = data.readUI8();
     tryRecord.setFlags(flags);
     data.readUI16();

@@ -14,8 +14,8 @@ namespace {
 
 // The header fields a record reads when it is made; a record whose payload cannot hold them ends the read
 // there, as a damaged record does.
-void checkHeader(ActionCode code, int offset, const std::optional<SWFData> &payload) {
-    SWFData data = payload ? *payload : SWFData();
+void checkHeader(ActionCode code, int offset, PayloadReader payload) {
+    PayloadReader data = payload;
     switch (code) {
     case ActionCode::WaitForFrame:
         data.readUI16();
@@ -33,25 +33,22 @@ void checkHeader(ActionCode code, int offset, const std::optional<SWFData> &payl
     }
 }
 
-// The payload of a record, read through a cursor over the list's bytes.
-std::optional<SWFData> payloadOf(SWFData &cursor, const ActionRecordHeader &record) {
+// The payload of a record: a view into the list's bytes, empty for a record without payload.
+PayloadReader payloadOf(const SWFData &list, const ActionRecordHeader &record) {
     if (record.length == 0)
-        return std::nullopt;
-    cursor.setPosition(record.offset + 3);
-    return cursor.read(record.length);
+        return {};
+    return PayloadReader(list.view().subspan(record.offset + 3, record.length));
 }
 
 } // namespace
 
 Bytes ActionList::dataRepresentation() const {
     SWFMutableData out;
-    SWFData cursor = data;
     for (const auto &record : records) {
         out.writeUI8(static_cast<int>(record.code));
         if (hasPayload(record.code)) {
             out.writeUI16(static_cast<int>(record.length));
-            if (auto payload = payloadOf(cursor, record))
-                out.appendBytes(payload->view());
+            out.appendBytes(payloadOf(data, record).view());
         }
     }
     return out.takeData();
@@ -75,11 +72,8 @@ ActionList ActionReader::read(SWFData &data) {
                 continue;
             if (code == ActionCode::WaitForFrame || code == ActionCode::WaitForFrame2 ||
                 code == ActionCode::DefineFunction2) {
-                std::optional<SWFData> payload;
-                if (length > 0) {
-                    SWFData at = data;
-                    payload = at.read(length);
-                }
+                const PayloadReader payload =
+                    length > 0 ? PayloadReader(data.view().subspan(data.position(), length)) : PayloadReader();
                 checkHeader(code, static_cast<int>(offset), payload);
             }
             const ActionRecordHeader record{code, offset, length};
@@ -115,9 +109,9 @@ ActionList ActionReader::read(SWFData &data) {
 std::vector<ActionRecord *> ActionReader::prepare(NodeArena &arena, const ActionList &list) {
     std::vector<ActionRecord *> records;
     records.reserve(list.records.size());
-    SWFData cursor = list.data;
     for (const auto &header : list.records) {
-        auto *record = makeActionRecord(arena, header.code, static_cast<int>(header.offset), payloadOf(cursor, header));
+        auto *record =
+            makeActionRecord(arena, header.code, static_cast<int>(header.offset), payloadOf(list.data, header));
         record->setLength(header.length);
         // makeActionRecord gives these codes their classes; the reader made sure their fields read.
         if (header.code == ActionCode::WaitForFrame) {
@@ -169,7 +163,7 @@ void ActionReader::markBlockEnds(std::vector<ActionRecord *> &records) {
         record.setPosition(static_cast<int>(i));
         for (; !ends.empty() && ends.top().record == i; ends.pop())
             record.addBlockEnd(ends.top().opener);
-        SWFData &payload = record.data();
+        PayloadReader &payload = record.data();
         try {
             switch (record.code()) {
             case ActionCode::DefineFunction2:
@@ -227,7 +221,7 @@ void ActionReader::markLabels(std::vector<ActionRecord *> &records, const std::v
     int labelCount = 0;
     for (size_t index : branches) {
         auto &branch = static_cast<ControlFlowAction &>(*records[index]);
-        SWFData &payload = branch.data();
+        PayloadReader &payload = branch.data();
         payload.setPosition(0);
         size_t targetIndex = records.size() - 1;
         if (payload.length() >= 2)

@@ -6,8 +6,8 @@
 
 #include <utility>
 
-ActionRecord::ActionRecord(ActionCode code, int offset, std::optional<SWFData> data)
-    : _actionCode(code), _offset(offset), _data(data ? std::move(*data) : SWFData()) {}
+ActionRecord::ActionRecord(ActionCode code, int offset, PayloadReader data)
+    : _actionCode(code), _offset(offset), _data(data) {}
 
 void ActionRecord::setFormat(std::string format, std::vector<ScriptObjectPtr> objects) {
     willChange();
@@ -172,16 +172,16 @@ void ActionNot::render(std::string &out) {
 
 namespace {
 
-std::string readUTF8String(SWFData &data) {
+std::string readUTF8String(PayloadReader &data) {
     auto bytes = data.readString();
     return bytes ? decodeUTF8Lossy(*bytes) : std::string();
 }
 
 } // namespace
 
-ActionDefineFunction2::ActionDefineFunction2(ActionCode code, int offset, std::optional<SWFData> data)
-    : ActionRecord(code, offset, std::move(data)) {
-    SWFData &payload = this->data();
+ActionDefineFunction2::ActionDefineFunction2(ActionCode code, int offset, PayloadReader data)
+    : ActionRecord(code, offset, data) {
+    PayloadReader &payload = this->data();
     payload.setPosition(0);
     _functionName = readUTF8String(payload);
     _paramCount = payload.readUI16();
@@ -194,31 +194,31 @@ ActionDefineFunction2::ActionDefineFunction2(ActionCode code, int offset, std::o
     _codeSize = payload.readUI16();
 }
 
-ActionRecord *makeActionRecord(NodeArena &arena, ActionCode code, int offset, std::optional<SWFData> data) {
+ActionRecord *makeActionRecord(NodeArena &arena, ActionCode code, int offset, PayloadReader data) {
     switch (code) {
     case ActionCode::Not:
-        return arena.make<ActionNot>(code, offset, std::move(data));
+        return arena.make<ActionNot>(code, offset, data);
     case ActionCode::Push:
-        return arena.make<ActionPush>(code, offset, std::move(data));
+        return arena.make<ActionPush>(code, offset, data);
     case ActionCode::GetURL:
-        return arena.make<ActionGetURL>(code, offset, std::move(data));
+        return arena.make<ActionGetURL>(code, offset, data);
     case ActionCode::GetURL2:
-        return arena.make<ActionGetURL2>(code, offset, std::move(data));
+        return arena.make<ActionGetURL2>(code, offset, data);
     case ActionCode::DefineFunction:
-        return arena.make<ActionDefineFunction>(code, offset, std::move(data));
+        return arena.make<ActionDefineFunction>(code, offset, data);
     case ActionCode::DefineFunction2:
-        return arena.make<ActionDefineFunction2>(code, offset, std::move(data));
+        return arena.make<ActionDefineFunction2>(code, offset, data);
     case ActionCode::Try:
-        return arena.make<ActionTry>(code, offset, std::move(data));
+        return arena.make<ActionTry>(code, offset, data);
     case ActionCode::If:
-        return arena.make<ActionIf>(code, offset, std::move(data));
+        return arena.make<ActionIf>(code, offset, data);
     case ActionCode::Jump:
-        return arena.make<ActionJump>(code, offset, std::move(data));
+        return arena.make<ActionJump>(code, offset, data);
     case ActionCode::WaitForFrame:
-        return arena.make<ActionWaitForFrame>(code, offset, std::move(data));
+        return arena.make<ActionWaitForFrame>(code, offset, data);
     case ActionCode::WaitForFrame2:
-        return arena.make<ActionWaitForFrame2>(code, offset, std::move(data));
+        return arena.make<ActionWaitForFrame2>(code, offset, data);
     default:
-        return arena.make<ActionRecord>(code, offset, std::move(data));
+        return arena.make<ActionRecord>(code, offset, data);
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/io/SWFData.h"
 #include "platform/Bytes.h"
 #include "script/actions/ActionCode.h"
+#include "script/actions/PayloadReader.h"
 #include "script/actions/ScriptObject.h"
 
 #include <memory>
@@ -20,7 +20,7 @@ public:
     static ActionRecord *cast(ScriptObject *object) {
         return object && object->kind() == Kind::Record ? static_cast<ActionRecord *>(object) : nullptr;
     }
-    ActionRecord(ActionCode code, int offset, std::optional<SWFData> data);
+    ActionRecord(ActionCode code, int offset, PayloadReader data);
 
     [[nodiscard]] ActionCode code() const { return _actionCode; }
     [[nodiscard]] unsigned length() const { return _length; }
@@ -44,7 +44,7 @@ public:
     [[nodiscard]] int stackCount() const { return _stackCount; }
     void setStackCount(int count) { _stackCount = count; }
     // The payload reader; empty (never missing) for a record without payload.
-    [[nodiscard]] SWFData &data() { return _data; }
+    [[nodiscard]] PayloadReader &data() { return _data; }
     [[nodiscard]] const std::optional<std::string> &format() const { return _format; }
     [[nodiscard]] const std::vector<ScriptObjectPtr> &objects() const { return _objects; }
 
@@ -74,7 +74,7 @@ private:
     int _label = -1;
     int _labelCount = 0;
     int _endOfBlock = 0;
-    SWFData _data;
+    PayloadReader _data;
     std::optional<std::string> _format;
     std::vector<ScriptObjectPtr> _objects;
     int _stackCount = 0;
@@ -190,7 +190,7 @@ private:
 // Reads its header from the payload when made; names are UTF-8 whatever the movie version.
 class ActionDefineFunction2 : public ActionRecord {
 public:
-    ActionDefineFunction2(ActionCode code, int offset, std::optional<SWFData> data);
+    ActionDefineFunction2(ActionCode code, int offset, PayloadReader data);
     [[nodiscard]] const std::string &functionName() const { return _functionName; }
     [[nodiscard]] int paramCount() const { return _paramCount; }
     [[nodiscard]] int registerCount() const { return _registerCount; }
@@ -228,4 +228,4 @@ const char *stepOperator(ScriptObjectPtr value, const std::string &target);
 
 class NodeArena;
 // Makes the record of the opcode's class in the arena.
-ActionRecord *makeActionRecord(NodeArena &arena, ActionCode code, int offset, std::optional<SWFData> data);
+ActionRecord *makeActionRecord(NodeArena &arena, ActionCode code, int offset, PayloadReader data);

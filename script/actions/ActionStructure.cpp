@@ -94,7 +94,7 @@ ScriptObjectPtr ActionStructure::sourceCondition(ScriptObjectPtr ifRecord) {
         return condition;
     if (isBooleanFalse(condition))
         return _walk.text("true");
-    auto *negation = _walk._arena.make<ActionNot>(ActionCode::Not, -1, std::nullopt);
+    auto *negation = _walk._arena.make<ActionNot>(ActionCode::Not, -1, PayloadReader());
     negation->setFormat("%@", {condition});
     return negation;
 }

@@ -120,7 +120,7 @@ std::string ActionWalk::decodeText(const Bytes &bytes) const {
     return out;
 }
 
-std::string ActionWalk::readText(SWFData &data) const {
+std::string ActionWalk::readText(PayloadReader &data) const {
     auto bytes = data.readString();
     return bytes ? decodeText(*bytes) : std::string();
 }

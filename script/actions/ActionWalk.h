@@ -6,6 +6,7 @@
 #include "script/actions/ActionReader.h"
 #include "script/actions/ActionStructure.h"
 #include "script/actions/NodeArena.h"
+#include "script/actions/PayloadReader.h"
 #include "script/actions/PushObject.h"
 #include "script/actions/ScriptObject.h"
 
@@ -60,7 +61,7 @@ private:
 
     [[nodiscard]] bool inFunction2() const;
     [[nodiscard]] std::string decodeText(const Bytes &bytes) const;
-    [[nodiscard]] std::string readText(SWFData &data) const;
+    [[nodiscard]] std::string readText(PayloadReader &data) const;
     [[nodiscard]] std::optional<ActionCode> codeAfter(int distance) const { return codeWithOffset(distance, _index); }
     friend class ActionStructure;
     // Jumps and their targets go to the structuring; block ends close bodies.

@@ -25,14 +25,14 @@ TEST(Template, Rendering) {
         {"%@ %% %@", {"a", "b"}, "a % b"},   {"%@", {"a", "b"}, "a"},
     };
     for (const auto &c : cases) {
-        ActionRecord record(ActionCode::Add, 0, std::nullopt);
+        ActionRecord record(ActionCode::Add, 0, PayloadReader());
         std::vector<ScriptObjectPtr> objects;
         for (const auto &object : c.objects)
             objects.push_back(text(object));
         record.setFormat(c.format, objects);
         EXPECT_EQ(record.stringValue(), c.expected) << c.format;
     }
-    ActionRecord bare(ActionCode::Stop, 0, std::nullopt);
+    ActionRecord bare(ActionCode::Stop, 0, PayloadReader());
     EXPECT_EQ(bare.stringValue(), "");
 }
 

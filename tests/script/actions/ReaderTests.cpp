@@ -1,12 +1,16 @@
 #include "Assembler.h"
 
+#include "platform/PlatformException.h"
 #include "script/actions/ActionRecord.h"
 #include "script/actions/ActionScript.h"
 #include "script/actions/ActionWalk.h"
+#include "script/actions/PayloadReader.h"
 #include "script/actions/PushObject.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -127,11 +131,58 @@ TEST(ActionReader, DataRepresentationGivesBackTheBytesRead) {
 
 TEST(ActionReader, RecordBytes) {
     NodeArena arena;
-    EXPECT_EQ(makeActionRecord(arena, ActionCode::Stop, 0, std::nullopt)->dataRepresentation(), Bytes{0x07});
-    EXPECT_EQ(makeActionRecord(arena, ActionCode::GotoFrame, 0, SWFData(Bytes{0x05, 0x00}))->dataRepresentation(),
+    const Bytes frame{0x05, 0x00};
+    EXPECT_EQ(makeActionRecord(arena, ActionCode::Stop, 0, {})->dataRepresentation(), Bytes{0x07});
+    EXPECT_EQ(makeActionRecord(arena, ActionCode::GotoFrame, 0, PayloadReader(frame))->dataRepresentation(),
               (Bytes{0x81, 0x02, 0x00, 0x05, 0x00}));
-    EXPECT_EQ(makeActionRecord(arena, ActionCode::ConstantPool, 0, std::nullopt)->dataRepresentation(),
+    EXPECT_EQ(makeActionRecord(arena, ActionCode::ConstantPool, 0, {})->dataRepresentation(),
               (Bytes{0x88, 0x00, 0x00}));
+}
+
+// A record's payload cursor must read exactly as the movie reader does, including where a cut payload
+// raises and where the cursor is left.
+TEST(PayloadReader, ReadsAsTheMovieReaderOnEveryCut) {
+    const Bytes bytes{0x41, 0x62, 0x00, 0xff, 0x80, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x63};
+    const auto show = [](const auto &value) { return ::testing::PrintToString(value); };
+    const std::vector<std::pair<const char *, std::function<std::string(SWFData &, PayloadReader &, bool)>>> reads{
+        {"UI8", [&](SWFData &d, PayloadReader &p, bool movie) { return show(movie ? d.readUI8() : p.readUI8()); }},
+        {"UI16", [&](SWFData &d, PayloadReader &p, bool movie) { return show(movie ? d.readUI16() : p.readUI16()); }},
+        {"SI16", [&](SWFData &d, PayloadReader &p, bool movie) { return show(movie ? d.readSI16() : p.readSI16()); }},
+        {"SI32", [&](SWFData &d, PayloadReader &p, bool movie) { return show(movie ? d.readSI32() : p.readSI32()); }},
+        {"Float",
+         [&](SWFData &d, PayloadReader &p, bool movie) { return show(movie ? d.readFloat() : p.readFloat()); }},
+        {"Double",
+         [&](SWFData &d, PayloadReader &p, bool movie) { return show(movie ? d.readDouble() : p.readDouble()); }},
+        {"String",
+         [&](SWFData &d, PayloadReader &p, bool movie) { return show(movie ? d.readString() : p.readString()); }},
+    };
+    for (size_t cut = 0; cut <= bytes.size(); ++cut) {
+        const ByteView view(bytes.data(), cut);
+        for (const auto &[name, read] : reads) {
+            for (uint32_t start : {0u, 1u, 3u, static_cast<uint32_t>(cut), static_cast<uint32_t>(cut) + 1}) {
+                SWFData movie(view);
+                PayloadReader payload(view);
+                movie.setPosition(start);
+                payload.setPosition(start);
+                std::string expected, actual;
+                for (int i = 0; i < 3; ++i) {
+                    try {
+                        expected += read(movie, payload, true) + ";";
+                    } catch (const RangeException &) {
+                        expected += "raise;";
+                    }
+                    try {
+                        actual += read(movie, payload, false) + ";";
+                    } catch (const RangeException &) {
+                        actual += "raise;";
+                    }
+                    expected += std::to_string(movie.position()) + ";";
+                    actual += std::to_string(payload.position()) + ";";
+                }
+                EXPECT_EQ(actual, expected) << name << " from " << start << " of " << cut << " bytes";
+            }
+        }
+    }
 }
 
 TEST(ActionWalkState, StackAndRegisters) {
