@@ -14,7 +14,7 @@ bool isZeroDouble(ScriptObjectPtr object) {
 }
 
 // Operators whose result does not depend on how a chain of them is grouped.
-bool isAssociative(const std::string &op) {
+bool isAssociative(std::string_view op) {
     return op == "&" || op == "|" || op == "^" || op == "&&" || op == "||";
 }
 
@@ -24,7 +24,8 @@ const char *wrapped(bool wrap) {
 
 } // namespace
 
-void ActionWalk::operation(const std::string &op, int precedence, Record record) {
+void ActionWalk::operation(const char *name, int precedence, Record record) {
+    const std::string_view op = name;
     auto right = pop();
     auto left = pop();
     if (op == "-" && isZeroDouble(left)) {
@@ -40,11 +41,11 @@ void ActionWalk::operation(const std::string &op, int precedence, Record record)
         right->precedence() < precedence || (right->precedence() == precedence && !isAssociative(op));
     std::string format = wrapped(wrapLeft);
     format += ' ';
-    format += op == "%" ? std::string_view("%%") : std::string_view(op);
+    format += op == "%" ? std::string_view("%%") : op;
     format += ' ';
     format += wrapped(wrapRight);
     record->setFormat(std::move(format), {left, right});
-    record->setOperator(op, precedence);
+    record->setOperator(name, precedence);
     push(record);
 }
 

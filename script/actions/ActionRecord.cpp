@@ -120,7 +120,7 @@ constexpr Negation negations[] = {
     {"!==", "==="}, {"eq", "ne"}, {"ne", "eq"}, {"lt", "ge"}, {"gt", "le"}, {"le", "gt"}, {"ge", "lt"},
 };
 
-const char *negatedOperator(const std::string &op) {
+const char *negatedOperator(std::string_view op) {
     for (const auto &entry : negations)
         if (op == entry.op)
             return entry.negated;
@@ -148,7 +148,9 @@ void ActionNot::render(std::string &out) {
     if (!format() || objects().empty())
         return;
     if (auto *comparison = comparisonOperand(objects())) {
-        std::string pattern = " " + comparison->operatorText() + " ";
+        std::string pattern = " ";
+        pattern += comparison->operatorText();
+        pattern += ' ';
         std::string negatedFormat = *comparison->format();
         const size_t at = negatedFormat.find(pattern);
         if (at != std::string::npos) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One action record: opcode, payload and label bookkeeping. Once a translator has given it a template and
@@ -55,8 +56,9 @@ public:
     [[nodiscard]] ScriptObjectPtr objectValue() override;
 
     // The operator of an operator node ("+", "<", "eq"), empty for other nodes.
-    [[nodiscard]] const std::string &operatorText() const { return _operator; }
-    void setOperator(const std::string &text, int precedence) {
+    [[nodiscard]] std::string_view operatorText() const { return _operator; }
+    // The text is a literal: nodes are many, and the operators a handful of fixed names.
+    void setOperator(const char *text, int precedence) {
         _operator = text;
         _precedence = precedence;
     }
@@ -68,20 +70,21 @@ protected:
     void render(std::string &out) override;
 
 private:
+    // The small fields together, so that padding does not grow every node.
     ActionCode _actionCode;
     unsigned _length = 0;
     int _offset;
     int _label = -1;
     int _labelCount = 0;
     int _endOfBlock = 0;
+    int _stackCount = 0;
+    int _position = 0;
+    int _precedence = PrecedencePrimary;
     PayloadReader _data;
     std::optional<std::string> _format;
     std::vector<ScriptObjectPtr> _objects;
-    int _stackCount = 0;
     std::vector<ActionRecord *> _blockOpeners;
-    int _position = 0;
-    std::string _operator;
-    int _precedence = PrecedencePrimary;
+    const char *_operator = "";
 };
 
 // Appends the template text of a record or label with its objects to out; pads missing objects with

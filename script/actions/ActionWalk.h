@@ -87,7 +87,7 @@ private:
 
     void actionEnd(Record record);
     // Operators
-    void operation(const std::string &op, int precedence, Record record);
+    void operation(const char *name, int precedence, Record record);
     void unary(Record record, const std::string &format, int operands, int precedence = PrecedencePrimary);
     void actionAdd(Record record);
     void actionSubstract(Record record);
