@@ -77,6 +77,8 @@ public:
     // The library orders: symbols by descending ID; bitmaps by ID, then event sounds by ID, then stream
     // sounds as they came. Both are stable.
     static void idSort(std::vector<std::shared_ptr<SWFTag>> &symbols);
+    // The name a placed object carries in the archive: only placements of the second and third kind have one.
+    static std::optional<std::string> instanceName(const PlaceObject &place);
     static void mediaSort(std::vector<std::shared_ptr<SWFTag>> &media);
 
     [[nodiscard]] int version() const { return _version; }

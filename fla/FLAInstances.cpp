@@ -130,11 +130,11 @@ std::optional<std::string> buttonScript(const DefineButton &button) {
     return text;
 }
 
-std::optional<std::string> instanceName(const PlaceObject &place) {
+} // namespace
+
+std::optional<std::string> FLA::instanceName(const PlaceObject &place) {
     return place.isKindOfType(TagCode::PlaceObject2) ? place.instanceName() : std::nullopt;
 }
-
-} // namespace
 
 void FLA::appendCommonFields(int pivotX, int pivotY, int kind, const std::optional<AffineTransform> &matrix,
                              Bytes &data) const {

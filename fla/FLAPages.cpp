@@ -28,8 +28,6 @@
 
 namespace {
 
-// Tag codes the archive tells placements by; named here until the model names them.
-
 // The first index an I16 class or mask reference cannot hold beside its 0x8000 marker.
 constexpr int kReferenceLimit = 0x7FFF;
 

@@ -17,8 +17,6 @@
 namespace {
 
 constexpr int kNoPivot = static_cast<int>(0x80000000u);
-// The placements of the second and third kind, the only ones with an instance name.
-constexpr int kNamedPlacement = 26;
 // What one run record holds, and what a short archive string can count.
 constexpr size_t kRunUnits = 512;
 constexpr size_t kShortStringUnits = 255;
@@ -461,8 +459,7 @@ void FLA::appendCPicText(const SWFTag *definition, const PlaceObject &place, boo
     }
     appendI16(0, data);
 
-    appendString(place.isKindOfType(kNamedPlacement) ? place.instanceName() : std::nullopt, StringEncoding::ASCII,
-                 data);
+    appendString(instanceName(place), StringEncoding::ASCII, data);
     appendZeros(8, data);
     if (_version >= 7) {
         appendEmptyString(data);
