@@ -13,48 +13,53 @@ void ActionWalk::actionPush(Record record) {
     PayloadReader &data = record->data();
     while (data.position() < data.length()) {
         const int type = data.readUI8();
-        PushObject::Value value;
+        PushObject *value;
         switch (type) {
-        case PushObject::String:
-            value = readText(data);
+        case PushObject::String: {
+            std::string decoded;
+            value = makeText(readText(data, decoded), type);
             break;
+        }
         case PushObject::Float:
-            value = data.readFloat();
+            value = makeValue(data.readFloat(), type);
             break;
         case PushObject::Null:
-            value = std::string("null");
+            value = makeText("null", type);
             break;
         case PushObject::Undefined:
-            value = std::string("undefined");
+            value = makeText("undefined", type);
             break;
         case PushObject::Register:
-            value = registerAtIndex(data.readUI8());
+            value = makeValue(registerAtIndex(data.readUI8()), type);
             break;
         case PushObject::Boolean:
-            value = std::string(data.readUI8() != 0 ? "true" : "false");
+            value = makeText(data.readUI8() != 0 ? "true" : "false", type);
             break;
         case PushObject::Double:
-            value = data.readDouble();
+            value = makeValue(data.readDouble(), type);
             break;
         case PushObject::Integer:
-            value = data.readSI32();
+            value = makeValue(data.readSI32(), type);
             break;
         case PushObject::Constant8:
         case PushObject::Constant16: {
             const size_t index = type == PushObject::Constant8 ? data.readUI8() : data.readUI16();
             if (_constantPool && index < _constantPool->size()) {
                 const std::string &entry = (*_constantPool)[index];
-                value = type == PushObject::Constant8 && entry == "../" ? std::string("_parent") : entry;
+                value = makeText(type == PushObject::Constant8 && entry == "../" ? std::string_view("_parent")
+                                                                                 : std::string_view(entry),
+                                 type);
             } else {
                 // No such entry: a name that shows which one was meant.
-                value = "constant" + std::to_string(index);
+                value = makeText("constant" + std::to_string(index), type);
             }
             break;
         }
         default:
+            value = makeValue(std::monostate(), type);
             break;
         }
-        push(makeValue(std::move(value), type));
+        push(value);
     }
 }
 
@@ -98,10 +103,10 @@ void ActionWalk::actionDefineFunction(Record record) {
     _blocks.push_back(_arena.make<Block>(record));
     _open.push_back(record);
     PayloadReader &data = record->data();
-    record->setFormat("function %@(", {makeValue(readText(data), PushObject::RawText)});
+    record->setFormat("function %@(", {makeText(readText(data), PushObject::RawText)});
     const int count = data.readUI16();
     for (int i = 0; i < count; ++i)
-        record->appendFormat(i == 0 ? "%@" : ", %@", {makeValue(readText(data), PushObject::RawText)});
+        record->appendFormat(i == 0 ? "%@" : ", %@", {makeText(readText(data), PushObject::RawText)});
     record->appendFormat(") {");
     add(record);
 }
@@ -132,14 +137,13 @@ void ActionWalk::actionDefineFunction2(Record record) {
     int next = 1;
     for (const auto &preload : preloads)
         if ((function.flags() & preload.bit) && !(function.flags() & preload.suppress))
-            setFunctionRegisterAtIndex(next++, makeValue(std::string(preload.name), PushObject::RawText));
-    record->setFormat("function %@(", {makeValue(function.functionName(), PushObject::RawText)});
+            setFunctionRegisterAtIndex(next++, makeText(preload.name, PushObject::RawText));
+    record->setFormat("function %@(", {makeText(function.functionName(), PushObject::RawText)});
     bool first = true;
     for (const auto &parameter : function.parameters()) {
         if (parameter.reg() != 0)
-            setFunctionRegisterAtIndex(parameter.reg(),
-                                       makeValue(parameter.paramName(), PushObject::ParameterRegister));
-        record->appendFormat(first ? "%@" : ", %@", {makeValue(parameter.paramName(), PushObject::RawText)});
+            setFunctionRegisterAtIndex(parameter.reg(), makeText(parameter.paramName(), PushObject::ParameterRegister));
+        record->appendFormat(first ? "%@" : ", %@", {makeText(parameter.paramName(), PushObject::RawText)});
         first = false;
     }
     record->appendFormat(") {");
@@ -164,7 +168,7 @@ void ActionWalk::actionTry(Record record) {
     data.readUI16();
     data.readUI16();
     if (flags & 4) {
-        setRegisterAtIndex(data.readUI8(), makeValue(std::string("error"), PushObject::RawText));
+        setRegisterAtIndex(data.readUI8(), makeText("error", PushObject::RawText));
         tryRecord.setError("error");
     } else {
         auto name = data.readString();

@@ -19,7 +19,7 @@ bool isNameMember(ScriptObjectPtr member) {
     auto *value = PushObject::cast(member);
     if (!value || !value->isQuoted())
         return false;
-    const auto *name = std::get_if<std::string>(&value->value());
+    const auto *name = std::get_if<std::pmr::string>(&value->value());
     return name && isIdentifier(*name);
 }
 

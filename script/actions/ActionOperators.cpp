@@ -3,6 +3,8 @@
 #include "script/actions/ActionWalk.h"
 #include "script/actions/PushObject.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -49,11 +51,12 @@ void ActionWalk::operation(const char *name, int precedence, Record record) {
     push(record);
 }
 
-void ActionWalk::unary(Record record, const std::string &format, int operands, int precedence) {
-    std::vector<ScriptObjectPtr> objects(static_cast<size_t>(operands));
-    for (int i = operands - 1; i >= 0; --i)
-        objects[static_cast<size_t>(i)] = pop();
-    record->setFormat(format, std::move(objects));
+void ActionWalk::unary(Record record, std::string_view format, int operands, int precedence) {
+    std::array<ScriptObjectPtr, maximumUnaryOperands> objects{};
+    const auto count = static_cast<size_t>(std::clamp(operands, 0, maximumUnaryOperands));
+    for (size_t i = count; i-- > 0;)
+        objects[i] = pop();
+    record->setFormat(format, std::span<const ScriptObjectPtr>(objects.data(), count));
     record->setOperator("", precedence);
     push(record);
 }

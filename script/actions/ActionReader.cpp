@@ -182,10 +182,10 @@ void ActionReader::markBlockEnds(std::vector<ActionRecord *> &records) {
                 break;
             }
             case ActionCode::DefineFunction: {
-                payload.readString();
+                payload.readStringView();
                 const int count = payload.readUI16();
                 for (int p = 0; p < count; ++p)
-                    payload.readString();
+                    payload.readStringView();
                 endAfter(payload.readUI16());
                 break;
             }

@@ -9,31 +9,6 @@
 ActionRecord::ActionRecord(ActionCode code, int offset, PayloadReader data)
     : _actionCode(code), _offset(offset), _data(data) {}
 
-void ActionRecord::setFormat(std::string format, std::vector<ScriptObjectPtr> objects) {
-    willChange();
-    _format = std::move(format);
-    _objects = std::move(objects);
-}
-
-void ActionRecord::appendFormat(const std::string &format, std::vector<ScriptObjectPtr> objects) {
-    if (!_format)
-        return;
-    willChange();
-    *_format += format;
-    for (auto &object : objects)
-        _objects.push_back(std::move(object));
-}
-
-ScriptObjectPtr ActionRecord::objectAtIndex(size_t index) const {
-    return index < _objects.size() ? _objects[index] : nullptr;
-}
-
-ScriptObjectPtr ActionRecord::objectValue() {
-    if (_objects.size() == 1 && _objects[0])
-        return _objects[0]->objectValue();
-    return this;
-}
-
 Bytes ActionRecord::dataRepresentation() const {
     SWFMutableData out;
     out.writeUI8(static_cast<int>(_actionCode));
@@ -45,66 +20,7 @@ Bytes ActionRecord::dataRepresentation() const {
 }
 
 void ActionRecord::render(std::string &out) {
-    if (_format)
-        renderTemplate(out, *_format, _objects, true);
-}
-
-namespace {
-
-// Appends the segment with each "%%" as one percent sign.
-void appendPercents(std::string &out, std::string_view segment) {
-    for (size_t i = 0; i < segment.size(); ++i) {
-        out += segment[i];
-        if (segment[i] == '%' && i + 1 < segment.size() && segment[i + 1] == '%')
-            ++i;
-    }
-}
-
-size_t countPlaceholders(const std::string &format) {
-    size_t count = 0;
-    for (size_t at = format.find("%@"); at != std::string::npos; at = format.find("%@", at + 2))
-        ++count;
-    return count;
-}
-
-} // namespace
-
-void renderTemplate(std::string &out, const std::string &format, std::vector<ScriptObjectPtr> &objects, bool pad) {
-    if (objects.empty()) {
-        out += format;
-        return;
-    }
-    if (pad) {
-        const size_t placeholders = countPlaceholders(format);
-        while (objects.size() < placeholders)
-            objects.push_back(nullptr);
-    }
-    const size_t outStart = out.size();
-    size_t start = 0;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        size_t end = format.size();
-        if (i + 1 < objects.size()) {
-            const size_t at = format.find("%@", start);
-            end = at == std::string::npos ? format.size() : at + 2;
-        }
-        if (start > format.size())
-            start = format.size();
-        std::string_view segment(format.data() + start, end - start);
-        const size_t at = segment.find("%@");
-        if (at == std::string_view::npos) {
-            appendPercents(out, segment);
-        } else {
-            appendPercents(out, segment.substr(0, at));
-            if (objects[i])
-                objects[i]->appendText(out);
-            else
-                out += "UNDEFINED";
-            appendPercents(out, segment.substr(at + 2));
-        }
-        if (out.size() - outStart > ScriptObject::maximumTextLength)
-            break;
-        start = end;
-    }
+    renderFormat(out, true);
 }
 
 namespace {
@@ -127,7 +43,7 @@ const char *negatedOperator(std::string_view op) {
     return nullptr;
 }
 
-ActionRecord *comparisonOperand(const std::vector<ScriptObjectPtr> &objects) {
+ActionRecord *comparisonOperand(std::span<const ScriptObjectPtr> objects) {
     if (objects.empty())
         return nullptr;
     auto *record = ActionRecord::cast(objects[0]);
@@ -151,13 +67,15 @@ void ActionNot::render(std::string &out) {
         std::string pattern = " ";
         pattern += comparison->operatorText();
         pattern += ' ';
-        std::string negatedFormat = *comparison->format();
+        std::string negatedFormat(std::string_view(*comparison->format()));
         const size_t at = negatedFormat.find(pattern);
         if (at != std::string::npos) {
             negatedFormat.replace(at, pattern.size(),
                                   std::string(" ") + negatedOperator(comparison->operatorText()) + " ");
-            std::vector<ScriptObjectPtr> operands = comparison->objects();
-            renderTemplate(out, negatedFormat, operands, true);
+            std::vector<ScriptObjectPtr> operands(comparison->objects().begin(), comparison->objects().end());
+            if (!operands.empty())
+                padObjects(negatedFormat, operands);
+            renderTemplate(out, negatedFormat, operands);
             return;
         }
     }
@@ -175,7 +93,7 @@ void ActionNot::render(std::string &out) {
 namespace {
 
 std::string readUTF8String(PayloadReader &data) {
-    auto bytes = data.readString();
+    auto bytes = data.readStringView();
     return bytes ? decodeUTF8Lossy(*bytes) : std::string();
 }
 

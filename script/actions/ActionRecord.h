@@ -4,18 +4,21 @@
 #include "script/actions/ActionCode.h"
 #include "script/actions/PayloadReader.h"
 #include "script/actions/ScriptObject.h"
+#include "script/actions/TemplateNode.h"
 
+#include <initializer_list>
 #include <memory>
-#include <optional>
+#include <memory_resource>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 // One action record: opcode, payload and label bookkeeping. Once a translator has given it a template and
-// operand objects it is the statement or expression node of that record. In the template each "%@" stands
-// for the text of the next object and "%%" for a single percent sign.
-class ActionRecord : public ScriptObject {
+// operand objects it is the statement or expression node of that record.
+class ActionRecord : public TemplateNode {
 public:
+    using ReleasedWithArena = ActionRecord;
     [[nodiscard]] Kind kind() const override { return Kind::Record; }
     // The object as a ActionRecord, or null when it is none (or null).
     static ActionRecord *cast(ScriptObject *object) {
@@ -34,7 +37,7 @@ public:
     [[nodiscard]] int endOfBlock() const { return _endOfBlock; }
     void setEndOfBlock(int count) { _endOfBlock = count; }
     // The records whose bodies end right before this one, one per block end.
-    [[nodiscard]] const std::vector<ActionRecord *> &blockOpeners() const { return _blockOpeners; }
+    [[nodiscard]] std::span<ActionRecord *const> blockOpeners() const { return _blockOpeners; }
     void addBlockEnd(ActionRecord *opener) {
         ++_endOfBlock;
         _blockOpeners.push_back(opener);
@@ -46,14 +49,6 @@ public:
     void setStackCount(int count) { _stackCount = count; }
     // The payload reader; empty (never missing) for a record without payload.
     [[nodiscard]] PayloadReader &data() { return _data; }
-    [[nodiscard]] const std::optional<std::string> &format() const { return _format; }
-    [[nodiscard]] const std::vector<ScriptObjectPtr> &objects() const { return _objects; }
-
-    void setFormat(std::string format, std::vector<ScriptObjectPtr> objects = {});
-    // Extends the template; a record without a template stays without one.
-    void appendFormat(const std::string &format, std::vector<ScriptObjectPtr> objects = {});
-    [[nodiscard]] ScriptObjectPtr objectAtIndex(size_t index) const;
-    [[nodiscard]] ScriptObjectPtr objectValue() override;
 
     // The operator of an operator node ("+", "<", "eq"), empty for other nodes.
     [[nodiscard]] std::string_view operatorText() const { return _operator; }
@@ -81,19 +76,14 @@ private:
     int _position = 0;
     int _precedence = PrecedencePrimary;
     PayloadReader _data;
-    std::optional<std::string> _format;
-    std::vector<ScriptObjectPtr> _objects;
-    std::vector<ActionRecord *> _blockOpeners;
+    std::pmr::vector<ActionRecord *> _blockOpeners{memory()};
     const char *_operator = "";
 };
-
-// Appends the template text of a record or label with its objects to out; pads missing objects with
-// "UNDEFINED" when padding is asked for.
-void renderTemplate(std::string &out, const std::string &format, std::vector<ScriptObjectPtr> &objects, bool pad);
 
 // A logical not: folded into a comparison it negates, printed as "!" otherwise.
 class ActionNot : public ActionRecord {
 public:
+    using ReleasedWithArena = ActionNot;
     using ActionRecord::ActionRecord;
     [[nodiscard]] int precedence() const override;
 
@@ -103,12 +93,22 @@ protected:
 
 class ActionPush : public ActionRecord {
 public:
+    using ReleasedWithArena = ActionPush;
     using ActionRecord::ActionRecord;
 };
 
+// makeActionRecord gives the opcodes of the classes below their classes, so the opcode tells the class:
+// their casts cost a compare where a dynamic_cast walks the class tree.
 class ControlFlowAction : public ActionRecord {
 public:
+    using ReleasedWithArena = ControlFlowAction;
     using ActionRecord::ActionRecord;
+    static ControlFlowAction *cast(ScriptObject *object) {
+        auto *record = ActionRecord::cast(object);
+        return record && (record->code() == ActionCode::If || record->code() == ActionCode::Jump)
+                   ? static_cast<ControlFlowAction *>(record)
+                   : nullptr;
+    }
     [[nodiscard]] int jumpLabel() const { return _jumpLabel; }
     void setJumpLabel(int label) { _jumpLabel = label; }
     void popStack() { setStackCount(stackCount() - 1); }
@@ -119,16 +119,27 @@ private:
 
 class ActionIf : public ControlFlowAction {
 public:
+    using ReleasedWithArena = ActionIf;
     using ControlFlowAction::ControlFlowAction;
+    static ActionIf *cast(ScriptObject *object) {
+        auto *record = ActionRecord::cast(object);
+        return record && record->code() == ActionCode::If ? static_cast<ActionIf *>(record) : nullptr;
+    }
 };
 
 class ActionJump : public ControlFlowAction {
 public:
+    using ReleasedWithArena = ActionJump;
     using ControlFlowAction::ControlFlowAction;
+    static ActionJump *cast(ScriptObject *object) {
+        auto *record = ActionRecord::cast(object);
+        return record && record->code() == ActionCode::Jump ? static_cast<ActionJump *>(record) : nullptr;
+    }
 };
 
 class ActionGetURL : public ActionRecord {
 public:
+    using ReleasedWithArena = ActionGetURL;
     using ActionRecord::ActionRecord;
     [[nodiscard]] ScriptObjectPtr URL() const { return _URL; }
     void setURL(ScriptObjectPtr url) { _URL = url; }
@@ -142,6 +153,7 @@ private:
 
 class ActionGetURL2 : public ActionRecord {
 public:
+    using ReleasedWithArena = ActionGetURL2;
     using ActionRecord::ActionRecord;
     [[nodiscard]] int flags() const { return _flags; }
     void setFlags(int flags) { _flags = flags; }
@@ -152,6 +164,7 @@ private:
 
 class ActionWaitForFrame : public ActionRecord {
 public:
+    using ReleasedWithArena = ActionWaitForFrame;
     using ActionRecord::ActionRecord;
     [[nodiscard]] int frame() const { return _frame; }
     void setFrame(int frame) { _frame = frame; }
@@ -165,6 +178,7 @@ private:
 
 class ActionWaitForFrame2 : public ActionRecord {
 public:
+    using ReleasedWithArena = ActionWaitForFrame2;
     using ActionRecord::ActionRecord;
     [[nodiscard]] int skipCount() const { return _skipCount; }
     void setSkipCount(int count) { _skipCount = count; }
@@ -175,6 +189,7 @@ private:
 
 class ActionDefineFunction : public ActionRecord {
 public:
+    using ReleasedWithArena = ActionDefineFunction;
     using ActionRecord::ActionRecord;
 };
 
@@ -213,6 +228,10 @@ private:
 class ActionTry : public ActionRecord {
 public:
     using ActionRecord::ActionRecord;
+    static ActionTry *cast(ScriptObject *object) {
+        auto *record = ActionRecord::cast(object);
+        return record && record->code() == ActionCode::Try ? static_cast<ActionTry *>(record) : nullptr;
+    }
     [[nodiscard]] int flags() const { return _flags; }
     void setFlags(int flags) { _flags = flags; }
     [[nodiscard]] const std::string &error() const { return _error; }

@@ -17,13 +17,13 @@ constexpr const char *structuringStopped =
     "// Structuring stops here: this list has too many jumps, which stay as they are from here on.";
 
 ControlFlowAction *asBranch(ScriptObjectPtr object) {
-    return dynamic_cast<ControlFlowAction *>(ActionRecord::cast(object));
+    return ControlFlowAction::cast(object);
 }
 ActionIf *asIf(ScriptObjectPtr object) {
-    return dynamic_cast<ActionIf *>(ActionRecord::cast(object));
+    return ActionIf::cast(object);
 }
 ActionJump *asJump(ScriptObjectPtr object) {
-    return dynamic_cast<ActionJump *>(ActionRecord::cast(object));
+    return ActionJump::cast(object);
 }
 Label *asLabel(ScriptObjectPtr object) {
     return Label::cast(object);
@@ -54,11 +54,12 @@ ScriptObjectPtr operand(ScriptObjectPtr object, size_t index) {
     return record ? record->objectAtIndex(index) : nullptr;
 }
 
-void setTemplate(ScriptObjectPtr object, const std::string &format, std::vector<ScriptObjectPtr> objects = {}) {
+// Gives a record or label a template without objects.
+void setTemplate(ScriptObjectPtr object, std::string_view format) {
     if (auto *record = asRecord(object))
-        record->setFormat(format, std::move(objects));
+        record->setFormat(format);
     else if (auto *label = asLabel(object))
-        label->setFormat(format, std::move(objects));
+        label->setFormat(format);
 }
 
 bool isBooleanFalse(ScriptObjectPtr object) {
@@ -366,7 +367,7 @@ bool ActionStructure::switchRule(const std::vector<ScriptObjectPtr> &run) {
 int ActionStructure::jumpRules(const std::vector<ScriptObjectPtr> &run) {
     auto *jump = asJump(run[0]);
     if (run.size() == 2 && asLabel(run[1])) {
-        auto *tryRecord = _walk._blocks.empty() ? nullptr : dynamic_cast<ActionTry *>(_walk._blocks.back()->action());
+        auto *tryRecord = _walk._blocks.empty() ? nullptr : ActionTry::cast(_walk._blocks.back()->action());
         if (tryRecord) {
             jump->setFormat("} catch (%@) {", {_walk.text(tryRecord->error())});
             _walk.removeStatement(run[1]);

@@ -135,7 +135,7 @@ void ActionWalk::actionDelete(Record record) {
     const bool wrap = object->precedence() < PrecedencePostfix;
     if (!isNumberObject(member) && isQuotedLiteral(member->stringValue())) {
         auto *literal = valueOf(member);
-        const auto *name = literal ? std::get_if<std::string>(&literal->value()) : nullptr;
+        const auto *name = literal ? std::get_if<std::pmr::string>(&literal->value()) : nullptr;
         if (name && isIdentifier(*name)) {
             member->destring();
             record->setFormat(wrap ? "delete (%@).%@" : "delete %@.%@", {object, member});
@@ -193,7 +193,7 @@ void ActionWalk::actionStoreRegister(Record record) {
         return;
     if (ENUMERATE > 0) {
         --ENUMERATE;
-        auto marker = makeValue(name, PushObject::StoredRegisterValue);
+        auto marker = makeText(name, PushObject::StoredRegisterValue);
         pop();
         push(marker);
         push(value);
@@ -206,7 +206,7 @@ void ActionWalk::actionStoreRegister(Record record) {
         return;
     }
     if (codeAfter(1) == ActionCode::SetMember) {
-        auto stored = makeValue(name, PushObject::StoredRegister);
+        auto stored = makeText(name, PushObject::StoredRegister);
         record->setFormat("var %@ = %@;\n", {stored, value});
         add(record);
         setRegisterAtIndex(number, stored);

@@ -49,7 +49,7 @@ bool ActionWalk::inFunction2() const {
 
 // Registers of the innermost enclosing DefineFunction2 body (try bodies inside it included), else the
 // registers of the list.
-std::vector<ScriptObjectPtr> &ActionWalk::registerTable() {
+Block::Registers &ActionWalk::registerTable() {
     auto *function = innermostFunction();
     return function && function->registers() ? *function->registers() : _register;
 }
@@ -62,7 +62,7 @@ ScriptObjectPtr ActionWalk::registerAtIndex(int index) {
             if (value->type() == PushObject::RawText || value->type() == PushObject::ParameterRegister)
                 return slot;
     }
-    return makeValue(registerName(index), PushObject::UnnamedRegister);
+    return makeText(registerName(index), PushObject::UnnamedRegister);
 }
 
 const ScriptObject *ActionWalk::registerValue(int index) {
@@ -70,7 +70,7 @@ const ScriptObject *ActionWalk::registerValue(int index) {
     return index >= 0 && static_cast<size_t>(index) < table.size() ? table[static_cast<size_t>(index)] : nullptr;
 }
 
-void ActionWalk::storeRegister(std::vector<ScriptObjectPtr> &table, int index, ScriptObjectPtr object) {
+void ActionWalk::storeRegister(Block::Registers &table, int index, ScriptObjectPtr object) {
     if (index < 0 || index >= registerSlots)
         return;
     if (static_cast<size_t>(index) >= table.size())
@@ -90,7 +90,7 @@ void ActionWalk::setFunctionRegisterAtIndex(int index, ScriptObjectPtr object) {
 
 // MARK: Texts
 
-std::string ActionWalk::decodeText(const Bytes &bytes) const {
+std::string ActionWalk::decodeText(ByteView bytes) const {
     if (_version >= 6)
         return decodeUTF8Lossy(bytes);
     // Older movies hold bytes of the author's code page; Windows-1252 is the common one. The upper half is
@@ -121,8 +121,18 @@ std::string ActionWalk::decodeText(const Bytes &bytes) const {
 }
 
 std::string ActionWalk::readText(PayloadReader &data) const {
-    auto bytes = data.readString();
+    auto bytes = data.readStringView();
     return bytes ? decodeText(*bytes) : std::string();
+}
+
+std::string_view ActionWalk::readText(PayloadReader &data, std::string &decoded) const {
+    auto bytes = data.readStringView();
+    if (!bytes)
+        return {};
+    if (std::all_of(bytes->begin(), bytes->end(), [](uint8_t byte) { return byte < 0x80; }))
+        return {reinterpret_cast<const char *>(bytes->data()), bytes->size()};
+    decoded = decodeText(*bytes);
+    return decoded;
 }
 
 // MARK: Walk
@@ -325,14 +335,16 @@ ActionRecord *asRecord(ScriptObjectPtr object) {
 
 // MARK: Statement and control lists
 
-const std::vector<ScriptObjectPtr> &ActionWalk::statements() const {
-    return _blocks.empty() ? _writer : _blocks.back()->objects();
+std::span<const ScriptObjectPtr> ActionWalk::statements() const {
+    if (_blocks.empty())
+        return _writer;
+    return _blocks.back()->objects();
 }
 
 void ActionWalk::removeStatement(ScriptObjectPtr object) {
     if (!_blocks.empty()) {
         auto &block = *_blocks.back();
-        const auto &list = block.objects();
+        const auto list = block.objects();
         for (size_t i = list.size(); i-- > 0;)
             if (list[i] == object) {
                 block.removeObjectAtIndex(i);
@@ -395,13 +407,13 @@ void ActionWalk::endBlock(ActionRecord *opener) {
     }
     while (!_open.empty() && _open.back() != opener)
         closeBlock();
-    auto *tryRecord = dynamic_cast<ActionTry *>(opener);
+    auto *tryRecord = ActionTry::cast(opener);
     if (tryRecord && tryRecord->block() == 0) {
         tryRecord->setBlock(tryRecord->flags() & 2 ? 1 : 2);
         return;
     }
     if (tryRecord && tryRecord->block() == 1) {
-        auto *finally = makeValue(std::string("} finally {"), PushObject::String);
+        auto *finally = makeText("} finally {", PushObject::String);
         finally->destring();
         add(finally);
         tryRecord->setBlock(2);

@@ -5,6 +5,7 @@
 #include "script/actions/ActionCode.h"
 #include "script/actions/ActionReader.h"
 #include "script/actions/ActionStructure.h"
+#include "script/actions/Block.h"
 #include "script/actions/NodeArena.h"
 #include "script/actions/PayloadReader.h"
 #include "script/actions/PushObject.h"
@@ -60,8 +61,11 @@ private:
     static const std::array<Translator, 256> &translators();
 
     [[nodiscard]] bool inFunction2() const;
-    [[nodiscard]] std::string decodeText(const Bytes &bytes) const;
+    [[nodiscard]] std::string decodeText(ByteView bytes) const;
     [[nodiscard]] std::string readText(PayloadReader &data) const;
+    // The next string of the payload as text: a view of the payload itself when it is plain ASCII (the same
+    // in every encoding), else decoded into the given buffer.
+    [[nodiscard]] std::string_view readText(PayloadReader &data, std::string &decoded) const;
     [[nodiscard]] std::optional<ActionCode> codeAfter(int distance) const { return codeWithOffset(distance, _index); }
     friend class ActionStructure;
     // Jumps and their targets go to the structuring; block ends close bodies.
@@ -70,25 +74,28 @@ private:
     void closeBlock();
     void closeEverything();
     [[nodiscard]] Block *innermostFunction() const;
-    [[nodiscard]] std::vector<ScriptObjectPtr> &registerTable();
+    [[nodiscard]] Block::Registers &registerTable();
     // The register's value in the current table; null when never written or out of range.
     [[nodiscard]] const ScriptObject *registerValue(int index);
-    static void storeRegister(std::vector<ScriptObjectPtr> &table, int index, ScriptObjectPtr object);
-    [[nodiscard]] const std::vector<ScriptObjectPtr> &statements() const;
+    static void storeRegister(Block::Registers &table, int index, ScriptObjectPtr object);
+    [[nodiscard]] std::span<const ScriptObjectPtr> statements() const;
     void removeStatement(ScriptObjectPtr object);
     void actionIf(Record record);
     void actionJump(Record record);
 
     // Nodes made in the arena: a value, source text as it stands, a string literal, a closing brace.
     PushObject *makeValue(PushObject::Value value, int type) { return _arena.make<PushObject>(std::move(value), type); }
-    ScriptObjectPtr text(const std::string &value) { return makeValue(value, PushObject::RawText); }
-    ScriptObjectPtr quoted(const std::string &value) { return makeValue(value, PushObject::String); }
-    ScriptObjectPtr closingBrace() { return makeValue(std::string("}"), PushObject::ClosingBrace); }
+    PushObject *makeText(std::string_view value, int type) { return _arena.make<PushObject>(value, type); }
+    ScriptObjectPtr text(std::string_view value) { return makeText(value, PushObject::RawText); }
+    ScriptObjectPtr quoted(std::string_view value) { return makeText(value, PushObject::String); }
+    ScriptObjectPtr closingBrace() { return makeText("}", PushObject::ClosingBrace); }
 
     void actionEnd(Record record);
     // Operators
     void operation(const char *name, int precedence, Record record);
-    void unary(Record record, const std::string &format, int operands, int precedence = PrecedencePrimary);
+    // A call-like operator of at most three operands.
+    static constexpr int maximumUnaryOperands = 3;
+    void unary(Record record, std::string_view format, int operands, int precedence = PrecedencePrimary);
     void actionAdd(Record record);
     void actionSubstract(Record record);
     void actionMultiply(Record record);
@@ -204,7 +211,7 @@ private:
     std::optional<std::vector<std::string>> _constantPool;
     ScriptObjectPtr _currentFrame = nullptr;
     // Grown to the highest register written: most lists use few or none.
-    std::vector<ScriptObjectPtr> _register;
+    Block::Registers _register;
     std::vector<ScriptObjectPtr> _stack;
     std::vector<ScriptObjectPtr> _writer;
     std::vector<Block *> _blocks;

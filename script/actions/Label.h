@@ -1,15 +1,14 @@
 #pragma once
 
-#include "script/actions/ScriptObject.h"
+#include "script/actions/TemplateNode.h"
 
-#include <optional>
 #include <string>
-#include <vector>
 
 // A jump-target marker of the control list; it also stands in the statement list, where the structuring
 // may give it text (a closing brace, a case label).
-class Label : public ScriptObject {
+class Label : public TemplateNode {
 public:
+    using ReleasedWithArena = Label;
     [[nodiscard]] Kind kind() const override { return Kind::Label; }
     // The object as a Label, or null when it is none (or null).
     static Label *cast(ScriptObject *object) {
@@ -20,20 +19,12 @@ public:
     [[nodiscard]] int label() const { return _label; }
     [[nodiscard]] int index() const { return _index; }
     [[nodiscard]] int stackCount() const { return _stackCount; }
-    [[nodiscard]] const std::optional<std::string> &format() const { return _format; }
-    [[nodiscard]] const std::vector<ScriptObjectPtr> &objects() const { return _objects; }
-    void setFormat(const std::string &format, std::vector<ScriptObjectPtr> objects = {});
-    void appendFormat(const std::string &format, std::vector<ScriptObjectPtr> objects = {});
-    [[nodiscard]] ScriptObjectPtr objectAtIndex(size_t index) const;
-    [[nodiscard]] ScriptObjectPtr objectValue() override;
 
 protected:
-    void render(std::string &out) override;
+    void render(std::string &out) override { renderFormat(out, false); }
 
 private:
     int _label;
     int _index;
     int _stackCount;
-    std::optional<std::string> _format;
-    std::vector<ScriptObjectPtr> _objects;
 };

@@ -51,6 +51,13 @@ double PayloadReader::readDouble() {
 }
 
 std::optional<Bytes> PayloadReader::readString() {
+    auto view = readStringView();
+    if (!view)
+        return std::nullopt;
+    return Bytes(view->begin(), view->end());
+}
+
+std::optional<ByteView> PayloadReader::readStringView() {
     if (_position == _length)
         return std::nullopt;
     take(0);
@@ -62,5 +69,5 @@ std::optional<Bytes> PayloadReader::readString() {
     }
     const auto n = static_cast<uint32_t>(static_cast<const uint8_t *>(zero) - start);
     _position += n + 1;
-    return Bytes(start, start + n);
+    return ByteView(start, n);
 }

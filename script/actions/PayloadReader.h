@@ -28,6 +28,8 @@ public:
     float readFloat();
     double readDouble();
     std::optional<Bytes> readString();
+    // The same string as a view of the payload.
+    std::optional<ByteView> readStringView();
 
 private:
     // The n bytes at the cursor, which moves past them; raises without moving when fewer remain.

@@ -2,26 +2,79 @@
 
 #include "script/actions/NumberText.h"
 
-#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
 
-bool needsEscape(const std::string &text) {
-    return std::any_of(text.begin(), text.end(), [](char c) {
-        return c == '\\' || c == '\b' || c == '\f' || c == '\n' || c == '\r' || c == '\t' || c == '"';
-    });
+// Whether a text holds a character that a literal escapes; a table, since every pushed string is scanned.
+bool needsEscape(std::string_view text) {
+    static constexpr auto escaped = [] {
+        std::array<bool, 256> table{};
+        for (unsigned char c : {'\\', '\b', '\f', '\n', '\r', '\t', '"'})
+            table[c] = true;
+        return table;
+    }();
+    for (char c : text)
+        if (escaped[static_cast<unsigned char>(c)])
+            return true;
+    return false;
+}
+
+// Appends the text with source-text escapes.
+template <class String> void appendEscaped(String &out, std::string_view text) {
+    for (char c : text) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        default:
+            out += c;
+        }
+    }
 }
 
 } // namespace
 
-PushObject::PushObject(Value object, int type) : _type(type), _object(std::move(object)) {
-    if (type == String || type == Constant8 || type == Constant16) {
-        _string = true;
-        // Most literals hold nothing to escape; those keep their text as read.
-        if (auto *text = std::get_if<std::string>(&_object); text && needsEscape(*text))
-            *text = escape(*text);
+PushObject::PushObject(Value object, int type) : _type(type), _string(isLiteral(type)) {
+    std::visit(
+        [this](auto &&value) {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, std::string>)
+                setText(value);
+            else
+                _object = value;
+        },
+        object);
+}
+
+void PushObject::setText(std::string_view text) {
+    auto &stored = _object.emplace<std::pmr::string>(memory());
+    // Most literals hold nothing to escape; those keep their text as read.
+    if (_string && needsEscape(text)) {
+        stored.reserve(text.size() + 8);
+        appendEscaped(stored, text);
+        return;
     }
+    stored.assign(text);
 }
 
 ScriptObjectPtr PushObject::objectValue() {
@@ -35,7 +88,7 @@ void PushObject::render(std::string &out) {
         const PushObject &self;
         std::string &out;
         void operator()(std::monostate) const { out += "undefined"; }
-        void operator()(const std::string &text) const {
+        void operator()(const std::pmr::string &text) const {
             if (!self._string) {
                 out += text;
                 return;
@@ -74,35 +127,9 @@ std::optional<double> PushObject::number() const {
     return std::nullopt;
 }
 
-std::string PushObject::escape(const std::string &text) {
+std::string PushObject::escape(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '"':
-            out += "\\\"";
-            break;
-        default:
-            out += c;
-        }
-    }
+    appendEscaped(out, text);
     return out;
 }

@@ -4,14 +4,18 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <variant>
 
 // A value of the script machine (a pushed constant, a register reference) or a piece of source text inserted
 // as it stands. Types 0 to 9 are the push value types; the others are the decompiler's own.
 class PushObject : public ScriptObject {
 public:
+    using ReleasedWithArena = PushObject;
     [[nodiscard]] Kind kind() const override { return Kind::Value; }
     // The object as a PushObject, or null when it is none (or null).
     static PushObject *cast(ScriptObject *object) {
@@ -36,15 +40,24 @@ public:
         StoredRegisterValue = 260,
     };
     using Value = std::variant<std::monostate, std::string, float, double, int32_t, ScriptObjectPtr>;
+    // What the object holds: a value as given, its text in the node's memory.
+    using Stored = std::variant<std::monostate, std::pmr::string, float, double, int32_t, ScriptObjectPtr>;
 
     PushObject(Value object, int type);
+    // A text value, taken as it stands (a string literal is escaped). Any text type matches this better than
+    // the value constructor.
+    template <class Text>
+    requires std::is_convertible_v<const Text &, std::string_view> PushObject(const Text &text, int type)
+        : _type(type), _string(isLiteral(type)) {
+        setText(std::string_view(text));
+    }
     // A value made outside an action list's arena, for a statement a tag adds.
     static std::unique_ptr<PushObject> pushObjectWithObject(Value object, int type) {
         return std::make_unique<PushObject>(std::move(object), type);
     }
 
     [[nodiscard]] int type() const { return _type; }
-    [[nodiscard]] const Value &value() const { return _object; }
+    [[nodiscard]] const Stored &value() const { return _object; }
     [[nodiscard]] bool isQuoted() const { return _string; }
     [[nodiscard]] ScriptObjectPtr objectValue() override;
     void destring() override {
@@ -56,13 +69,16 @@ public:
     [[nodiscard]] std::optional<double> number() const;
 
     // Source-text escapes of a string literal.
-    static std::string escape(const std::string &text);
+    static std::string escape(std::string_view text);
 
 protected:
     void render(std::string &out) override;
 
 private:
+    static bool isLiteral(int type) { return type == String || type == Constant8 || type == Constant16; }
+    void setText(std::string_view text);
+
     int _type;
-    Value _object;
-    bool _string = false;
+    bool _string;
+    Stored _object;
 };

@@ -11,6 +11,11 @@ thread_local int renderDepth = 0;
 
 } // namespace
 
+ScriptObject::~ScriptObject() {
+    if (!_arena)
+        delete _text;
+}
+
 ScriptObjectPtr ScriptObject::objectValue() {
     return this;
 }
@@ -41,10 +46,9 @@ const std::string &ScriptObject::stringValue() {
     --renderDepth;
     if (capsText() && text.size() > maximumTextLength)
         text = cut;
-    if (_text)
-        *_text = std::move(text);
-    else
-        _text = std::make_unique<std::string>(std::move(text));
+    if (!_text)
+        _text = _arena ? _arena->keepText() : new std::string;
+    *_text = std::move(text);
     _textGeneration = renderGeneration;
     _renderedGeneration = renderGeneration;
     return *_text;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "script/actions/NodeArena.h"
+
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string>
 
 class ScriptObject;
@@ -46,7 +49,9 @@ public:
     // which walks the class tree on every miss.
     enum class Kind { Value, Record, Label, Block };
 
-    virtual ~ScriptObject() = default;
+    ScriptObject(const ScriptObject &) = delete;
+    ScriptObject &operator=(const ScriptObject &) = delete;
+    virtual ~ScriptObject();
 
     [[nodiscard]] virtual Kind kind() const = 0;
 
@@ -63,14 +68,22 @@ public:
     [[nodiscard]] virtual bool capsText() const { return true; }
 
 protected:
+    // Belongs to the arena making it, if any (NodeArena::make).
+    ScriptObject() : _arena(NodeArena::making()) {}
+    // Where the node's containers take their memory: its arena's, or the heap for a node made outside one.
+    [[nodiscard]] std::pmr::memory_resource *memory() const {
+        return _arena ? _arena->resource() : std::pmr::get_default_resource();
+    }
     // Appends the text of this node to out.
     virtual void render(std::string &out) = 0;
     // Called before any change that alters the text of this node.
     void willChange();
 
 private:
-    // Held apart: few nodes keep a text now, and every node pays for the member.
-    std::unique_ptr<std::string> _text;
+    NodeArena *_arena;
+    // Held apart, and by the arena when there is one: few nodes keep a text, and every node pays for the
+    // member.
+    std::string *_text = nullptr;
     uint64_t _textGeneration = 0;
     // The generation this node last rendered in, with or without keeping its text.
     uint64_t _renderedGeneration = 0;

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-bool isIdentifier(const std::string &name) {
+bool isIdentifier(std::string_view name) {
     if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0])))
         return false;
     for (unsigned char c : name)
