@@ -19,8 +19,8 @@ bool isNameMember(ScriptObjectPtr member) {
     auto *value = PushObject::cast(member);
     if (!value || !value->isQuoted())
         return false;
-    const auto *name = std::get_if<std::pmr::string>(&value->value());
-    return name && isIdentifier(*name);
+    const auto *name = std::get_if<PushObject::Text>(&value->value());
+    return name && isIdentifier(name->view());
 }
 
 // An object that a member access would bind into must be wrapped.

@@ -106,8 +106,9 @@ ActionList ActionReader::read(SWFData &data) {
     return list;
 }
 
-std::vector<ActionRecord *> ActionReader::prepare(NodeArena &arena, const ActionList &list) {
-    std::vector<ActionRecord *> records;
+PreparedList ActionReader::prepare(NodeArena &arena, const ActionList &list) {
+    PreparedList prepared;
+    auto &records = prepared.records;
     records.reserve(list.records.size());
     for (const auto &header : list.records) {
         auto *record =
@@ -124,8 +125,8 @@ std::vector<ActionRecord *> ActionReader::prepare(NodeArena &arena, const Action
         }
         records.push_back(record);
     }
-    markBlockEnds(records);
-    return records;
+    markBlockEnds(prepared);
+    return prepared;
 }
 
 std::optional<size_t> ActionReader::recordAt(const std::vector<ActionRecord *> &records, int64_t offset) {
@@ -137,7 +138,8 @@ std::optional<size_t> ActionReader::recordAt(const std::vector<ActionRecord *> &
     return static_cast<size_t>(found - records.begin());
 }
 
-void ActionReader::markBlockEnds(std::vector<ActionRecord *> &records) {
+void ActionReader::markBlockEnds(PreparedList &list) {
+    auto &records = list.records;
     // A body ends at the record that starts where its size says, found by offset: a record the reader
     // dropped inside the body (a far jump) must not move the end. Ends are kept until the walk of their
     // record comes, in the order their openers came.
@@ -151,6 +153,12 @@ void ActionReader::markBlockEnds(std::vector<ActionRecord *> &records) {
     };
     std::priority_queue<BodyEnd, std::vector<BodyEnd>, std::greater<>> ends;
     size_t order = 0;
+    // A record's ends come in the order they are added: a frame-loaded body ends where its count says, ahead
+    // of the walk, and the others when the walk reaches their record; the sort below keeps that order.
+    auto addBlockEnd = [&](size_t at, ActionRecord *opener) {
+        records[at]->setEndOfBlock(records[at]->endOfBlock() + 1);
+        list.blockEnds.push_back({at, opener});
+    };
     std::vector<size_t> branches;
     for (size_t i = 0; i < records.size(); ++i) {
         auto &record = *records[i];
@@ -162,7 +170,7 @@ void ActionReader::markBlockEnds(std::vector<ActionRecord *> &records) {
         };
         record.setPosition(static_cast<int>(i));
         for (; !ends.empty() && ends.top().record == i; ends.pop())
-            record.addBlockEnd(ends.top().opener);
+            addBlockEnd(i, ends.top().opener);
         PayloadReader &payload = record.data();
         try {
             switch (record.code()) {
@@ -199,7 +207,7 @@ void ActionReader::markBlockEnds(std::vector<ActionRecord *> &records) {
                                      : static_cast<ActionWaitForFrame2 &>(record).skipCount();
                 const size_t target = i + skip + 1;
                 if (target < records.size())
-                    records[target]->addBlockEnd(&record);
+                    addBlockEnd(target, &record);
                 break;
             }
             case ActionCode::If:
@@ -213,6 +221,8 @@ void ActionReader::markBlockEnds(std::vector<ActionRecord *> &records) {
             // A header too short for its sizes opens no block; the walk shows the record as damaged.
         }
     }
+    std::stable_sort(list.blockEnds.begin(), list.blockEnds.end(),
+                     [](const auto &a, const auto &b) { return a.record < b.record; });
     markLabels(records, branches);
 }
 

@@ -29,6 +29,18 @@ struct ActionList {
     [[nodiscard]] Bytes dataRepresentation() const;
 };
 
+// The nodes of one read, and the bodies that end before each: the records whose bodies end right before a
+// record, in the order the walk closes them, sorted by the record's index. Kept apart from the nodes, since
+// few records end a body.
+struct PreparedList {
+    struct BlockEnd {
+        size_t record;
+        ActionRecord *opener;
+    };
+    std::vector<ActionRecord *> records;
+    std::vector<BlockEnd> blockEnds;
+};
+
 // The reader and the pre-pass of the decompiler: reads the records of an action list (dropping the jumps the
 // sanitiser refuses), and makes their nodes with labels and block ends for the walk.
 class ActionReader {
@@ -36,11 +48,11 @@ public:
     // Reads records from the data's cursor; the cursor ends after the last record read.
     static ActionList read(SWFData &data);
     // The records' nodes in the arena, labelled and with their block ends marked.
-    static std::vector<ActionRecord *> prepare(NodeArena &arena, const ActionList &list);
+    static PreparedList prepare(NodeArena &arena, const ActionList &list);
 
 private:
     // The index of the record that starts at the offset, if one does.
     static std::optional<size_t> recordAt(const std::vector<ActionRecord *> &records, int64_t offset);
-    static void markBlockEnds(std::vector<ActionRecord *> &records);
+    static void markBlockEnds(PreparedList &list);
     static void markLabels(std::vector<ActionRecord *> &records, const std::vector<size_t> &branches);
 };

@@ -4,6 +4,7 @@
 #include "platform/StringEncoding.h"
 #include "script/actions/NodeArena.h"
 
+#include <algorithm>
 #include <utility>
 
 ActionRecord::ActionRecord(ActionCode code, int offset, PayloadReader data)
@@ -74,7 +75,7 @@ void ActionNot::render(std::string &out) {
                                   std::string(" ") + negatedOperator(comparison->operatorText()) + " ");
             std::vector<ScriptObjectPtr> operands(comparison->objects().begin(), comparison->objects().end());
             if (!operands.empty())
-                padObjects(negatedFormat, operands);
+                operands.resize(std::max(operands.size(), countPlaceholders(negatedFormat)));
             renderTemplate(out, negatedFormat, operands);
             return;
         }

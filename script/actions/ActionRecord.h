@@ -34,14 +34,9 @@ public:
     void setLabel(int label) { _label = label; }
     [[nodiscard]] int labelCount() const { return _labelCount; }
     void setLabelCount(int count) { _labelCount = count; }
+    // How many bodies end right before this record (PreparedList says which).
     [[nodiscard]] int endOfBlock() const { return _endOfBlock; }
     void setEndOfBlock(int count) { _endOfBlock = count; }
-    // The records whose bodies end right before this one, one per block end.
-    [[nodiscard]] std::span<ActionRecord *const> blockOpeners() const { return _blockOpeners; }
-    void addBlockEnd(ActionRecord *opener) {
-        ++_endOfBlock;
-        _blockOpeners.push_back(opener);
-    }
     // Position in the record list of its read.
     [[nodiscard]] int position() const { return _position; }
     void setPosition(int position) { _position = position; }
@@ -76,7 +71,6 @@ private:
     int _position = 0;
     int _precedence = PrecedencePrimary;
     PayloadReader _data;
-    std::pmr::vector<ActionRecord *> _blockOpeners{memory()};
     const char *_operator = "";
 };
 

@@ -205,8 +205,8 @@ void ActionWalk::actionSetTarget(Record record) {
 void ActionWalk::actionSetTarget2(Record record) {
     auto target = pop();
     auto *value = PushObject::cast(target->objectValue());
-    if (value && value->isQuoted() && std::holds_alternative<std::pmr::string>(value->value()) &&
-        std::get<std::pmr::string>(value->value()).empty()) {
+    if (value && value->isQuoted() && std::holds_alternative<PushObject::Text>(value->value()) &&
+        std::get<PushObject::Text>(value->value()).empty()) {
         closeTellTarget();
         return;
     }

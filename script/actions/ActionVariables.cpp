@@ -135,8 +135,8 @@ void ActionWalk::actionDelete(Record record) {
     const bool wrap = object->precedence() < PrecedencePostfix;
     if (!isNumberObject(member) && isQuotedLiteral(member->stringValue())) {
         auto *literal = valueOf(member);
-        const auto *name = literal ? std::get_if<std::pmr::string>(&literal->value()) : nullptr;
-        if (name && isIdentifier(*name)) {
+        const auto *name = literal ? std::get_if<PushObject::Text>(&literal->value()) : nullptr;
+        if (name && isIdentifier(name->view())) {
             member->destring();
             record->setFormat(wrap ? "delete (%@).%@" : "delete %@.%@", {object, member});
             record->setOperator("", PrecedenceUnary);

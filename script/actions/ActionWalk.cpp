@@ -18,7 +18,9 @@ constexpr const char *unreadableRecord = "// An action here could not be read.";
 } // namespace
 void ActionWalk::read(const ActionList &list) {
     // Records of earlier reads stay in the arena: statements already written may point at them.
-    _actions = ActionReader::prepare(_arena, list);
+    auto prepared = ActionReader::prepare(_arena, list);
+    _actions = std::move(prepared.records);
+    _blockEnds = std::move(prepared.blockEnds);
     _stack.clear();
     _readFailed = list.failed;
 }
@@ -142,13 +144,14 @@ void ActionWalk::parseActions() {
     _structure.reset();
     PUSHDUPLICATE = 0;
     const auto &table = translators();
+    size_t nextEnd = 0;
     for (size_t i = 0; i < _actions.size(); ++i) {
         const Record record = _actions[i];
         _index = static_cast<int>(i);
         if (record->label() != -1)
             label(record);
-        for (auto *opener : record->blockOpeners())
-            endBlock(opener);
+        for (; nextEnd < _blockEnds.size() && _blockEnds[nextEnd].record == i; ++nextEnd)
+            endBlock(_blockEnds[nextEnd].opener);
         record->data().setPosition(0);
         if (auto translator = table[static_cast<size_t>(record->code())]) {
             try {

@@ -208,6 +208,7 @@ private:
     NodeArena &_arena;
     int _version;
     std::vector<Record> _actions;
+    std::vector<PreparedList::BlockEnd> _blockEnds;
     std::optional<std::vector<std::string>> _constantPool;
     ScriptObjectPtr _currentFrame = nullptr;
     // Grown to the highest register written: most lists use few or none.

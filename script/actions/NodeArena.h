@@ -46,6 +46,8 @@ public:
 
     // The memory the nodes' parts are taken from.
     [[nodiscard]] std::pmr::memory_resource *resource() { return &_memory; }
+    // The same, without the indirect call of a resource: nodes take their parts on every change.
+    void *allocate(size_t bytes, size_t alignment) { return _memory.allocate(bytes, alignment); }
     // A text a node keeps between renders; it lives as long as the nodes. Held on the heap, not in the
     // arena's memory: a kept text is rewritten whenever it goes stale, and the arena never reuses memory.
     std::string *keepText() { return _texts.emplace_back(std::make_unique<std::string>()).get(); }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -66,15 +67,27 @@ PushObject::PushObject(Value object, int type) : _type(type), _string(isLiteral(
         object);
 }
 
+// Nodes of an arena never come here: their texts go with its memory.
+PushObject::~PushObject() {
+    if (auto *text = std::get_if<Text>(&_object); text && text->data)
+        deallocateBytes(const_cast<char *>(text->data), text->size, 1);
+}
+
 void PushObject::setText(std::string_view text) {
-    auto &stored = _object.emplace<std::pmr::string>(memory());
     // Most literals hold nothing to escape; those keep their text as read.
+    std::string escaped;
     if (_string && needsEscape(text)) {
-        stored.reserve(text.size() + 8);
-        appendEscaped(stored, text);
-        return;
+        escaped.reserve(text.size() + 8);
+        appendEscaped(escaped, text);
+        text = escaped;
     }
-    stored.assign(text);
+    Text stored;
+    if (!text.empty()) {
+        auto *data = static_cast<char *>(allocateBytes(text.size(), 1));
+        std::memcpy(data, text.data(), text.size());
+        stored = {data, static_cast<uint32_t>(text.size())};
+    }
+    _object = stored;
 }
 
 ScriptObjectPtr PushObject::objectValue() {
@@ -88,13 +101,13 @@ void PushObject::render(std::string &out) {
         const PushObject &self;
         std::string &out;
         void operator()(std::monostate) const { out += "undefined"; }
-        void operator()(const std::pmr::string &text) const {
+        void operator()(const Text &text) const {
             if (!self._string) {
-                out += text;
+                out += text.view();
                 return;
             }
             out += '"';
-            out += text;
+            out += text.view();
             out += '"';
         }
         void operator()(float value) const { out += numberText(value); }

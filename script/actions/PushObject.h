@@ -40,8 +40,16 @@ public:
         StoredRegisterValue = 260,
     };
     using Value = std::variant<std::monostate, std::string, float, double, int32_t, ScriptObjectPtr>;
-    // What the object holds: a value as given, its text in the node's memory.
-    using Stored = std::variant<std::monostate, std::pmr::string, float, double, int32_t, ScriptObjectPtr>;
+    // A text in the node's memory; values are many, so it holds no allocator of its own.
+    struct Text {
+        const char *data = nullptr;
+        uint32_t size = 0;
+        [[nodiscard]] std::string_view view() const { return {data, size}; }
+        [[nodiscard]] bool empty() const { return size == 0; }
+    };
+    // What the object holds: a value as given, a text as a Text.
+    using Stored = std::variant<std::monostate, Text, float, double, int32_t, ScriptObjectPtr>;
+    ~PushObject() override;
 
     PushObject(Value object, int type);
     // A text value, taken as it stands (a string literal is escaped). Any text type matches this better than

@@ -74,6 +74,14 @@ protected:
     [[nodiscard]] std::pmr::memory_resource *memory() const {
         return _arena ? _arena->resource() : std::pmr::get_default_resource();
     }
+    // Bytes from that memory, and back; giving back to an arena does nothing.
+    [[nodiscard]] void *allocateBytes(size_t bytes, size_t alignment) const {
+        return _arena ? _arena->allocate(bytes, alignment) : memory()->allocate(bytes, alignment);
+    }
+    void deallocateBytes(void *bytes, size_t size, size_t alignment) const {
+        if (!_arena)
+            memory()->deallocate(bytes, size, alignment);
+    }
     // Appends the text of this node to out.
     virtual void render(std::string &out) = 0;
     // Called before any change that alters the text of this node.

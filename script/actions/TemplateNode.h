@@ -2,8 +2,10 @@
 
 #include "script/actions/ScriptObject.h"
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory_resource>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,11 +15,18 @@
 // percent sign. Both live in the node's memory.
 class TemplateNode : public ScriptObject {
 public:
+    TemplateNode() = default;
+    ~TemplateNode() override;
+
     // The template; none until one is set.
-    [[nodiscard]] const std::pmr::string *format() const { return _present ? &_format : nullptr; }
-    [[nodiscard]] std::span<const ScriptObjectPtr> objects() const { return _objects; }
+    [[nodiscard]] std::optional<std::string_view> format() const {
+        if (!_present)
+            return std::nullopt;
+        return std::string_view(_format.data, _format.size);
+    }
+    [[nodiscard]] std::span<const ScriptObjectPtr> objects() const { return {_objects.data, _objects.size}; }
     [[nodiscard]] ScriptObjectPtr objectAtIndex(size_t index) const {
-        return index < _objects.size() ? _objects[index] : nullptr;
+        return index < _objects.size ? _objects.data[index] : nullptr;
     }
 
     void setFormat(std::string_view format, std::initializer_list<ScriptObjectPtr> objects = {}) {
@@ -37,19 +46,26 @@ protected:
     void renderFormat(std::string &out, bool pad);
 
 private:
-    std::pmr::string _format{memory()};
-    std::pmr::vector<ScriptObjectPtr> _objects{memory()};
+    // A growable array in the node's memory: nodes are many, so it holds no allocator of its own as a
+    // standard container would.
+    template <class T> struct Array {
+        T *data = nullptr;
+        uint32_t size = 0;
+        uint32_t capacity = 0;
+        void reserve(const TemplateNode &owner, size_t count);
+        // The items may lie in this array.
+        void assign(const TemplateNode &owner, std::span<const T> items);
+        void append(const TemplateNode &owner, std::span<const T> items);
+        void release(const TemplateNode &owner);
+    };
+
+    Array<char> _format;
+    Array<ScriptObjectPtr> _objects;
     bool _present = false;
 };
 
 // Appends the template text with its objects to out; placeholders beyond the objects stand as they are.
 // Answers whether the template may have such placeholders.
 bool renderTemplate(std::string &out, std::string_view format, std::span<const ScriptObjectPtr> objects);
-// Adds null objects (which render as "UNDEFINED") until every placeholder of the template has one.
-template <class Objects> void padObjects(std::string_view format, Objects &objects) {
-    size_t placeholders = 0;
-    for (size_t at = format.find("%@"); at != std::string_view::npos; at = format.find("%@", at + 2))
-        ++placeholders;
-    while (objects.size() < placeholders)
-        objects.push_back(nullptr);
-}
+// How many "%@" the template holds.
+size_t countPlaceholders(std::string_view format);
