@@ -107,42 +107,15 @@ ActionList ActionReader::read(SWFData &data) {
 }
 
 PreparedList ActionReader::prepare(NodeArena &arena, const ActionList &list) {
+    // One pass makes each record and marks the bodies it opens, so every record is touched while it is new;
+    // offsets are looked up in the reader's compact headers.
     PreparedList prepared;
     auto &records = prepared.records;
-    records.reserve(list.records.size());
-    for (const auto &header : list.records) {
-        auto *record =
-            makeActionRecord(arena, header.code, static_cast<int>(header.offset), payloadOf(list.data, header));
-        record->setLength(header.length);
-        // makeActionRecord gives these codes their classes; the reader made sure their fields read.
-        if (header.code == ActionCode::WaitForFrame) {
-            auto &wait = static_cast<ActionWaitForFrame &>(*record);
-            wait.setFrame(wait.data().readUI16());
-            wait.setSkipCount(wait.data().readUI8());
-        } else if (header.code == ActionCode::WaitForFrame2) {
-            auto &wait2 = static_cast<ActionWaitForFrame2 &>(*record);
-            wait2.setSkipCount(wait2.data().readUI8());
-        }
-        records.push_back(record);
-    }
-    markBlockEnds(prepared);
-    return prepared;
-}
-
-std::optional<size_t> ActionReader::recordAt(const std::vector<ActionRecord *> &records, int64_t offset) {
-    // The reader takes records in byte order, so the offsets ascend.
-    const auto found = std::lower_bound(records.begin(), records.end(), offset,
-                                        [](const ActionRecord *a, int64_t at) { return a->offset() < at; });
-    if (found == records.end() || (*found)->offset() != offset)
-        return std::nullopt;
-    return static_cast<size_t>(found - records.begin());
-}
-
-void ActionReader::markBlockEnds(PreparedList &list) {
-    auto &records = list.records;
+    const auto &headers = list.records;
+    records.reserve(headers.size());
     // A body ends at the record that starts where its size says, found by offset: a record the reader
-    // dropped inside the body (a far jump) must not move the end. Ends are kept until the walk of their
-    // record comes, in the order their openers came.
+    // dropped inside the body (a far jump) must not move the end. Ends are kept until their record comes, in
+    // the order their openers came.
     struct BodyEnd {
         size_t record;
         size_t order;
@@ -154,26 +127,47 @@ void ActionReader::markBlockEnds(PreparedList &list) {
     std::priority_queue<BodyEnd, std::vector<BodyEnd>, std::greater<>> ends;
     size_t order = 0;
     // A record's ends come in the order they are added: a frame-loaded body ends where its count says, ahead
-    // of the walk, and the others when the walk reaches their record; the sort below keeps that order.
-    auto addBlockEnd = [&](size_t at, ActionRecord *opener) {
-        records[at]->setEndOfBlock(records[at]->endOfBlock() + 1);
-        list.blockEnds.push_back({at, opener});
-    };
+    // of its record, and the others when their record comes; the sort below keeps that order.
+    auto &blockEnds = prepared.blockEnds;
     std::vector<size_t> branches;
-    for (size_t i = 0; i < records.size(); ++i) {
-        auto &record = *records[i];
+    for (size_t i = 0; i < headers.size(); ++i) {
+        const auto &header = headers[i];
+        auto *made =
+            makeActionRecord(arena, header.code, static_cast<int>(header.offset), payloadOf(list.data, header));
+        auto &record = *made;
+        record.setLength(header.length);
+        record.setPosition(static_cast<int>(i));
+        records.push_back(made);
+        for (; !ends.empty() && ends.top().record == i; ends.pop())
+            blockEnds.push_back({i, ends.top().opener});
         const int64_t bodyStart = record.offset() + (hasPayload(record.code()) ? record.length() + 3 : 1);
         auto endAfter = [&](int64_t size) {
-            const auto found = recordAt(records, bodyStart + size);
+            const auto found = recordAt(headers, bodyStart + size);
             if (found && *found > i)
                 ends.push({*found, order++, &record});
         };
-        record.setPosition(static_cast<int>(i));
-        for (; !ends.empty() && ends.top().record == i; ends.pop())
-            addBlockEnd(i, ends.top().opener);
         PayloadReader &payload = record.data();
         try {
             switch (record.code()) {
+            case ActionCode::WaitForFrame:
+            case ActionCode::WaitForFrame2: {
+                // makeActionRecord gives these codes their classes; the reader made sure their fields read.
+                int skip;
+                if (record.code() == ActionCode::WaitForFrame) {
+                    auto &wait = static_cast<ActionWaitForFrame &>(record);
+                    wait.setFrame(payload.readUI16());
+                    wait.setSkipCount(payload.readUI8());
+                    skip = wait.skipCount();
+                } else {
+                    auto &wait2 = static_cast<ActionWaitForFrame2 &>(record);
+                    wait2.setSkipCount(payload.readUI8());
+                    skip = wait2.skipCount();
+                }
+                const size_t target = i + skip + 1;
+                if (target < headers.size())
+                    blockEnds.push_back({target, &record});
+                break;
+            }
             case ActionCode::DefineFunction2:
                 endAfter(static_cast<ActionDefineFunction2 &>(record).codeSize());
                 break;
@@ -200,16 +194,6 @@ void ActionReader::markBlockEnds(PreparedList &list) {
             case ActionCode::With:
                 endAfter(payload.readUI16());
                 break;
-            case ActionCode::WaitForFrame:
-            case ActionCode::WaitForFrame2: {
-                const int skip = record.code() == ActionCode::WaitForFrame
-                                     ? static_cast<ActionWaitForFrame &>(record).skipCount()
-                                     : static_cast<ActionWaitForFrame2 &>(record).skipCount();
-                const size_t target = i + skip + 1;
-                if (target < records.size())
-                    addBlockEnd(target, &record);
-                break;
-            }
             case ActionCode::If:
             case ActionCode::Jump:
                 branches.push_back(i);
@@ -221,12 +205,26 @@ void ActionReader::markBlockEnds(PreparedList &list) {
             // A header too short for its sizes opens no block; the walk shows the record as damaged.
         }
     }
-    std::stable_sort(list.blockEnds.begin(), list.blockEnds.end(),
+    std::stable_sort(blockEnds.begin(), blockEnds.end(),
                      [](const auto &a, const auto &b) { return a.record < b.record; });
-    markLabels(records, branches);
+    for (const auto &end : blockEnds)
+        records[end.record]->setEndOfBlock(records[end.record]->endOfBlock() + 1);
+    markLabels(records, headers, branches);
+    return prepared;
 }
 
-void ActionReader::markLabels(std::vector<ActionRecord *> &records, const std::vector<size_t> &branches) {
+std::optional<size_t> ActionReader::recordAt(const std::vector<ActionRecordHeader> &headers, int64_t offset) {
+    // The reader takes records in byte order, so the offsets ascend.
+    const auto found =
+        std::lower_bound(headers.begin(), headers.end(), offset,
+                         [](const ActionRecordHeader &a, int64_t at) { return static_cast<int64_t>(a.offset) < at; });
+    if (found == headers.end() || static_cast<int64_t>(found->offset) != offset)
+        return std::nullopt;
+    return static_cast<size_t>(found - headers.begin());
+}
+
+void ActionReader::markLabels(std::vector<ActionRecord *> &records, const std::vector<ActionRecordHeader> &headers,
+                              const std::vector<size_t> &branches) {
     // Label numbers are unique within one list.
     int labelCount = 0;
     for (size_t index : branches) {
@@ -236,7 +234,7 @@ void ActionReader::markLabels(std::vector<ActionRecord *> &records, const std::v
         size_t targetIndex = records.size() - 1;
         if (payload.length() >= 2)
             targetIndex =
-                recordAt(records, static_cast<int64_t>(payload.readSI16()) + branch.offset() + 5).value_or(targetIndex);
+                recordAt(headers, static_cast<int64_t>(payload.readSI16()) + branch.offset() + 5).value_or(targetIndex);
         auto &target = *records[targetIndex];
         if (target.label() != -1) {
             branch.setJumpLabel(target.label());

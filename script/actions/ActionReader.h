@@ -52,7 +52,7 @@ public:
 
 private:
     // The index of the record that starts at the offset, if one does.
-    static std::optional<size_t> recordAt(const std::vector<ActionRecord *> &records, int64_t offset);
-    static void markBlockEnds(PreparedList &list);
-    static void markLabels(std::vector<ActionRecord *> &records, const std::vector<size_t> &branches);
+    static std::optional<size_t> recordAt(const std::vector<ActionRecordHeader> &headers, int64_t offset);
+    static void markLabels(std::vector<ActionRecord *> &records, const std::vector<ActionRecordHeader> &headers,
+                           const std::vector<size_t> &branches);
 };
