@@ -48,9 +48,14 @@ public:
     [[nodiscard]] std::pmr::memory_resource *resource() { return &_memory; }
     // The same, without the indirect call of a resource: nodes take their parts on every change.
     void *allocate(size_t bytes, size_t alignment) { return _memory.allocate(bytes, alignment); }
-    // A text a node keeps between renders; it lives as long as the nodes. Held on the heap, not in the
-    // arena's memory: a kept text is rewritten whenever it goes stale, and the arena never reuses memory.
-    std::string *keepText() { return _texts.emplace_back(std::make_unique<std::string>()).get(); }
+    // A text a node keeps between renders; it lives as long as the nodes. Its characters are on the heap, not
+    // in the arena's memory: a kept text is rewritten whenever it goes stale, and the arena never reuses
+    // memory.
+    std::string *keepText() {
+        auto *text = ::new (_memory.allocate(sizeof(std::string), alignof(std::string))) std::string();
+        _texts.push_back(text);
+        return text;
+    }
 
     // The arena making a node on this thread right now, if any.
     static NodeArena *making() { return _making; }
@@ -63,6 +68,8 @@ public:
             entry = next;
         }
         _last = nullptr;
+        for (std::string *text : _texts)
+            std::destroy_at(text);
         _texts.clear();
         _memory.release();
     }
@@ -108,5 +115,5 @@ private:
     // geometrically for long ones.
     std::pmr::monotonic_buffer_resource _memory{1024};
     EntryBase *_last = nullptr;
-    std::vector<std::unique_ptr<std::string>> _texts;
+    std::vector<std::string *> _texts;
 };

@@ -87,27 +87,37 @@ ScriptObjectPtr TemplateNode::objectValue() {
     return this;
 }
 
-size_t countPlaceholders(std::string_view format) {
-    size_t count = 0;
-    for (size_t at = format.find("%@"); at != std::string_view::npos; at = format.find("%@", at + 2))
-        ++count;
-    return count;
-}
-
 namespace {
+
+// Templates are short and rendered once per node: plain loops cost less than a library search per piece.
+size_t findPlaceholder(std::string_view format, size_t from) {
+    for (size_t at = from; at + 1 < format.size(); ++at)
+        if (format[at] == '%' && format[at + 1] == '@')
+            return at;
+    return std::string_view::npos;
+}
 
 // Appends the segment with each "%%" as one percent sign.
 void appendPercents(std::string &out, std::string_view segment) {
     size_t from = 0;
-    for (size_t at = segment.find('%'); at != std::string_view::npos; at = segment.find('%', from)) {
-        out.append(segment.substr(from, at + 1 - from));
-        from = at + 1 < segment.size() && segment[at + 1] == '%' ? at + 2 : at + 1;
+    for (size_t at = 0; at < segment.size(); ++at) {
+        if (segment[at] != '%' || at + 1 >= segment.size() || segment[at + 1] != '%')
+            continue;
+        out.append(segment.data() + from, at + 1 - from);
+        from = at + 2;
+        ++at;
     }
-    if (from < segment.size())
-        out.append(segment.substr(from));
+    out.append(segment.data() + from, segment.size() - from);
 }
 
 } // namespace
+
+size_t countPlaceholders(std::string_view format) {
+    size_t count = 0;
+    for (size_t at = findPlaceholder(format, 0); at != std::string_view::npos; at = findPlaceholder(format, at + 2))
+        ++count;
+    return count;
+}
 
 void TemplateNode::renderFormat(std::string &out, bool pad) {
     if (!_present)
@@ -134,34 +144,25 @@ bool renderTemplate(std::string &out, std::string_view format, std::span<const S
         return false;
     }
     const size_t outStart = out.size();
-    size_t start = 0;
+    size_t from = 0;
     for (size_t i = 0; i < objects.size(); ++i) {
-        size_t end = format.size();
-        if (i + 1 < objects.size()) {
-            const size_t at = format.find("%@", start);
-            end = at == std::string_view::npos ? format.size() : at + 2;
-        }
-        if (start > format.size())
-            start = format.size();
-        const std::string_view segment = format.substr(start, end - start);
-        const size_t at = segment.find("%@");
+        const size_t at = findPlaceholder(format, from);
         if (at == std::string_view::npos) {
-            appendPercents(out, segment);
-        } else {
-            appendPercents(out, segment.substr(0, at));
-            if (objects[i])
-                objects[i]->appendText(out);
-            else
-                out += "UNDEFINED";
-            const std::string_view rest = segment.substr(at + 2);
-            appendPercents(out, rest);
-            if (i + 1 == objects.size() && rest.find("%@") != std::string_view::npos)
-                return true;
+            // Fewer placeholders than objects: the rest of the template, and the objects stay out.
+            appendPercents(out, format.substr(from));
+            return false;
         }
+        appendPercents(out, format.substr(from, at - from));
+        if (objects[i])
+            objects[i]->appendText(out);
+        else
+            out += "UNDEFINED";
+        from = at + 2;
         // Cut short, so the rest is not known.
-        if (out.size() - outStart > ScriptObject::maximumTextLength)
-            return i + 1 < objects.size();
-        start = end;
+        if (i + 1 < objects.size() && out.size() - outStart > ScriptObject::maximumTextLength)
+            return true;
     }
-    return false;
+    const std::string_view rest = format.substr(from);
+    appendPercents(out, rest);
+    return findPlaceholder(rest, 0) != std::string_view::npos;
 }
