@@ -1,64 +1,7 @@
 #include "script/actions/TemplateNode.h"
 
-#include <algorithm>
 #include <cstring>
-#include <limits>
-#include <new>
-
-template <class T> void TemplateNode::Array<T>::reserve(const TemplateNode &owner, size_t count) {
-    if (count <= capacity)
-        return;
-    if (count > std::numeric_limits<uint32_t>::max() / 2)
-        throw std::bad_alloc();
-    const auto grown = static_cast<uint32_t>(std::max<size_t>(count, size_t{capacity} * 2));
-    auto *bigger = static_cast<T *>(owner.allocateBytes(grown * sizeof(T), alignof(T)));
-    const uint32_t kept = size;
-    if (kept > 0)
-        std::memcpy(bigger, data, kept * sizeof(T));
-    release(owner);
-    data = bigger;
-    size = kept;
-    capacity = grown;
-}
-
-template <class T> void TemplateNode::Array<T>::assign(const TemplateNode &owner, std::span<const T> items) {
-    if (items.size() > capacity) {
-        Array copy;
-        copy.append(owner, items);
-        release(owner);
-        *this = copy;
-        return;
-    }
-    if (!items.empty())
-        std::memmove(data, items.data(), items.size() * sizeof(T));
-    size = static_cast<uint32_t>(items.size());
-}
-
-template <class T> void TemplateNode::Array<T>::append(const TemplateNode &owner, std::span<const T> items) {
-    if (items.empty())
-        return;
-    // The items may lie in this array: they are copied into the new block before the old one goes.
-    if (size + items.size() > capacity) {
-        Array copy;
-        copy.reserve(owner, std::max<size_t>(size + items.size(), size_t{capacity} * 2));
-        if (size > 0)
-            std::memcpy(copy.data, data, size * sizeof(T));
-        std::memcpy(copy.data + size, items.data(), items.size() * sizeof(T));
-        copy.size = static_cast<uint32_t>(size + items.size());
-        release(owner);
-        *this = copy;
-        return;
-    }
-    std::memmove(data + size, items.data(), items.size() * sizeof(T));
-    size += static_cast<uint32_t>(items.size());
-}
-
-template <class T> void TemplateNode::Array<T>::release(const TemplateNode &owner) {
-    if (data)
-        owner.deallocateBytes(data, capacity * sizeof(T), alignof(T));
-    data = nullptr;
-    size = capacity = 0;
-}
+#include <vector>
 
 // Nodes of an arena never come here (their memory goes with it); giving back to the arena costs nothing.
 TemplateNode::~TemplateNode() {
@@ -68,8 +11,8 @@ TemplateNode::~TemplateNode() {
 
 void TemplateNode::setFormat(std::string_view format, std::span<const ScriptObjectPtr> objects) {
     willChange();
-    _format.assign(*this, std::span<const char>(format.data(), format.size()));
-    _objects.assign(*this, objects);
+    _format.replace(*this, 0, std::span<const char>(format.data(), format.size()));
+    _objects.replace(*this, 0, objects);
     _present = true;
 }
 
@@ -77,8 +20,8 @@ void TemplateNode::appendFormat(std::string_view format, std::span<const ScriptO
     if (!_present)
         return;
     willChange();
-    _format.append(*this, std::span<const char>(format.data(), format.size()));
-    _objects.append(*this, objects);
+    _format.replace(*this, _format.size, std::span<const char>(format.data(), format.size()));
+    _objects.replace(*this, _objects.size, objects);
 }
 
 ScriptObjectPtr TemplateNode::objectValue() {
@@ -89,10 +32,24 @@ ScriptObjectPtr TemplateNode::objectValue() {
 
 namespace {
 
-// Templates are short and rendered once per node: plain loops cost less than a library search per piece.
+// Templates are mostly short and rendered once per node: for those a plain loop costs less than a library
+// search per piece; long ones (a list of many arguments) are searched with memchr.
+constexpr size_t shortText = 16;
+
+size_t findPercent(std::string_view text, size_t from) {
+    if (text.size() - from >= shortText) {
+        const void *found = std::memchr(text.data() + from, '%', text.size() - from);
+        return found ? static_cast<size_t>(static_cast<const char *>(found) - text.data()) : std::string_view::npos;
+    }
+    for (size_t at = from; at < text.size(); ++at)
+        if (text[at] == '%')
+            return at;
+    return std::string_view::npos;
+}
+
 size_t findPlaceholder(std::string_view format, size_t from) {
-    for (size_t at = from; at + 1 < format.size(); ++at)
-        if (format[at] == '%' && format[at + 1] == '@')
+    for (size_t at = findPercent(format, from); at != std::string_view::npos; at = findPercent(format, at + 1))
+        if (at + 1 < format.size() && format[at + 1] == '@')
             return at;
     return std::string_view::npos;
 }
@@ -100,8 +57,8 @@ size_t findPlaceholder(std::string_view format, size_t from) {
 // Appends the segment with each "%%" as one percent sign.
 void appendPercents(std::string &out, std::string_view segment) {
     size_t from = 0;
-    for (size_t at = 0; at < segment.size(); ++at) {
-        if (segment[at] != '%' || at + 1 >= segment.size() || segment[at + 1] != '%')
+    for (size_t at = findPercent(segment, 0); at != std::string_view::npos; at = findPercent(segment, at + 1)) {
+        if (at + 1 >= segment.size() || segment[at + 1] != '%')
             continue;
         out.append(segment.data() + from, at + 1 - from);
         from = at + 2;
@@ -129,9 +86,8 @@ void TemplateNode::renderFormat(std::string &out, bool pad) {
     if (renderTemplate(out, format, objects()) && pad) {
         const size_t placeholders = countPlaceholders(format);
         if (placeholders > _objects.size) {
-            _objects.reserve(*this, placeholders);
-            std::fill(_objects.data + _objects.size, _objects.data + placeholders, nullptr);
-            _objects.size = static_cast<uint32_t>(placeholders);
+            const std::vector<ScriptObjectPtr> missing(placeholders - _objects.size, nullptr);
+            _objects.replace(*this, _objects.size, missing);
             out.resize(start);
             renderTemplate(out, format, objects());
         }
@@ -143,26 +99,36 @@ bool renderTemplate(std::string &out, std::string_view format, std::span<const S
         out += format;
         return false;
     }
+    // One scan: the text before each placeholder goes out with "%%" as one percent sign. A placeholder is
+    // found as it stands, so in "%%@" the second sign begins one.
     const size_t outStart = out.size();
     size_t from = 0;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        const size_t at = findPlaceholder(format, from);
-        if (at == std::string_view::npos) {
-            // Fewer placeholders than objects: the rest of the template, and the objects stay out.
-            appendPercents(out, format.substr(from));
-            return false;
+    size_t next = 0;
+    for (size_t at = findPercent(format, 0); at != std::string_view::npos; at = findPercent(format, at)) {
+        const char after = at + 1 < format.size() ? format[at + 1] : '\0';
+        if (after == '@') {
+            out.append(format.data() + from, at - from);
+            if (objects[next])
+                objects[next]->appendText(out);
+            else
+                out += "UNDEFINED";
+            from = at + 2;
+            if (++next == objects.size())
+                break;
+            // Cut short, so the rest is not known.
+            if (out.size() - outStart > ScriptObject::maximumTextLength)
+                return true;
+            at += 2;
+        } else if (after == '%' && !(at + 2 < format.size() && format[at + 2] == '@')) {
+            out.append(format.data() + from, at + 1 - from);
+            from = at + 2;
+            at += 2;
+        } else {
+            at += 1;
         }
-        appendPercents(out, format.substr(from, at - from));
-        if (objects[i])
-            objects[i]->appendText(out);
-        else
-            out += "UNDEFINED";
-        from = at + 2;
-        // Cut short, so the rest is not known.
-        if (i + 1 < objects.size() && out.size() - outStart > ScriptObject::maximumTextLength)
-            return true;
     }
+    // After the last object only the "%%" rule holds.
     const std::string_view rest = format.substr(from);
     appendPercents(out, rest);
-    return findPlaceholder(rest, 0) != std::string_view::npos;
+    return next == objects.size() && findPlaceholder(rest, 0) != std::string_view::npos;
 }

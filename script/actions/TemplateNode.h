@@ -2,9 +2,13 @@
 
 #include "script/actions/ScriptObject.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <memory_resource>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -52,11 +56,33 @@ private:
         T *data = nullptr;
         uint32_t size = 0;
         uint32_t capacity = 0;
-        void reserve(const TemplateNode &owner, size_t count);
-        // The items may lie in this array.
-        void assign(const TemplateNode &owner, std::span<const T> items);
-        void append(const TemplateNode &owner, std::span<const T> items);
-        void release(const TemplateNode &owner);
+        // Keeps the first items and puts the given ones after them; those may lie in this array.
+        void replace(const TemplateNode &owner, size_t keep, std::span<const T> items) {
+            const size_t total = keep + items.size();
+            if (total > capacity) {
+                if (total > std::numeric_limits<uint32_t>::max() / 2)
+                    throw std::bad_alloc();
+                // A fresh array takes what it needs; one that grows, twice that.
+                const size_t grown = capacity == 0 ? total : std::max(total, size_t{capacity} * 2);
+                auto *bigger = static_cast<T *>(owner.allocateBytes(grown * sizeof(T), alignof(T)));
+                if (keep > 0)
+                    std::memcpy(bigger, data, keep * sizeof(T));
+                if (!items.empty())
+                    std::memcpy(bigger + keep, items.data(), items.size() * sizeof(T));
+                release(owner);
+                data = bigger;
+                capacity = static_cast<uint32_t>(grown);
+            } else if (!items.empty()) {
+                std::memmove(data + keep, items.data(), items.size() * sizeof(T));
+            }
+            size = static_cast<uint32_t>(total);
+        }
+        void release(const TemplateNode &owner) {
+            if (data)
+                owner.deallocateBytes(data, capacity * sizeof(T), alignof(T));
+            data = nullptr;
+            size = capacity = 0;
+        }
     };
 
     Array<char> _format;

@@ -1,6 +1,7 @@
 #include "script/actions/ActionRecord.h"
 #include "script/actions/ActionScript.h"
 #include "script/actions/Block.h"
+#include "script/actions/Label.h"
 #include "script/actions/PushObject.h"
 
 #include <gmock/gmock.h>
@@ -21,8 +22,16 @@ TEST(Template, Rendering) {
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"%@ + %@", {"a"}, "a + UNDEFINED"}, {"trace(%@);", {}, "trace(%@);"}, {"trace(%@);", {"x"}, "trace(x);"},
-        {"%@ %% %@", {"a", "b"}, "a % b"},   {"%@", {"a", "b"}, "a"},
+        {"%@ + %@", {"a"}, "a + UNDEFINED"},
+        {"trace(%@);", {}, "trace(%@);"},
+        {"trace(%@);", {"x"}, "trace(x);"},
+        {"%@ %% %@", {"a", "b"}, "a % b"},
+        {"%@", {"a", "b"}, "a"},
+        // A placeholder is found as it stands, even after a percent sign.
+        {"%%@;", {"a"}, "%a;"},
+        {"%%%@", {"a"}, "%a"},
+        {"%%%%@", {"a"}, "%%a"},
+        {"%@ %%@ %@", {"a"}, "a %UNDEFINED UNDEFINED"},
     };
     for (const auto &c : cases) {
         ActionRecord record(ActionCode::Add, 0, PayloadReader());
@@ -34,6 +43,10 @@ TEST(Template, Rendering) {
     }
     ActionRecord bare(ActionCode::Stop, 0, PayloadReader());
     EXPECT_EQ(bare.stringValue(), "");
+    // A label leaves placeholders beyond its objects as they stand, the "%%" rule still applying.
+    Label label(1, 0, 0);
+    label.setFormat("%@ %%@ %@", {text("a")});
+    EXPECT_EQ(label.stringValue(), "a %@ %@");
 }
 
 TEST(Template, StringValuesAndDestring) {
