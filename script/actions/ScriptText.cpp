@@ -1,12 +1,23 @@
 #include "script/actions/ScriptText.h"
 
-#include <cctype>
+namespace {
+
+// ASCII by the byte, whatever the process's locale: names are checked for every member access.
+bool isDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool isLetter(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+} // namespace
 
 bool isIdentifier(std::string_view name) {
-    if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0])))
+    if (name.empty() || isDigit(static_cast<unsigned char>(name[0])))
         return false;
     for (unsigned char c : name)
-        if (!(std::isalnum(c) || c == '_' || c == '$' || c >= 0x80))
+        if (!(isLetter(c) || isDigit(c) || c == '_' || c == '$' || c >= 0x80))
             return false;
     return true;
 }
