@@ -45,7 +45,7 @@ void ActionWalk::actionPush(Record record) {
         case PushObject::Constant16: {
             const size_t index = type == PushObject::Constant8 ? data.readUI8() : data.readUI16();
             if (_constantPool && index < _constantPool->size()) {
-                const std::string &entry = (*_constantPool)[index];
+                const std::string_view entry = (*_constantPool)[index];
                 value = makeText(type == PushObject::Constant8 && entry == "../" ? std::string_view("_parent")
                                                                                  : std::string_view(entry),
                                  type);
@@ -67,10 +67,11 @@ void ActionWalk::actionConstantPool(Record record) {
     PayloadReader &data = record->data();
     const int count = data.readUI16();
     _constantPool.emplace();
+    std::string decoded;
     // Every entry takes at least its terminator, which bounds the count by the bytes left.
     _constantPool->reserve(std::min<size_t>(static_cast<size_t>(count), data.length() - data.position()));
     for (int i = 0; i < count && data.position() < data.length(); ++i)
-        _constantPool->push_back(readText(data));
+        _constantPool->push_back(arenaText(readText(data, decoded), decoded));
 }
 
 void ActionWalk::actionCastOp(Record record) {

@@ -9,6 +9,7 @@
 #include "script/actions/ScriptText.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -135,6 +136,14 @@ std::string_view ActionWalk::readText(PayloadReader &data, std::string &decoded)
         return {reinterpret_cast<const char *>(bytes->data()), bytes->size()};
     decoded = decodeText(*bytes);
     return decoded;
+}
+
+std::string_view ActionWalk::arenaText(std::string_view text, const std::string &decoded) {
+    if (text.data() != decoded.data() || text.empty())
+        return text;
+    auto *copy = static_cast<char *>(_arena.allocate(text.size(), 1));
+    std::memcpy(copy, text.data(), text.size());
+    return {copy, text.size()};
 }
 
 // MARK: Walk

@@ -66,6 +66,8 @@ private:
     // The next string of the payload as text: a view of the payload itself when it is plain ASCII (the same
     // in every encoding), else decoded into the given buffer.
     [[nodiscard]] std::string_view readText(PayloadReader &data, std::string &decoded) const;
+    // The text itself when it is a view of the list's bytes, else a copy in the arena.
+    [[nodiscard]] std::string_view arenaText(std::string_view text, const std::string &decoded);
     [[nodiscard]] std::optional<ActionCode> codeAfter(int distance) const { return codeWithOffset(distance, _index); }
     friend class ActionStructure;
     // Jumps and their targets go to the structuring; block ends close bodies.
@@ -209,7 +211,8 @@ private:
     int _version;
     std::vector<Record> _actions;
     std::vector<PreparedList::BlockEnd> _blockEnds;
-    std::optional<std::vector<std::string>> _constantPool;
+    // Views of the list's bytes, or of decoded copies in the arena: pools can hold thousands of names.
+    std::optional<std::vector<std::string_view>> _constantPool;
     ScriptObjectPtr _currentFrame = nullptr;
     // Grown to the highest register written: most lists use few or none.
     Block::Registers _register;
