@@ -124,8 +124,9 @@ std::string ActionWalk::decodeText(ByteView bytes) const {
 }
 
 std::string ActionWalk::readText(PayloadReader &data) const {
-    auto bytes = data.readStringView();
-    return bytes ? decodeText(*bytes) : std::string();
+    std::string decoded;
+    const std::string_view text = readText(data, decoded);
+    return text.data() == decoded.data() ? std::move(decoded) : std::string(text);
 }
 
 std::string_view ActionWalk::readText(PayloadReader &data, std::string &decoded) const {
