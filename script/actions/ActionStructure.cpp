@@ -114,6 +114,55 @@ ScriptObjectPtr ActionStructure::loopCondition(ScriptObjectPtr ifRecord) {
 
 // MARK: Matching
 
+namespace {
+
+// Open counts per label number: a match usually has a few open numbers, searched in place; beyond those the
+// counts move to a hash map, so a long walk stays linear.
+class OpenCounts {
+public:
+    explicit OpenCounts(std::pmr::memory_resource *memory) : _map(memory) {}
+
+    // The count of the key, if it has one (it may have dropped to zero).
+    int *find(int key) {
+        if (_spilled) {
+            auto found = _map.find(key);
+            return found == _map.end() ? nullptr : &found->second;
+        }
+        for (size_t i = 0; i < _size; ++i)
+            if (_keys[i] == key)
+                return &_counts[i];
+        return nullptr;
+    }
+    void increment(int key) {
+        if (int *count = find(key)) {
+            ++*count;
+            return;
+        }
+        if (!_spilled && _size < inlineCount) {
+            _keys[_size] = key;
+            _counts[_size] = 1;
+            ++_size;
+            return;
+        }
+        if (!_spilled) {
+            for (size_t i = 0; i < _size; ++i)
+                _map.emplace(_keys[i], _counts[i]);
+            _spilled = true;
+        }
+        ++_map[key];
+    }
+
+private:
+    static constexpr size_t inlineCount = 16;
+    std::array<int, inlineCount> _keys{};
+    std::array<int, inlineCount> _counts{};
+    size_t _size = 0;
+    bool _spilled = false;
+    std::pmr::unordered_map<int, int> _map;
+};
+
+} // namespace
+
 std::vector<ScriptObjectPtr> ActionStructure::matchFromIndex(int index) {
     if (index <= 0 || index >= static_cast<int>(_controls.size()))
         return {};
@@ -121,11 +170,11 @@ std::vector<ScriptObjectPtr> ActionStructure::matchFromIndex(int index) {
     // The counts of a match usually fit in a buffer on the stack; only long walks take heap memory.
     std::array<std::byte, 4096> buffer;
     std::pmr::monotonic_buffer_resource memory(buffer.data(), buffer.size());
-    std::pmr::unordered_map<int, int> openLabels(&memory);
-    std::pmr::unordered_map<int, int> openBranches(&memory);
+    OpenCounts openLabels(&memory);
+    OpenCounts openBranches(&memory);
     size_t open = 1;
     const auto &last = _controls[static_cast<size_t>(index)];
-    ++(asLabel(last) ? openLabels : openBranches)[keyOf(last)];
+    (asLabel(last) ? openLabels : openBranches).increment(keyOf(last));
     for (int j = index - 1; j >= 0; --j) {
         if (--_workBudget < 0)
             return {};
@@ -135,12 +184,12 @@ std::vector<ScriptObjectPtr> ActionStructure::matchFromIndex(int index) {
         const bool isLabel = labelObject != nullptr;
         const int key = isLabel ? labelObject->label() : keyOf(object);
         auto &partners = isLabel ? openBranches : openLabels;
-        if (auto found = partners.find(key); found != partners.end() && found->second > 0) {
-            --found->second;
+        if (int *count = partners.find(key); count && *count > 0) {
+            --*count;
             if (--open == 0)
                 return {_controls.begin() + j, _controls.begin() + index + 1};
         } else {
-            ++(isLabel ? openLabels : openBranches)[key];
+            (isLabel ? openLabels : openBranches).increment(key);
             ++open;
         }
     }
