@@ -17,23 +17,24 @@ void ActionWalk::actionPush(Record record) {
         switch (type) {
         case PushObject::String: {
             std::string decoded;
-            value = makeText(readText(data, decoded), type);
+            const std::string_view text = readText(data, decoded);
+            value = text.data() == decoded.data() ? makeText(text, type) : makeBorrowedText(text, type);
             break;
         }
         case PushObject::Float:
             value = makeValue(data.readFloat(), type);
             break;
         case PushObject::Null:
-            value = makeText("null", type);
+            value = makeBorrowedText("null", type);
             break;
         case PushObject::Undefined:
-            value = makeText("undefined", type);
+            value = makeBorrowedText("undefined", type);
             break;
         case PushObject::Register:
             value = makeValue(registerAtIndex(data.readUI8()), type);
             break;
         case PushObject::Boolean:
-            value = makeText(data.readUI8() != 0 ? "true" : "false", type);
+            value = makeBorrowedText(data.readUI8() != 0 ? "true" : "false", type);
             break;
         case PushObject::Double:
             value = makeValue(data.readDouble(), type);
@@ -46,9 +47,9 @@ void ActionWalk::actionPush(Record record) {
             const size_t index = type == PushObject::Constant8 ? data.readUI8() : data.readUI16();
             if (_constantPool && index < _constantPool->size()) {
                 const std::string_view entry = (*_constantPool)[index];
-                value = makeText(type == PushObject::Constant8 && entry == "../" ? std::string_view("_parent")
-                                                                                 : std::string_view(entry),
-                                 type);
+                // Pool entries are views of the list's bytes or copies in the arena.
+                value = makeBorrowedText(
+                    type == PushObject::Constant8 && entry == "../" ? std::string_view("_parent") : entry, type);
             } else {
                 // No such entry: a name that shows which one was meant.
                 value = makeText("constant" + std::to_string(index), type);

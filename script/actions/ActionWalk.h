@@ -88,6 +88,10 @@ private:
     // Nodes made in the arena: a value, source text as it stands, a string literal, a closing brace.
     PushObject *makeValue(PushObject::Value value, int type) { return _arena.make<PushObject>(std::move(value), type); }
     PushObject *makeText(std::string_view value, int type) { return _arena.make<PushObject>(value, type); }
+    // A value whose text outlives the arena's nodes: the list's bytes, a constant pool entry, a literal.
+    PushObject *makeBorrowedText(std::string_view value, int type) {
+        return _arena.make<PushObject>(PushObject::Borrowed{value}, type);
+    }
     ScriptObjectPtr text(std::string_view value) { return makeText(value, PushObject::RawText); }
     ScriptObjectPtr quoted(std::string_view value) { return makeText(value, PushObject::String); }
     ScriptObjectPtr closingBrace() { return makeText("}", PushObject::ClosingBrace); }

@@ -68,8 +68,17 @@ PushObject::PushObject(Value object, int type) : _type(type), _string(isLiteral(
 }
 
 // Nodes of an arena never come here: their texts go with its memory.
+PushObject::PushObject(Borrowed text, int type) : _type(type), _string(isLiteral(type)) {
+    if (_string && needsEscape(text.text)) {
+        setText(text.text);
+        return;
+    }
+    _object = Text{text.text.data(), static_cast<uint32_t>(text.text.size())};
+    _borrowed = true;
+}
+
 PushObject::~PushObject() {
-    if (auto *text = std::get_if<Text>(&_object); text && text->data)
+    if (auto *text = std::get_if<Text>(&_object); text && text->data && !_borrowed)
         deallocateBytes(const_cast<char *>(text->data), text->size, 1);
 }
 

@@ -54,6 +54,11 @@ public:
     PushObject(Value object, int type);
     // A text value, taken as it stands (a string literal is escaped). Any text type matches this better than
     // the value constructor.
+    // A text that outlives the node (the list's bytes, a literal): held as a view unless it must be escaped.
+    struct Borrowed {
+        std::string_view text;
+    };
+    PushObject(Borrowed text, int type);
     template <class Text>
     requires std::is_convertible_v<const Text &, std::string_view> PushObject(const Text &text, int type)
         : _type(type), _string(isLiteral(type)) {
@@ -88,5 +93,7 @@ private:
 
     int _type;
     bool _string;
+    // The text is a view of memory the node does not own.
+    bool _borrowed = false;
     Stored _object;
 };
