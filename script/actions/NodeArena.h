@@ -9,8 +9,6 @@
 #include <utility>
 #include <vector>
 
-class ScriptObject;
-
 // The one owner of the nodes of one decompiled action list. Nodes point at each other with plain pointers,
 // in any shape (a duplicated value, a chain as long as the list, a loop that hostile byte code builds), and
 // all of them go at once with the arena: nothing is freed node by node and nothing recurses down a chain.
