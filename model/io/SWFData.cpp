@@ -2,6 +2,7 @@
 
 #include "platform/PlatformException.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -26,17 +27,19 @@ float roundHalfAway(float v) {
 
 } // namespace
 
-SWFData::SWFData() : _buffer(emptyBuffer()) {}
+SWFData::SWFData() : SWFData(emptyBuffer(), 0, 0) {}
 
-SWFData::SWFData(ByteView bytes)
-    : _buffer(std::make_shared<const Bytes>(bytes.begin(), bytes.end())), _length(checkedLength(bytes.size())) {}
+SWFData::SWFData(ByteView bytes) : SWFData(Bytes(bytes.begin(), bytes.end())) {}
 
 SWFData::SWFData(Bytes &&bytes) : _length(checkedLength(bytes.size())) {
     _buffer = std::make_shared<const Bytes>(std::move(bytes));
+    _data = _buffer->data();
+    _readable = _length;
 }
 
 SWFData::SWFData(std::shared_ptr<const Bytes> buffer, uint32_t offset, uint32_t length)
-    : _buffer(std::move(buffer)), _offset(offset), _length(length) {}
+    : _buffer(std::move(buffer)), _data(_buffer->data() + offset),
+      _readable(static_cast<uint32_t>(_buffer->size() - offset)), _offset(offset), _length(length) {}
 
 void SWFData::require(uint32_t n) const {
     if (_position > _length || _length - _position < n)
@@ -162,47 +165,43 @@ void SWFData::skip(int64_t n) {
 }
 
 uint32_t SWFData::readUBitsAcrossBytes(int n) {
-    if (n <= 0)
-        return 0;
-    // Only the low 32 bits are returned, so earlier bits may fall off the top as they do when shifted in.
-    uint64_t result = 0;
-    if (_bitPos > 0) {
-        int take = n < _bitPos ? n : _bitPos;
-        result = (static_cast<uint32_t>(_bitBuf) >> (_bitPos - take)) & ((1u << take) - 1);
-        _bitPos -= take;
-        _bitBuf &= (1 << _bitPos) - 1;
-        n -= take;
+    // The open byte's bits first, then k bits of whole bytes from the cursor.
+    const uint64_t open = _bitBuf & ((1u << _bitPos) - 1);
+    const int k = n - _bitPos;
+    const uint32_t bytesNeeded = static_cast<uint32_t>(k + 7) / 8;
+    if (k <= 32 && bytesNeeded <= remaining() && _readable - _position >= 8) {
+        // One big-endian word from the cursor holds them all; it may reach past this reader's bytes, never past
+        // the buffer's, and those bits are dropped.
+        uint64_t word;
+        std::memcpy(&word, _data + _position, 8);
+        if constexpr (std::endian::native == std::endian::little)
+            word = __builtin_bswap64(word);
+        _position += bytesNeeded;
+        _bitPos = static_cast<int32_t>(bytesNeeded * 8) - k;
+        _bitBuf = _data[_position - 1];
+        return static_cast<uint32_t>((open << k) | (word >> (64 - k)));
     }
-    if (n == 0)
-        return static_cast<uint32_t>(result);
+    // Only the low 32 bits are returned, so earlier bits may fall off the top as they do when shifted in.
+    uint64_t result = open;
+    _bitPos = 0;
     // Whole bytes at once; a read that runs out takes what is left and raises at the end, as byte by byte.
-    uint32_t whole = static_cast<uint32_t>(n) / 8;
-    int rest = n % 8;
-    uint32_t needed = whole + (rest ? 1 : 0);
-    if (needed > remaining()) {
+    uint32_t whole = static_cast<uint32_t>(k) / 8;
+    int rest = k % 8;
+    if (bytesNeeded > remaining()) {
         _position += remaining();
-        _bitPos = 0;
         nextByte();
     }
-    const uint8_t *p = bytes() + _position;
+    const uint8_t *p = _data + _position;
     for (uint32_t i = 0; i < whole; ++i)
         result = (result << 8) | p[i];
     _position += whole;
     if (rest) {
-        uint8_t last = p[whole];
+        _bitBuf = p[whole];
         ++_position;
         _bitPos = 8 - rest;
-        result = (result << rest) | (last >> _bitPos);
-        _bitBuf = last & ((1 << _bitPos) - 1);
+        result = (result << rest) | (_bitBuf >> _bitPos);
     }
     return static_cast<uint32_t>(result);
-}
-
-int32_t SWFData::readSBits(int n) {
-    uint32_t v = readUBits(n);
-    if (n > 0 && n < 32 && (v & (1u << (n - 1))))
-        v |= ~((1u << n) - 1);
-    return static_cast<int32_t>(v);
 }
 
 Rect SWFData::readRect() {

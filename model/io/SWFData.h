@@ -22,7 +22,7 @@ public:
     static SWFData dataWithData(ByteView bytes) { return SWFData(bytes); }
 
     [[nodiscard]] uint32_t length() const { return _length; }
-    [[nodiscard]] const uint8_t *bytes() const { return _buffer->data() + _offset; }
+    [[nodiscard]] const uint8_t *bytes() const { return _data; }
     [[nodiscard]] ByteView view() const { return {bytes(), _length}; }
     [[nodiscard]] Bytes copyBytes() const { return Bytes(bytes(), bytes() + _length); }
     [[nodiscard]] uint32_t position() const { return _position; }
@@ -48,22 +48,24 @@ public:
 
     SWFData read(uint32_t n);
     void skip(int64_t n);
-    void align() {
-        _bitPos = 0;
-        _bitBuf = 0;
-    }
+    void align() { _bitPos = 0; }
 
     uint32_t readUBits(int n) {
         // Most fields of a bit record fit in the byte already begun; the rest takes the full path.
-        if (n > 0 && n <= _bitPos) {
+        if (n <= _bitPos) {
+            if (n <= 0)
+                return 0;
             _bitPos -= n;
-            const uint32_t value = (static_cast<uint32_t>(_bitBuf) >> _bitPos) & ((1u << n) - 1);
-            _bitBuf &= (1 << _bitPos) - 1;
-            return value;
+            return (_bitBuf >> _bitPos) & ((1u << n) - 1);
         }
         return readUBitsAcrossBytes(n);
     }
-    int32_t readSBits(int n);
+    int32_t readSBits(int n) {
+        uint32_t v = readUBits(n);
+        if (n > 0 && n < 32 && (v & (1u << (n - 1))))
+            v |= ~((1u << n) - 1);
+        return static_cast<int32_t>(v);
+    }
 
     Rect readRect();
     AffineTransform readTransform();
@@ -75,12 +77,19 @@ private:
     // Range check for n bytes at the cursor; raises without moving anything.
     void require(uint32_t n) const;
     uint8_t nextByte();
+    // A bit read that ends past the byte already begun.
     uint32_t readUBitsAcrossBytes(int n);
 
     std::shared_ptr<const Bytes> _buffer;
+    // Where this reader's bytes start in the buffer, and how many of the buffer's bytes follow that start: a bit
+    // read may load a whole word there as long as it stays inside the buffer, whatever this reader's length.
+    const uint8_t *_data = nullptr;
+    uint32_t _readable = 0;
     uint32_t _offset = 0;
     uint32_t _length = 0;
     uint32_t _position = 0;
-    int32_t _bitBuf = 0;
+    // The byte that bit reads began, and how many of its low bits are not yet read; read() leaves it open, so
+    // it need not be the byte before the cursor.
+    uint32_t _bitBuf = 0;
     int32_t _bitPos = 0;
 };

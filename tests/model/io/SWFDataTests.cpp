@@ -355,6 +355,29 @@ TEST(SWFData, ReadAndSetPositionAndTheOpenBitByte) {
     EXPECT_EQ(e.readUBits(3), 5u);
 }
 
+TEST(SWFData, BitReadsOfAReaderMadeByReadSeeOnlyItsBytes) {
+    // The buffer goes on past the reader with ones, and far enough for a bit read to load whole words.
+    Bytes bytes = fromHex("a7 ff 01 00 00 00 ff ff ff ff ff ff ff ff ff ff");
+    SWFData d(bytes);
+    EXPECT_EQ(d.readUBits(3), 5u);
+    // The byte begun stays open across read(): its last five bits come before the next byte's.
+    EXPECT_EQ(d.read(1).readUI8(), 0xff);
+    EXPECT_EQ(d.readUBits(9), 0x70u);
+    EXPECT_EQ(d.position(), 3u);
+    SWFData tail = d.read(3);
+    for (int lead : {0, 3, 7}) {
+        SWFData t = tail;
+        EXPECT_EQ(t.readUBits(lead), 0u);
+        EXPECT_EQ(t.readUBits(24 - lead), 0u) << lead;
+        EXPECT_EQ(t.position(), 3u);
+        EXPECT_THROW(t.readUBits(1), RangeException);
+        t = tail;
+        t.readUBits(lead);
+        EXPECT_THROW(t.readUBits(25 - lead), RangeException) << lead;
+        EXPECT_EQ(t.position(), 3u) << lead;
+    }
+}
+
 TEST(SWFData, TruncatedInputRaisesRangeException) {
     // Each row is a complete encoding; every shorter prefix must raise. A single-step reader raises before the
     // cursor moves; a reader of several steps keeps what it consumed, which is the whole prefix.
