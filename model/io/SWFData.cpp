@@ -2,6 +2,7 @@
 
 #include "platform/PlatformException.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -52,12 +53,12 @@ uint8_t SWFData::nextByte() {
 }
 
 int SWFData::readUI8() {
-    _bitPos = 0;
+    abandonBits();
     return nextByte();
 }
 
 int SWFData::readUI16() {
-    _bitPos = 0;
+    abandonBits();
     require(2);
     const uint8_t *p = bytes() + _position;
     _position += 2;
@@ -65,7 +66,7 @@ int SWFData::readUI16() {
 }
 
 uint32_t SWFData::readUI32() {
-    _bitPos = 0;
+    abandonBits();
     require(4);
     const uint8_t *p = bytes() + _position;
     _position += 4;
@@ -94,7 +95,7 @@ float SWFData::readFloat() {
 }
 
 double SWFData::readDouble() {
-    _bitPos = 0;
+    abandonBits();
     require(8);
     uint64_t high = readUI32();
     uint64_t low = readUI32();
@@ -111,7 +112,7 @@ float SWFData::float16() {
 }
 
 float SWFData::float32() {
-    _bitPos = 0;
+    abandonBits();
     require(4);
     int fraction = readUI16();
     int integer = readSI16();
@@ -136,7 +137,7 @@ uint32_t SWFData::u30() {
 }
 
 std::optional<Bytes> SWFData::readString() {
-    _bitPos = 0;
+    abandonBits();
     if (_position == _length)
         return std::nullopt;
     require(0);
@@ -152,6 +153,7 @@ std::optional<Bytes> SWFData::readString() {
 }
 
 SWFData SWFData::read(uint32_t n) {
+    keepOpenByte();
     require(n);
     SWFData sub(_buffer, _offset + _position, n);
     _position += n;
@@ -159,49 +161,56 @@ SWFData SWFData::read(uint32_t n) {
 }
 
 void SWFData::skip(int64_t n) {
+    keepOpenByte();
     // Unsigned arithmetic wraps, so a move before the start also lands past the end.
     uint64_t target = static_cast<uint64_t>(_position) + static_cast<uint64_t>(n);
     _position = target > _length ? _length : static_cast<uint32_t>(target);
 }
 
-uint32_t SWFData::readUBitsAcrossBytes(int n) {
-    // The open byte's bits first, then k bits of whole bytes from the cursor.
-    const uint64_t open = _bitBuf & ((1u << _bitPos) - 1);
-    const int k = n - _bitPos;
-    const uint32_t bytesNeeded = static_cast<uint32_t>(k + 7) / 8;
-    if (k <= 32 && bytesNeeded <= remaining() && _readable - _position >= 8) {
-        // One big-endian word from the cursor holds them all; it may reach past this reader's bytes, never past
-        // the buffer's, and those bits are dropped.
-        uint64_t word;
-        std::memcpy(&word, _data + _position, 8);
+void SWFData::loadBits() {
+    const uint32_t next = _position + static_cast<uint32_t>(_bitCount >> 3);
+    const uint32_t available = next < _length ? _length - next : 0;
+    const uint32_t k = std::min(static_cast<uint32_t>(63 - _bitCount) / 8, available);
+    if (k == 0)
+        return;
+    uint64_t word = 0;
+    if (_readable - next >= 8) {
+        // One big-endian word; the bytes past the k taken may lie past this reader's end and are dropped.
+        std::memcpy(&word, _data + next, 8);
         if constexpr (std::endian::native == std::endian::little)
             word = __builtin_bswap64(word);
-        _position += bytesNeeded;
-        _bitPos = static_cast<int32_t>(bytesNeeded * 8) - k;
-        _bitBuf = _data[_position - 1];
-        return static_cast<uint32_t>((open << k) | (word >> (64 - k)));
+        word &= ~uint64_t{0} << (64 - 8 * k);
+    } else {
+        for (uint32_t i = 0; i < k; ++i)
+            word |= uint64_t{_data[next + i]} << (56 - 8 * i);
     }
-    // Only the low 32 bits are returned, so earlier bits may fall off the top as they do when shifted in.
-    uint64_t result = open;
-    _bitPos = 0;
-    // Whole bytes at once; a read that runs out takes what is left and raises at the end, as byte by byte.
-    uint32_t whole = static_cast<uint32_t>(k) / 8;
-    int rest = k % 8;
-    if (bytesNeeded > remaining()) {
-        _position += remaining();
-        nextByte();
+    _bits |= word >> _bitCount;
+    _bitCount += static_cast<int>(8 * k);
+}
+
+uint32_t SWFData::readUBitsLoading(int n) {
+    if (n <= 32) {
+        loadBits();
+        // Loading fills at least 56 bits unless the bytes run out.
+        if (n <= _bitCount)
+            return readUBits(n);
+    } else {
+        const uint64_t available = static_cast<uint64_t>(_bitCount & 7) + 8 * uint64_t{remaining()};
+        if (static_cast<uint64_t>(n) <= available) {
+            // Only the low 32 bits are returned, so earlier bits fall off the top as they do when shifted in.
+            uint64_t result = 0;
+            for (; n > 0; n -= 32) {
+                const int take = std::min(n, 32);
+                result = (result << take) | readUBits(take);
+            }
+            return static_cast<uint32_t>(result);
+        }
     }
-    const uint8_t *p = _data + _position;
-    for (uint32_t i = 0; i < whole; ++i)
-        result = (result << 8) | p[i];
-    _position += whole;
-    if (rest) {
-        _bitBuf = p[whole];
-        ++_position;
-        _bitPos = 8 - rest;
-        result = (result << rest) | (_bitBuf >> _bitPos);
-    }
-    return static_cast<uint32_t>(result);
+    // A read that runs out takes what is left and raises at the end, as byte by byte.
+    _position = std::max(_position, _length);
+    _bitCount = 0;
+    _bits = 0;
+    throw RangeException("read past the end of the data");
 }
 
 Rect SWFData::readRect() {

@@ -25,11 +25,13 @@ public:
     [[nodiscard]] const uint8_t *bytes() const { return _data; }
     [[nodiscard]] ByteView view() const { return {bytes(), _length}; }
     [[nodiscard]] Bytes copyBytes() const { return Bytes(bytes(), bytes() + _length); }
+    // Past the byte that bit reads began, whatever bytes they loaded ahead.
     [[nodiscard]] uint32_t position() const { return _position; }
     // No check: a cursor beyond the end makes the next read raise.
     void setPosition(uint32_t position) {
         _position = position;
-        _bitPos = 0;
+        _bitCount = 0;
+        _bits = 0;
     }
     [[nodiscard]] uint32_t remaining() const { return _position < _length ? _length - _position : 0; }
 
@@ -48,17 +50,22 @@ public:
 
     SWFData read(uint32_t n);
     void skip(int64_t n);
-    void align() { _bitPos = 0; }
+    void align() { abandonBits(); }
 
     uint32_t readUBits(int n) {
-        // Most fields of a bit record fit in the byte already begun; the rest takes the full path.
-        if (n <= _bitPos) {
+        // Most fields are already among the bits loaded; the rest load more first.
+        if (n <= _bitCount) {
             if (n <= 0)
                 return 0;
-            _bitPos -= n;
-            return (_bitBuf >> _bitPos) & ((1u << n) - 1);
+            const uint64_t value = _bits >> (64 - n);
+            _bits <<= n;
+            // The cursor moves past each byte loaded ahead that the read reaches.
+            const int left = _bitCount - n;
+            _position += static_cast<uint32_t>((_bitCount >> 3) - (left >> 3));
+            _bitCount = left;
+            return static_cast<uint32_t>(value);
         }
-        return readUBitsAcrossBytes(n);
+        return readUBitsLoading(n);
     }
     int32_t readSBits(int n) {
         uint32_t v = readUBits(n);
@@ -77,8 +84,19 @@ private:
     // Range check for n bytes at the cursor; raises without moving anything.
     void require(uint32_t n) const;
     uint8_t nextByte();
-    // A bit read that ends past the byte already begun.
-    uint32_t readUBitsAcrossBytes(int n);
+    // Drops the bits loaded, of the byte begun and of the bytes loaded ahead.
+    void abandonBits() {
+        _bitCount = 0;
+        _bits = 0;
+    }
+    // Drops the bytes loaded ahead; only the unread bits of the byte begun stay loaded.
+    void keepOpenByte() {
+        _bitCount &= 7;
+        _bits &= ~(~uint64_t{0} >> _bitCount);
+    }
+    // Loads whole bytes behind the bits loaded, as many as fit and as this reader has.
+    void loadBits();
+    uint32_t readUBitsLoading(int n);
 
     std::shared_ptr<const Bytes> _buffer;
     // Where this reader's bytes start in the buffer, and how many of the buffer's bytes follow that start: a bit
@@ -88,8 +106,9 @@ private:
     uint32_t _offset = 0;
     uint32_t _length = 0;
     uint32_t _position = 0;
-    // The byte that bit reads began, and how many of its low bits are not yet read; read() leaves it open, so
-    // it need not be the byte before the cursor.
-    uint32_t _bitBuf = 0;
-    int32_t _bitPos = 0;
+    // The bits loaded and not yet read, from the top bit down, and how many they are (at most 63): the unread
+    // bits of the byte that bit reads began, then whole bytes loaded ahead from the cursor on. read() leaves
+    // that byte open, so it need not be the byte before the cursor. The bits below them are zero.
+    uint64_t _bits = 0;
+    int _bitCount = 0;
 };
