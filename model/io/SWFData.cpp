@@ -42,27 +42,8 @@ SWFData::SWFData(std::shared_ptr<const Bytes> buffer, uint32_t offset, uint32_t 
     : _buffer(std::move(buffer)), _data(_buffer->data() + offset),
       _readable(static_cast<uint32_t>(_buffer->size() - offset)), _offset(offset), _length(length) {}
 
-void SWFData::require(uint32_t n) const {
-    if (_position > _length || _length - _position < n)
-        throw RangeException("read past the end of the data");
-}
-
-uint8_t SWFData::nextByte() {
-    require(1);
-    return bytes()[_position++];
-}
-
-int SWFData::readUI8() {
-    abandonBits();
-    return nextByte();
-}
-
-int SWFData::readUI16() {
-    abandonBits();
-    require(2);
-    const uint8_t *p = bytes() + _position;
-    _position += 2;
-    return p[0] | (p[1] << 8);
+void SWFData::throwPastEnd() {
+    throw RangeException("read past the end of the data");
 }
 
 uint32_t SWFData::readUI32() {
@@ -210,7 +191,7 @@ uint32_t SWFData::readUBitsLoading(int n) {
     _position = std::max(_position, _length);
     _bitCount = 0;
     _bits = 0;
-    throw RangeException("read past the end of the data");
+    throwPastEnd();
 }
 
 Rect SWFData::readRect() {

@@ -35,8 +35,19 @@ public:
     }
     [[nodiscard]] uint32_t remaining() const { return _position < _length ? _length - _position : 0; }
 
-    int readUI8();
-    int readUI16();
+    // The byte readers most records use stay inline.
+    int readUI8() {
+        abandonBits();
+        require(1);
+        return _data[_position++];
+    }
+    int readUI16() {
+        abandonBits();
+        require(2);
+        const uint8_t *p = _data + _position;
+        _position += 2;
+        return p[0] | (p[1] << 8);
+    }
     uint32_t readUI32();
     int readSI8();
     int readSI16();
@@ -58,16 +69,18 @@ public:
             if (n <= 0)
                 return 0;
             const uint64_t value = _bits >> (64 - n);
-            _bits <<= n;
-            // The cursor moves past each byte loaded ahead that the read reaches.
-            const int left = _bitCount - n;
-            _position += static_cast<uint32_t>((_bitCount >> 3) - (left >> 3));
-            _bitCount = left;
+            consumeBits(n);
             return static_cast<uint32_t>(value);
         }
         return readUBitsLoading(n);
     }
     int32_t readSBits(int n) {
+        if (n > 0 && n <= _bitCount) {
+            // The top bit of the field spreads above it; a field wider than 32 bits keeps its low 32 as they are.
+            const int64_t value = static_cast<int64_t>(_bits) >> (64 - n);
+            consumeBits(n);
+            return static_cast<int32_t>(static_cast<uint32_t>(value));
+        }
         uint32_t v = readUBits(n);
         if (n > 0 && n < 32 && (v & (1u << (n - 1))))
             v |= ~((1u << n) - 1);
@@ -82,8 +95,19 @@ public:
 private:
     SWFData(std::shared_ptr<const Bytes> buffer, uint32_t offset, uint32_t length);
     // Range check for n bytes at the cursor; raises without moving anything.
-    void require(uint32_t n) const;
-    uint8_t nextByte();
+    void require(uint32_t n) const {
+        if (_position > _length || _length - _position < n)
+            throwPastEnd();
+    }
+    [[noreturn]] static void throwPastEnd();
+    // Drops the next n bits loaded (1 <= n <= _bitCount); the cursor moves past each byte loaded ahead that the
+    // read reaches.
+    void consumeBits(int n) {
+        _bits <<= n;
+        const int left = _bitCount - n;
+        _position += static_cast<uint32_t>((_bitCount >> 3) - (left >> 3));
+        _bitCount = left;
+    }
     // Drops the bits loaded, of the byte begun and of the bytes loaded ahead.
     void abandonBits() {
         _bitCount = 0;

@@ -486,7 +486,8 @@ TEST(SWFData, AnyBytesReadOrRaiseRangeException) {
 
 TEST(SWFData, BitReadsMatchTheBitStreamAtEveryWidthAndOffset) {
     // Each width from 0 to 40 (beyond 32 only the low 32 bits remain), read after every bit offset, against
-    // the stream taken one bit at a time; a byte read after the bits starts at the next whole byte.
+    // the stream taken one bit at a time, unsigned and signed (a signed field below 32 bits spreads its top
+    // bit); a byte read after the bits starts at the next whole byte.
     Bytes bytes(12);
     for (size_t i = 0; i < bytes.size(); i++)
         bytes[i] = static_cast<uint8_t>(0x9d * (i + 1) ^ 0x5a);
@@ -504,5 +505,11 @@ TEST(SWFData, BitReadsMatchTheBitStreamAtEveryWidthAndOffset) {
             if (used < bytes.size()) {
                 EXPECT_EQ(d.readUI8(), bytes[used]) << lead << " then " << n;
             }
+            SWFData s(bytes);
+            s.readUBits(lead);
+            const bool negative = n > 0 && n < 32 && ((expected >> (n - 1)) & 1u);
+            EXPECT_EQ(s.readSBits(n), static_cast<int32_t>(negative ? expected | ~((1u << n) - 1) : expected))
+                << lead << " then signed " << n;
+            EXPECT_EQ(s.position(), used) << lead << " then signed " << n;
         }
 }
