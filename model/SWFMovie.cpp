@@ -8,6 +8,7 @@
 #include "model/sound/SoundStreamHead.h"
 #include "platform/PlatformException.h"
 
+#include <algorithm>
 #include <zlib.h>
 
 namespace {
@@ -22,9 +23,9 @@ float readFrameRate(SWFData &data) {
 }
 
 // The body after a compressed header, never larger than the length the header declares.
-SWFData inflatedBody(const SWFData &data, uint32_t declaredLength) {
+SWFData inflatedBody(ByteView compressed, uint32_t declaredLength) {
     uint32_t limit = declaredLength > kHeaderLength ? declaredLength - kHeaderLength : 0;
-    std::optional<Bytes> body = inflate(data.view().subspan(data.position()), limit);
+    std::optional<Bytes> body = inflate(compressed, limit);
     return body ? SWFData(std::move(*body)) : SWFData();
 }
 
@@ -83,6 +84,10 @@ void SWFMovie::setHeaderFields(const Rect &stage, float frameRate, int frameCoun
 }
 
 std::optional<SWFData> SWFMovie::parseHeader(SWFData &data) {
+    return parseHeader(data, data.view());
+}
+
+std::optional<SWFData> SWFMovie::parseHeader(SWFData &data, ByteView file) {
     int first = data.readUI8();
     int second = data.readUI8();
     int third = data.readUI8();
@@ -91,7 +96,7 @@ std::optional<SWFData> SWFMovie::parseHeader(SWFData &data) {
     if (second != 'W' || third != 'S' || (first != 'C' && first != 'F'))
         return std::nullopt;
     _shouldCompress = first == 'C';
-    SWFData reader = _shouldCompress ? inflatedBody(data, length) : data;
+    SWFData reader = _shouldCompress ? inflatedBody(file.subspan(data.position()), length) : data;
     HeaderFields header;
     header.read(reader);
     setHeaderFields(header.stage, header.rate, header.count);
@@ -118,7 +123,7 @@ std::optional<SWFData> SWFMovie::examineCandidate(SWFData &data, bool compressed
         }
         if (!header.acceptable())
             return std::nullopt;
-        reader = inflatedBody(data, length);
+        reader = inflatedBody(data.view().subspan(data.position()), length);
         if (reader->length() < probe.position())
             return std::nullopt;
         reader->setPosition(probe.position());
@@ -174,10 +179,12 @@ int SWFMovie::parseOneTag(SWFData &data) {
 }
 
 bool SWFMovie::loadData(ByteView bytes, bool isSWF, const Progress &progress) {
-    SWFData file(bytes);
+    // The records of a compressed movie are read from its inflated body, so only its header is copied.
+    const bool compressed = isSWF && !bytes.empty() && bytes[0] == 'C';
+    SWFData file(compressed ? bytes.first(std::min<size_t>(bytes.size(), kHeaderLength)) : bytes);
     std::optional<SWFData> reader;
     try {
-        reader = isSWF ? parseHeader(file) : parseData(file);
+        reader = isSWF ? parseHeader(file, bytes) : parseData(file);
     } catch (const PlatformException &) {
         return false;
     }

@@ -99,6 +99,8 @@ public:
 
 private:
     void setHeaderFields(const Rect &stage, float frameRate, int frameCount);
+    // parseHeader with the file's bytes apart from the header's reader, which may hold only the header.
+    std::optional<SWFData> parseHeader(SWFData &data, ByteView file);
     std::optional<SWFData> examineCandidate(SWFData &data, bool compressed, int &minimumVersion);
 
     SWFTagParser _tagParser;

@@ -108,17 +108,21 @@ size_t utf8SequenceLength(const uint8_t *p, size_t n) {
 std::string decodeUTF8Lossy(ByteView bytes) {
     std::string out;
     out.reserve(bytes.size());
+    // Valid sequences are copied a run at a time, up to each byte that starts none.
+    const char *text = reinterpret_cast<const char *>(bytes.data());
+    size_t run = 0;
     size_t i = 0;
     while (i < bytes.size()) {
         size_t len = utf8SequenceLength(bytes.data() + i, bytes.size() - i);
         if (len == 0) {
+            out.append(text + run, i - run);
             out += "\xEF\xBF\xBD";
-            i++;
+            run = ++i;
         } else {
-            out.append(reinterpret_cast<const char *>(bytes.data() + i), len);
             i += len;
         }
     }
+    out.append(text + run, bytes.size() - run);
     return out;
 }
 

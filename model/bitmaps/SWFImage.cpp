@@ -5,6 +5,7 @@
 #include "model/io/DataExtensions.h"
 #include "platform/PlatformException.h"
 
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -39,7 +40,7 @@ uint8_t colorByte(float component) {
 }
 
 // An end-of-image marker directly followed by a start-of-image marker.
-bool isImageBreak(const Bytes &in, size_t i) {
+bool isImageBreak(ByteView in, size_t i) {
     return i + 3 < in.size() && in[i] == 0xFF && in[i + 1] == 0xD9 && in[i + 2] == 0xFF && in[i + 3] == 0xD8;
 }
 
@@ -117,7 +118,7 @@ void SWFImage::parseDefineBitsJPEG3(SWFData &data) {
 Bytes SWFImage::parseJPEGData(SWFData &data) {
     if (data.length() < 4)
         data.read(4); // raises: no JPEG stream is this short
-    Bytes in = data.copyBytes();
+    const ByteView in = data.view();
     data.setPosition(data.length());
     // Walks the marker structure so that the pair is dropped wherever it stands between markers, and never
     // inside a segment's payload.
@@ -144,14 +145,27 @@ Bytes SWFImage::parseJPEGData(SWFData &data) {
         i = end;
         if (marker != 0xDA)
             continue;
-        // Entropy-coded data after start-of-scan: runs until a marker other than a stuffed zero or a restart.
-        while (i < in.size()) {
-            if (in[i] == 0xFF && i + 1 < in.size() && in[i + 1] != 0x00 && !(in[i + 1] >= 0xD0 && in[i + 1] <= 0xD7))
+        // Entropy-coded data after start-of-scan: runs until a marker other than a stuffed zero or a restart,
+        // and is copied in one piece.
+        size_t run = i;
+        while (run < in.size()) {
+            const void *mark = std::memchr(in.data() + run, 0xFF, in.size() - run);
+            if (!mark) {
+                run = in.size();
                 break;
-            size_t n = in[i] == 0xFF && i + 1 < in.size() ? 2 : 1;
-            out.insert(out.end(), in.begin() + i, in.begin() + i + n);
-            i += n;
+            }
+            run = static_cast<size_t>(static_cast<const uint8_t *>(mark) - in.data());
+            if (run + 1 >= in.size()) {
+                run = in.size();
+                break;
+            }
+            const uint8_t next = in[run + 1];
+            if (next != 0x00 && !(next >= 0xD0 && next <= 0xD7))
+                break;
+            run += 2;
         }
+        out.insert(out.end(), in.begin() + i, in.begin() + run);
+        i = run;
     }
     return out;
 }

@@ -2,6 +2,8 @@
 
 #include "platform/PlatformException.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -26,43 +28,26 @@ float roundHalfAway(float v) {
 
 } // namespace
 
-SWFData::SWFData() : _buffer(emptyBuffer()) {}
+SWFData::SWFData() : SWFData(emptyBuffer(), 0, 0) {}
 
-SWFData::SWFData(ByteView bytes)
-    : _buffer(std::make_shared<const Bytes>(bytes.begin(), bytes.end())), _length(checkedLength(bytes.size())) {}
+SWFData::SWFData(ByteView bytes) : SWFData(Bytes(bytes.begin(), bytes.end())) {}
 
 SWFData::SWFData(Bytes &&bytes) : _length(checkedLength(bytes.size())) {
     _buffer = std::make_shared<const Bytes>(std::move(bytes));
+    _data = _buffer->data();
+    _readable = _length;
 }
 
 SWFData::SWFData(std::shared_ptr<const Bytes> buffer, uint32_t offset, uint32_t length)
-    : _buffer(std::move(buffer)), _offset(offset), _length(length) {}
+    : _buffer(std::move(buffer)), _data(_buffer->data() + offset),
+      _readable(static_cast<uint32_t>(_buffer->size() - offset)), _offset(offset), _length(length) {}
 
-void SWFData::require(uint32_t n) const {
-    if (_position > _length || _length - _position < n)
-        throw RangeException("read past the end of the data");
-}
-
-uint8_t SWFData::nextByte() {
-    require(1);
-    return bytes()[_position++];
-}
-
-int SWFData::readUI8() {
-    _bitPos = 0;
-    return nextByte();
-}
-
-int SWFData::readUI16() {
-    _bitPos = 0;
-    require(2);
-    const uint8_t *p = bytes() + _position;
-    _position += 2;
-    return p[0] | (p[1] << 8);
+void SWFData::throwPastEnd() {
+    throw RangeException("read past the end of the data");
 }
 
 uint32_t SWFData::readUI32() {
-    _bitPos = 0;
+    abandonBits();
     require(4);
     const uint8_t *p = bytes() + _position;
     _position += 4;
@@ -91,7 +76,7 @@ float SWFData::readFloat() {
 }
 
 double SWFData::readDouble() {
-    _bitPos = 0;
+    abandonBits();
     require(8);
     uint64_t high = readUI32();
     uint64_t low = readUI32();
@@ -108,7 +93,7 @@ float SWFData::float16() {
 }
 
 float SWFData::float32() {
-    _bitPos = 0;
+    abandonBits();
     require(4);
     int fraction = readUI16();
     int integer = readSI16();
@@ -133,7 +118,7 @@ uint32_t SWFData::u30() {
 }
 
 std::optional<Bytes> SWFData::readString() {
-    _bitPos = 0;
+    abandonBits();
     if (_position == _length)
         return std::nullopt;
     require(0);
@@ -149,6 +134,7 @@ std::optional<Bytes> SWFData::readString() {
 }
 
 SWFData SWFData::read(uint32_t n) {
+    keepOpenByte();
     require(n);
     SWFData sub(_buffer, _offset + _position, n);
     _position += n;
@@ -156,53 +142,56 @@ SWFData SWFData::read(uint32_t n) {
 }
 
 void SWFData::skip(int64_t n) {
+    keepOpenByte();
     // Unsigned arithmetic wraps, so a move before the start also lands past the end.
     uint64_t target = static_cast<uint64_t>(_position) + static_cast<uint64_t>(n);
     _position = target > _length ? _length : static_cast<uint32_t>(target);
 }
 
-uint32_t SWFData::readUBitsAcrossBytes(int n) {
-    if (n <= 0)
-        return 0;
-    // Only the low 32 bits are returned, so earlier bits may fall off the top as they do when shifted in.
-    uint64_t result = 0;
-    if (_bitPos > 0) {
-        int take = n < _bitPos ? n : _bitPos;
-        result = (static_cast<uint32_t>(_bitBuf) >> (_bitPos - take)) & ((1u << take) - 1);
-        _bitPos -= take;
-        _bitBuf &= (1 << _bitPos) - 1;
-        n -= take;
+void SWFData::loadBits() {
+    const uint32_t next = _position + static_cast<uint32_t>(_bitCount >> 3);
+    const uint32_t available = next < _length ? _length - next : 0;
+    const uint32_t k = std::min(static_cast<uint32_t>(63 - _bitCount) / 8, available);
+    if (k == 0)
+        return;
+    uint64_t word = 0;
+    if (_readable - next >= 8) {
+        // One big-endian word; the bytes past the k taken may lie past this reader's end and are dropped.
+        std::memcpy(&word, _data + next, 8);
+        if constexpr (std::endian::native == std::endian::little)
+            word = __builtin_bswap64(word);
+        word &= ~uint64_t{0} << (64 - 8 * k);
+    } else {
+        for (uint32_t i = 0; i < k; ++i)
+            word |= uint64_t{_data[next + i]} << (56 - 8 * i);
     }
-    if (n == 0)
-        return static_cast<uint32_t>(result);
-    // Whole bytes at once; a read that runs out takes what is left and raises at the end, as byte by byte.
-    uint32_t whole = static_cast<uint32_t>(n) / 8;
-    int rest = n % 8;
-    uint32_t needed = whole + (rest ? 1 : 0);
-    if (needed > remaining()) {
-        _position += remaining();
-        _bitPos = 0;
-        nextByte();
-    }
-    const uint8_t *p = bytes() + _position;
-    for (uint32_t i = 0; i < whole; ++i)
-        result = (result << 8) | p[i];
-    _position += whole;
-    if (rest) {
-        uint8_t last = p[whole];
-        ++_position;
-        _bitPos = 8 - rest;
-        result = (result << rest) | (last >> _bitPos);
-        _bitBuf = last & ((1 << _bitPos) - 1);
-    }
-    return static_cast<uint32_t>(result);
+    _bits |= word >> _bitCount;
+    _bitCount += static_cast<int>(8 * k);
 }
 
-int32_t SWFData::readSBits(int n) {
-    uint32_t v = readUBits(n);
-    if (n > 0 && n < 32 && (v & (1u << (n - 1))))
-        v |= ~((1u << n) - 1);
-    return static_cast<int32_t>(v);
+uint32_t SWFData::readUBitsLoading(int n) {
+    if (n <= 32) {
+        loadBits();
+        // Loading fills at least 56 bits unless the bytes run out.
+        if (n <= _bitCount)
+            return readUBits(n);
+    } else {
+        const uint64_t available = static_cast<uint64_t>(_bitCount & 7) + 8 * uint64_t{remaining()};
+        if (static_cast<uint64_t>(n) <= available) {
+            // Only the low 32 bits are returned, so earlier bits fall off the top as they do when shifted in.
+            uint64_t result = 0;
+            for (; n > 0; n -= 32) {
+                const int take = std::min(n, 32);
+                result = (result << take) | readUBits(take);
+            }
+            return static_cast<uint32_t>(result);
+        }
+    }
+    // A read that runs out takes what is left and raises at the end, as byte by byte.
+    _position = std::max(_position, _length);
+    _bitCount = 0;
+    _bits = 0;
+    throwPastEnd();
 }
 
 Rect SWFData::readRect() {

@@ -22,19 +22,32 @@ public:
     static SWFData dataWithData(ByteView bytes) { return SWFData(bytes); }
 
     [[nodiscard]] uint32_t length() const { return _length; }
-    [[nodiscard]] const uint8_t *bytes() const { return _buffer->data() + _offset; }
+    [[nodiscard]] const uint8_t *bytes() const { return _data; }
     [[nodiscard]] ByteView view() const { return {bytes(), _length}; }
     [[nodiscard]] Bytes copyBytes() const { return Bytes(bytes(), bytes() + _length); }
+    // Past the byte that bit reads began, whatever bytes they loaded ahead.
     [[nodiscard]] uint32_t position() const { return _position; }
     // No check: a cursor beyond the end makes the next read raise.
     void setPosition(uint32_t position) {
         _position = position;
-        _bitPos = 0;
+        _bitCount = 0;
+        _bits = 0;
     }
     [[nodiscard]] uint32_t remaining() const { return _position < _length ? _length - _position : 0; }
 
-    int readUI8();
-    int readUI16();
+    // The byte readers most records use stay inline.
+    int readUI8() {
+        abandonBits();
+        require(1);
+        return _data[_position++];
+    }
+    int readUI16() {
+        abandonBits();
+        require(2);
+        const uint8_t *p = _data + _position;
+        _position += 2;
+        return p[0] | (p[1] << 8);
+    }
     uint32_t readUI32();
     int readSI8();
     int readSI16();
@@ -48,22 +61,31 @@ public:
 
     SWFData read(uint32_t n);
     void skip(int64_t n);
-    void align() {
-        _bitPos = 0;
-        _bitBuf = 0;
-    }
+    void align() { abandonBits(); }
 
     uint32_t readUBits(int n) {
-        // Most fields of a bit record fit in the byte already begun; the rest takes the full path.
-        if (n > 0 && n <= _bitPos) {
-            _bitPos -= n;
-            const uint32_t value = (static_cast<uint32_t>(_bitBuf) >> _bitPos) & ((1u << n) - 1);
-            _bitBuf &= (1 << _bitPos) - 1;
-            return value;
+        // Most fields are already among the bits loaded; the rest load more first.
+        if (n <= _bitCount) {
+            if (n <= 0)
+                return 0;
+            const uint64_t value = _bits >> (64 - n);
+            consumeBits(n);
+            return static_cast<uint32_t>(value);
         }
-        return readUBitsAcrossBytes(n);
+        return readUBitsLoading(n);
     }
-    int32_t readSBits(int n);
+    int32_t readSBits(int n) {
+        if (n > 0 && n <= _bitCount) {
+            // The top bit of the field spreads above it; a field wider than 32 bits keeps its low 32 as they are.
+            const int64_t value = static_cast<int64_t>(_bits) >> (64 - n);
+            consumeBits(n);
+            return static_cast<int32_t>(static_cast<uint32_t>(value));
+        }
+        uint32_t v = readUBits(n);
+        if (n > 0 && n < 32 && (v & (1u << (n - 1))))
+            v |= ~((1u << n) - 1);
+        return static_cast<int32_t>(v);
+    }
 
     Rect readRect();
     AffineTransform readTransform();
@@ -73,14 +95,44 @@ public:
 private:
     SWFData(std::shared_ptr<const Bytes> buffer, uint32_t offset, uint32_t length);
     // Range check for n bytes at the cursor; raises without moving anything.
-    void require(uint32_t n) const;
-    uint8_t nextByte();
-    uint32_t readUBitsAcrossBytes(int n);
+    void require(uint32_t n) const {
+        if (_position > _length || _length - _position < n)
+            throwPastEnd();
+    }
+    [[noreturn]] static void throwPastEnd();
+    // Drops the next n bits loaded (1 <= n <= _bitCount); the cursor moves past each byte loaded ahead that the
+    // read reaches.
+    void consumeBits(int n) {
+        _bits <<= n;
+        const int left = _bitCount - n;
+        _position += static_cast<uint32_t>((_bitCount >> 3) - (left >> 3));
+        _bitCount = left;
+    }
+    // Drops the bits loaded, of the byte begun and of the bytes loaded ahead.
+    void abandonBits() {
+        _bitCount = 0;
+        _bits = 0;
+    }
+    // Drops the bytes loaded ahead; only the unread bits of the byte begun stay loaded.
+    void keepOpenByte() {
+        _bitCount &= 7;
+        _bits &= ~(~uint64_t{0} >> _bitCount);
+    }
+    // Loads whole bytes behind the bits loaded, as many as fit and as this reader has.
+    void loadBits();
+    uint32_t readUBitsLoading(int n);
 
     std::shared_ptr<const Bytes> _buffer;
+    // Where this reader's bytes start in the buffer, and how many of the buffer's bytes follow that start: a bit
+    // read may load a whole word there as long as it stays inside the buffer, whatever this reader's length.
+    const uint8_t *_data = nullptr;
+    uint32_t _readable = 0;
     uint32_t _offset = 0;
     uint32_t _length = 0;
     uint32_t _position = 0;
-    int32_t _bitBuf = 0;
-    int32_t _bitPos = 0;
+    // The bits loaded and not yet read, from the top bit down, and how many they are (at most 63): the unread
+    // bits of the byte that bit reads began, then whole bytes loaded ahead from the cursor on. read() leaves
+    // that byte open, so it need not be the byte before the cursor. The bits below them are zero.
+    uint64_t _bits = 0;
+    int _bitCount = 0;
 };

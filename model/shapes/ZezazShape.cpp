@@ -77,8 +77,11 @@ template <typename OnChange, typename OnEdge>
 void readRecords(SWFData &data, int fillBits, int lineBits, bool alpha, int lineStyleType, OnChange &&onChange,
                  OnEdge &&onEdge) {
     while (true) {
-        if (data.readUBits(1) == 0) {
-            int flags = static_cast<int>(data.readUBits(5));
+        // Every record starts with six bits: a style change's flag and five flags, or an edge's two flags and
+        // its bit count.
+        const int head = static_cast<int>(data.readUBits(6));
+        if ((head & 0x20) == 0) {
+            int flags = head & 0x1f;
             if (flags == 0)
                 break;
             StyleChangeRecord record(data, flags, fillBits, lineBits, alpha, lineStyleType);
@@ -87,8 +90,8 @@ void readRecords(SWFData &data, int fillBits, int lineBits, bool alpha, int line
                 lineBits = record.numLineBits();
             }
             onChange(record);
-        } else if (data.readUBits(1) == 1) {
-            int numBits = static_cast<int>(data.readUBits(4));
+        } else if (head & 0x10) {
+            int numBits = head & 0x0f;
             int n = numBits + 2;
             int dx = 0;
             int dy = 0;
@@ -103,7 +106,7 @@ void readRecords(SWFData &data, int fillBits, int lineBits, bool alpha, int line
             if (dx != 0 || dy != 0)
                 onEdge([=] { return std::make_shared<StraightEdgeRecord>(numBits, dx, dy); });
         } else {
-            int numBits = static_cast<int>(data.readUBits(4));
+            int numBits = head & 0x0f;
             int n = numBits + 2;
             int cx = data.readSBits(n);
             int cy = data.readSBits(n);

@@ -7,30 +7,35 @@
 #include "model/timeline/PlaceObject.h"
 #include "model/timeline/RemoveObject.h"
 
+#include <algorithm>
+
+namespace {
+
+// The first key frame numbered n or later: a search, since a long timeline asks for each of its frames in turn.
+ZezazLayer::Frames::const_iterator firstFrameFrom(const ZezazLayer::Frames &frames, int n) {
+    return std::lower_bound(frames.begin(), frames.end(), n, [](const std::shared_ptr<ZezazFrame> &frame, int number) {
+        return frame->number() < number;
+    });
+}
+
+} // namespace
+
 bool ZezazLayer::containsFrameWithNumber(int n) const {
-    return frameAt(n) != nullptr;
+    auto it = firstFrameFrom(_frames, n);
+    return it != _frames.end() && (*it)->number() == n;
 }
 
 std::shared_ptr<ZezazFrame> ZezazLayer::frameAt(int n) const {
-    for (const auto &frame : _frames) {
-        if (frame->number() == n)
-            return frame;
-        if (frame->number() > n)
-            break;
-    }
-    return nullptr;
+    auto it = firstFrameFrom(_frames, n);
+    return it != _frames.end() && (*it)->number() == n ? *it : nullptr;
 }
 
 std::shared_ptr<ZezazFrame> ZezazLayer::frameWithNumber(int n) {
     if (_frames.empty() && n != 0)
         _frames.push_back(std::make_shared<ZezazFrame>(0, RemoveObject::emptyRemoval()));
-    auto it = _frames.begin();
-    for (; it != _frames.end(); ++it) {
-        if ((*it)->number() == n)
-            return *it;
-        if ((*it)->number() > n)
-            break;
-    }
+    auto it = firstFrameFrom(_frames, n);
+    if (it != _frames.end() && (*it)->number() == n)
+        return *it;
     return *_frames.insert(it, std::make_shared<ZezazFrame>(n, RemoveObject::emptyRemoval()));
 }
 

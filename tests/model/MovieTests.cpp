@@ -67,6 +67,14 @@ TEST(MovieHeader, RejectsOtherSignaturesAndShortOrBrokenFiles) {
     }
 }
 
+TEST(MovieHeader, LoadFailsOnShortOrBrokenHeaders) {
+    for (const char *hex : {"", "43", "43 57 53 07 20 00", "43 57 53 07 20 00 00 00", "43 57 53 07 20 00 00 00 01 02",
+                            "46 57 53 07 20 00"}) {
+        SWFMovie movie(-1, -1);
+        EXPECT_FALSE(movie.loadData(fromHex(hex), true)) << hex;
+    }
+}
+
 TEST(MovieHeader, CompressedBodyIsBoundedByTheDeclaredLength) {
     Bytes file = cwsMovie({{0, {}}});
     Bytes stage = stageFields();

@@ -70,6 +70,7 @@ TEST(StringEncoding, LossyUTF8ReplacesEachBadByte) {
         {"61 ff 62", "a\xef\xbf\xbd\x62"},
         {"e6 97", "\xef\xbf\xbd\xef\xbf\xbd"},
         {"c3 a9", "\xc3\xa9"},
+        {"ff c3 a9 61 ff", "\xef\xbf\xbd\xc3\xa9\x61\xef\xbf\xbd"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(decodeUTF8Lossy(fromHex(c.hex)), c.text) << c.hex;

@@ -355,6 +355,29 @@ TEST(SWFData, ReadAndSetPositionAndTheOpenBitByte) {
     EXPECT_EQ(e.readUBits(3), 5u);
 }
 
+TEST(SWFData, BitReadsOfAReaderMadeByReadSeeOnlyItsBytes) {
+    // The buffer goes on past the reader with ones, and far enough for a bit read to load whole words.
+    Bytes bytes = fromHex("a7 ff 01 00 00 00 ff ff ff ff ff ff ff ff ff ff");
+    SWFData d(bytes);
+    EXPECT_EQ(d.readUBits(3), 5u);
+    // The byte begun stays open across read(): its last five bits come before the next byte's.
+    EXPECT_EQ(d.read(1).readUI8(), 0xff);
+    EXPECT_EQ(d.readUBits(9), 0x70u);
+    EXPECT_EQ(d.position(), 3u);
+    SWFData tail = d.read(3);
+    for (int lead : {0, 3, 7}) {
+        SWFData t = tail;
+        EXPECT_EQ(t.readUBits(lead), 0u);
+        EXPECT_EQ(t.readUBits(24 - lead), 0u) << lead;
+        EXPECT_EQ(t.position(), 3u);
+        EXPECT_THROW(t.readUBits(1), RangeException);
+        t = tail;
+        t.readUBits(lead);
+        EXPECT_THROW(t.readUBits(25 - lead), RangeException) << lead;
+        EXPECT_EQ(t.position(), 3u) << lead;
+    }
+}
+
 TEST(SWFData, TruncatedInputRaisesRangeException) {
     // Each row is a complete encoding; every shorter prefix must raise. A single-step reader raises before the
     // cursor moves; a reader of several steps keeps what it consumed, which is the whole prefix.
@@ -463,7 +486,8 @@ TEST(SWFData, AnyBytesReadOrRaiseRangeException) {
 
 TEST(SWFData, BitReadsMatchTheBitStreamAtEveryWidthAndOffset) {
     // Each width from 0 to 40 (beyond 32 only the low 32 bits remain), read after every bit offset, against
-    // the stream taken one bit at a time; a byte read after the bits starts at the next whole byte.
+    // the stream taken one bit at a time, unsigned and signed (a signed field below 32 bits spreads its top
+    // bit); a byte read after the bits starts at the next whole byte.
     Bytes bytes(12);
     for (size_t i = 0; i < bytes.size(); i++)
         bytes[i] = static_cast<uint8_t>(0x9d * (i + 1) ^ 0x5a);
@@ -481,5 +505,11 @@ TEST(SWFData, BitReadsMatchTheBitStreamAtEveryWidthAndOffset) {
             if (used < bytes.size()) {
                 EXPECT_EQ(d.readUI8(), bytes[used]) << lead << " then " << n;
             }
+            SWFData s(bytes);
+            s.readUBits(lead);
+            const bool negative = n > 0 && n < 32 && ((expected >> (n - 1)) & 1u);
+            EXPECT_EQ(s.readSBits(n), static_cast<int32_t>(negative ? expected | ~((1u << n) - 1) : expected))
+                << lead << " then signed " << n;
+            EXPECT_EQ(s.position(), used) << lead << " then signed " << n;
         }
 }

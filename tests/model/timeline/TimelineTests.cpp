@@ -116,6 +116,12 @@ TEST(TimelineLayer, KeyFramesAreMadeInOrder) {
     EXPECT_EQ(labels.frameAt(5)->frameLabel(), label);
     EXPECT_TRUE(isEmptyRemoval(labels.frameAt(5)->object()));
     EXPECT_FALSE(labels.containsFrameWithNumber(7));
+    // A key frame already there, first, between or last, is reused.
+    for (int n : {0, 5, 9})
+        labels.setKeyFrameLabel(n, label);
+    EXPECT_EQ(frameNumbers(labels), (std::vector<int>{0, 5, 9}));
+    EXPECT_TRUE(labels.containsFrameWithNumber(9));
+    EXPECT_FALSE(labels.containsFrameWithNumber(10));
 
     ZezazLayer inserted(1, nullptr);
     inserted.insertFrame(std::make_shared<ZezazFrame>(4, p), 0);
