@@ -21,8 +21,7 @@ ZezazLayer::Frames::const_iterator firstFrameFrom(const ZezazLayer::Frames &fram
 } // namespace
 
 bool ZezazLayer::containsFrameWithNumber(int n) const {
-    auto it = firstFrameFrom(_frames, n);
-    return it != _frames.end() && (*it)->number() == n;
+    return frameAt(n) != nullptr;
 }
 
 std::shared_ptr<ZezazFrame> ZezazLayer::frameAt(int n) const {

@@ -4,8 +4,6 @@
 #include "script/actions/Block.h"
 #include "script/actions/PushObject.h"
 
-#include "platform/StringEncoding.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -18,7 +16,7 @@ void ActionWalk::actionPush(Record record) {
         case PushObject::String: {
             std::string decoded;
             const std::string_view text = readText(data, decoded);
-            value = text.data() == decoded.data() ? makeText(text, type) : makeBorrowedText(text, type);
+            value = isDecoded(text, decoded) ? makeText(text, type) : makeBorrowedText(text, type);
             break;
         }
         case PushObject::Float:
@@ -173,8 +171,7 @@ void ActionWalk::actionTry(Record record) {
         setRegisterAtIndex(data.readUI8(), makeText("error", PushObject::RawText));
         tryRecord.setError("error");
     } else {
-        auto name = data.readString();
-        tryRecord.setError(name ? decodeUTF8Lossy(*name) : std::string());
+        tryRecord.setError(data.readUTF8String());
     }
     tryRecord.setBlock(flags & 1 ? 0 : flags & 2 ? 1 : 2);
     record->setFormat("try {");

@@ -1,7 +1,6 @@
 #include "script/actions/ActionRecord.h"
 
 #include "model/io/SWFMutableData.h"
-#include "platform/StringEncoding.h"
 #include "script/actions/NodeArena.h"
 
 #include <algorithm>
@@ -91,26 +90,17 @@ void ActionNot::render(std::string &out) {
         out += ')';
 }
 
-namespace {
-
-std::string readUTF8String(PayloadReader &data) {
-    auto bytes = data.readStringView();
-    return bytes ? decodeUTF8Lossy(*bytes) : std::string();
-}
-
-} // namespace
-
 ActionDefineFunction2::ActionDefineFunction2(ActionCode code, int offset, PayloadReader data)
     : ActionRecord(code, offset, data) {
     PayloadReader &payload = this->data();
     payload.setPosition(0);
-    _functionName = readUTF8String(payload);
+    _functionName = payload.readUTF8String();
     _paramCount = payload.readUI16();
     _registerCount = payload.readUI8();
     _flags = payload.readUI16();
     for (int i = 0; i < _paramCount; ++i) {
         const int reg = payload.readUI8();
-        _parameters.emplace_back(reg, readUTF8String(payload));
+        _parameters.emplace_back(reg, payload.readUTF8String());
     }
     _codeSize = payload.readUI16();
 }

@@ -126,7 +126,7 @@ std::string ActionWalk::decodeText(ByteView bytes) const {
 std::string ActionWalk::readText(PayloadReader &data) const {
     std::string decoded;
     const std::string_view text = readText(data, decoded);
-    return text.data() == decoded.data() ? std::move(decoded) : std::string(text);
+    return isDecoded(text, decoded) ? std::move(decoded) : std::string(text);
 }
 
 std::string_view ActionWalk::readText(PayloadReader &data, std::string &decoded) const {
@@ -140,7 +140,7 @@ std::string_view ActionWalk::readText(PayloadReader &data, std::string &decoded)
 }
 
 std::string_view ActionWalk::arenaText(std::string_view text, const std::string &decoded) {
-    if (text.data() != decoded.data() || text.empty())
+    if (!isDecoded(text, decoded))
         return text;
     auto *copy = static_cast<char *>(_arena.allocate(text.size(), 1));
     std::memcpy(copy, text.data(), text.size());

@@ -66,6 +66,8 @@ private:
     // The next string of the payload as text: a view of the payload itself when it is plain ASCII (the same
     // in every encoding), else decoded into the given buffer.
     [[nodiscard]] std::string_view readText(PayloadReader &data, std::string &decoded) const;
+    // Whether a text that readText gave is the decoded buffer, not a view of the payload.
+    static bool isDecoded(std::string_view text, const std::string &decoded) { return text.data() == decoded.data(); }
     // The text itself when it is a view of the list's bytes, else a copy in the arena.
     [[nodiscard]] std::string_view arenaText(std::string_view text, const std::string &decoded);
     [[nodiscard]] std::optional<ActionCode> codeAfter(int distance) const { return codeWithOffset(distance, _index); }

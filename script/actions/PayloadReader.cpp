@@ -1,6 +1,7 @@
 #include "script/actions/PayloadReader.h"
 
 #include "platform/PlatformException.h"
+#include "platform/StringEncoding.h"
 
 #include <cstring>
 
@@ -70,4 +71,9 @@ std::optional<ByteView> PayloadReader::readStringView() {
     const auto n = static_cast<uint32_t>(static_cast<const uint8_t *>(zero) - start);
     _position += n + 1;
     return ByteView(start, n);
+}
+
+std::string PayloadReader::readUTF8String() {
+    auto bytes = readStringView();
+    return bytes ? decodeUTF8Lossy(*bytes) : std::string();
 }

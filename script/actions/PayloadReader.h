@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 // Read cursor over one record's payload. It only points into the bytes of its action list, which outlive
 // every record made from them, so a record carries no owning reference and copying one costs nothing.
@@ -30,6 +31,9 @@ public:
     std::optional<Bytes> readString();
     // The same string as a view of the payload.
     std::optional<ByteView> readStringView();
+    // The next string decoded as UTF-8 whatever the movie's version (function and error names); empty when
+    // the payload has ended.
+    std::string readUTF8String();
 
 private:
     // The n bytes at the cursor, which moves past them; raises without moving when fewer remain.

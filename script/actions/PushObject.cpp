@@ -22,37 +22,6 @@ bool needsEscape(std::string_view text) {
     return false;
 }
 
-// Appends the text with source-text escapes.
-template <class String> void appendEscaped(String &out, std::string_view text) {
-    for (char c : text) {
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '"':
-            out += "\\\"";
-            break;
-        default:
-            out += c;
-        }
-    }
-}
-
 } // namespace
 
 PushObject::PushObject(Value object, int type) : _type(type), _string(isLiteral(type)) {
@@ -67,7 +36,6 @@ PushObject::PushObject(Value object, int type) : _type(type), _string(isLiteral(
         object);
 }
 
-// Nodes of an arena never come here: their texts go with its memory.
 PushObject::PushObject(Borrowed text, int type) : _type(type), _string(isLiteral(type)) {
     if (_string && needsEscape(text.text)) {
         setText(text.text);
@@ -77,6 +45,7 @@ PushObject::PushObject(Borrowed text, int type) : _type(type), _string(isLiteral
     _borrowed = true;
 }
 
+// Nodes of an arena never come here: their texts go with its memory.
 PushObject::~PushObject() {
     if (auto *text = std::get_if<Text>(&_object); text && text->data && !_borrowed)
         deallocateBytes(const_cast<char *>(text->data), text->size, 1);
@@ -86,8 +55,7 @@ void PushObject::setText(std::string_view text) {
     // Most literals hold nothing to escape; those keep their text as read.
     std::string escaped;
     if (_string && needsEscape(text)) {
-        escaped.reserve(text.size() + 8);
-        appendEscaped(escaped, text);
+        escaped = escape(text);
         text = escaped;
     }
     Text stored;
@@ -152,6 +120,32 @@ std::optional<double> PushObject::number() const {
 std::string PushObject::escape(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    appendEscaped(out, text);
+    for (char c : text) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        default:
+            out += c;
+        }
+    }
     return out;
 }
