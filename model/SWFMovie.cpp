@@ -95,6 +95,8 @@ std::optional<SWFData> SWFMovie::parseHeader(SWFData &data, ByteView file) {
     uint32_t length = data.readUI32();
     if (second != 'W' || third != 'S' || (first != 'C' && first != 'F'))
         return std::nullopt;
+    _loadExtent.declared = length;
+    _movieStart = 0;
     _shouldCompress = first == 'C';
     SWFData reader = _shouldCompress ? inflatedBody(file.subspan(data.position()), length) : data;
     HeaderFields header;
@@ -104,6 +106,7 @@ std::optional<SWFData> SWFMovie::parseHeader(SWFData &data, ByteView file) {
 }
 
 std::optional<SWFData> SWFMovie::examineCandidate(SWFData &data, bool compressed, int &minimumVersion) {
+    const uint32_t signature = data.position() - 3;
     int version = data.readUI8();
     uint32_t length = data.readUI32();
     if (version < minimumVersion)
@@ -137,6 +140,8 @@ std::optional<SWFData> SWFMovie::examineCandidate(SWFData &data, bool compressed
     }
     _shouldCompress = compressed;
     _version = version;
+    _loadExtent.declared = length;
+    _movieStart = signature;
     setHeaderFields(header.stage, header.rate, header.count);
     return reader;
 }
@@ -178,18 +183,39 @@ int SWFMovie::parseOneTag(SWFData &data) {
     return header.code;
 }
 
+namespace {
+
+// Whether the file's first bytes, as many as it has, begin the signature.
+bool startsSignature(ByteView bytes, std::string_view signature) {
+    size_t n = std::min(bytes.size(), signature.size());
+    return n > 0 && std::equal(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(n), signature.begin());
+}
+
+} // namespace
+
 bool SWFMovie::loadData(ByteView bytes, bool isSWF, const Progress &progress) {
+    _loadExtent = {};
+    _loadFailure = LoadFailure::None;
     // The records of a compressed movie are read from its inflated body, so only its header is copied.
     const bool compressed = isSWF && !bytes.empty() && bytes[0] == 'C';
     SWFData file(compressed ? bytes.first(std::min<size_t>(bytes.size(), kHeaderLength)) : bytes);
     std::optional<SWFData> reader;
+    const bool signature = startsSignature(bytes, "FWS") || startsSignature(bytes, "CWS");
     try {
         reader = isSWF ? parseHeader(file, bytes) : parseData(file);
     } catch (const PlatformException &) {
+        reader.reset();
+    }
+    if (!reader) {
+        // An SWF file that starts like a movie but has no whole header was cut short.
+        _loadFailure = !isSWF                          ? LoadFailure::NotAMovie
+                       : startsSignature(bytes, "ZWS") ? LoadFailure::LZMA
+                       : signature                     ? LoadFailure::CutShort
+                                                       : LoadFailure::NotAMovie;
         return false;
     }
-    if (!reader)
-        return false;
+    // A compressed body is a reader of its own; an uncompressed one reads the file from the movie's start.
+    _loadExtent.read = _shouldCompress ? kHeaderLength + reader->length() : reader->length() - _movieStart;
     if (progress)
         progress(10);
     auto shareOf = [&reader] {
@@ -209,6 +235,7 @@ bool SWFMovie::loadData(ByteView bytes, bool isSWF, const Progress &progress) {
                 progress(20 + share);
         }
     }
+    _loadExtent.ended = code == TagCode::End;
     return true;
 }
 

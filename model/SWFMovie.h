@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 class DefineShape;
 class JPEGTables;
@@ -43,6 +44,19 @@ public:
     // The whole load as the document does it: header parse for an SWF file (isSWF), the embedded-movie scan for
     // any other, then one record at a time with recovery per record. False when no movie was found.
     bool loadData(ByteView bytes, bool isSWF, const Progress &progress = {});
+    // Why the last loadData found no movie.
+    enum class LoadFailure { None, NotAMovie, LZMA, CutShort };
+    [[nodiscard]] LoadFailure loadFailure() const { return _loadFailure; }
+    // How far the last loadData got: the movie's bytes that were there (its eight header bytes included, a
+    // compressed body counted inflated) against the length its header declares, and whether the End record was
+    // read. A movie cut short has neither: the viewer tells the user it shows only part of the file.
+    struct LoadExtent {
+        uint64_t read = 0;
+        uint64_t declared = 0;
+        bool ended = false;
+        [[nodiscard]] bool cutShort() const { return !ended && read < declared; }
+    };
+    [[nodiscard]] const LoadExtent &loadExtent() const { return _loadExtent; }
 
     void end();
     // The movie at the root of a timeline's parent chain, or none for a timeline outside a movie. Walked rather
@@ -108,6 +122,10 @@ private:
     bool _shouldProtect = false;
     bool _shouldEnableDebug = false;
     bool _shouldCompress = false;
+    LoadFailure _loadFailure = LoadFailure::None;
+    LoadExtent _loadExtent;
+    // Where the movie's signature starts in the file that holds it.
+    uint64_t _movieStart = 0;
     Library _library;
     std::shared_ptr<SWFSetBackgroundColor> _tagSetBackgroundColor;
     std::shared_ptr<JPEGTables> _jpegTables;

@@ -3,7 +3,9 @@
 #include "app/document/DocumentController.h"
 #include "app/shell/InfoPlist.h"
 #include "app/shell/Interaction.h"
+#include "app/shell/VRNProgressPanelController.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -92,14 +94,31 @@ void Document::resetChangeCount() {
     updateChangeCount(-_changeCount);
 }
 
-bool Document::readFromFile(const QString &path, const QString &type) {
+std::optional<QByteArray> Document::readBytes(const QString &path) {
+    _readFailureReason.clear();
+    QFileInfo info(path);
+    if (!info.exists()) {
+        _readFailureReason = tr("There is no such file in “%1”.").arg(QDir::toNativeSeparators(info.absolutePath()));
+        return std::nullopt;
+    }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
+    if (!file.open(QIODevice::ReadOnly)) {
+        _readFailureReason = file.error() == QFileDevice::PermissionsError
+                                 ? tr("You do not have permission to read it.")
+                                 : tr("It cannot be read: %1.").arg(file.errorString());
+        return std::nullopt;
+    }
     QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    return loadDataRepresentation(data, type);
+    if (file.error() != QFileDevice::NoError) {
+        _readFailureReason = tr("It cannot be read: %1.").arg(file.errorString());
+        return std::nullopt;
+    }
+    return data;
+}
+
+bool Document::readFromFile(const QString &path, const QString &type) {
+    std::optional<QByteArray> data = readBytes(path);
+    return data && loadDataRepresentation(*data, type);
 }
 
 bool Document::save() {
@@ -171,11 +190,18 @@ void Document::runModalSavePanelForSaveOperation(SaveOperationType kind, std::fu
 }
 
 bool Document::writeToFile(const QString &path, const QString &type) {
+    // The work blocks the event loop: the window is drawn again first (the save panel has just closed over it),
+    // and the progress panel shows while the bytes are made and written.
+    if (_window)
+        _window->repaint();
+    auto &progress = VRNProgressPanelController::sharedProgressController();
+    progress.showBusy(tr("Saving “%1”…").arg(QFileInfo(path).fileName()));
     QByteArray data = dataRepresentationOfType(type);
     QSaveFile file(path);
     // Nothing is opened for a save without bytes, so the old file stays as it was.
     bool written =
         !data.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+    progress.close();
     if (!written) {
         Interaction::shared().alert(
             _window, localizedString(QStringLiteral("SaveFailureMessage")).arg(QFileInfo(path).fileName()),

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // One open file of the document framework: where it came from, its type, its window, its undo manager and
 // whether it has changed since it was read or saved.
@@ -40,6 +41,8 @@ public:
     // Reads the whole file and hands its bytes to the load.
     bool readFromFile(const QString &path, const QString &type);
     virtual bool loadDataRepresentation(const QByteArray &data, const QString &type) = 0;
+    // Why the last read or load failed, as a sentence for the alert: no such file, not readable, no movie.
+    [[nodiscard]] QString readFailureReason() const { return _readFailureReason; }
     // The bytes a save writes, or empty when the document cannot be written as that type; drawing a frame
     // stores bounds on the placements, so this is no const query.
     [[nodiscard]] virtual QByteArray dataRepresentationOfType(const QString &type) = 0;
@@ -74,6 +77,9 @@ signals:
     void undoStateChanged();
 
 protected:
+    // The file's bytes, or none with the reason kept.
+    std::optional<QByteArray> readBytes(const QString &path);
+    void setReadFailureReason(const QString &reason) { _readFailureReason = reason; }
     void updateChangeCount(int delta);
     void resetChangeCount();
     void updateWindowTitle();
@@ -85,6 +91,7 @@ private:
     QString _filePath;
     QString _fileName;
     QString _fileType;
+    QString _readFailureReason;
     UndoManager _undoManager;
     int _changeCount = 0;
     bool _eventOpen = false;

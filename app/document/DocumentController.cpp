@@ -108,19 +108,22 @@ Document *DocumentController::openDocumentWithContentsOfFile(const QString &path
     auto *document = new VRNDocument;
     document->setFileType(type);
     if (!document->readFromFile(path, type)) {
+        QString reason = document->readFailureReason();
         delete document;
-        QString detail = type == FLAType      ? localizedString(QStringLiteral("FLARefusedMessage"))
-                         : !info.isReadable() ? tr("The file cannot be read.")
-                                              : tr("It is no SWF movie, and no movie was found inside it.");
-        Interaction::shared().alert(nullptr, localizedString(QStringLiteral("OpenFailureMessage")).arg(info.fileName()),
-                                    detail, QString());
+        // No document window exists: the alert goes on the window the file was asked for from.
+        Interaction &interaction = Interaction::shared();
+        interaction.alert(Interaction::frontWindow(),
+                          localizedString(QStringLiteral("OpenFailureMessage")).arg(info.fileName()), reason,
+                          QString());
         return nullptr;
     }
     document->setFilePath(info.absoluteFilePath());
     addDocument(document);
     document->makeWindowControllers();
-    if (display)
+    if (display) {
         document->showWindows();
+        document->tellIfCutShort();
+    }
     noteRecentDocument(info.absoluteFilePath());
     return document;
 }

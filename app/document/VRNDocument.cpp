@@ -29,6 +29,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
+#include <QLocale>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -158,8 +159,11 @@ VRNDocument::~VRNDocument() {
 
 std::unique_ptr<SWFMovie> VRNDocument::loadMovie(const QByteArray &data, const QString &type) {
     VRNAppDelegate::closeSplash();
-    if (type == DocumentController::FLAType)
+    setReadFailureReason(QString());
+    if (type == DocumentController::FLAType) {
+        setReadFailureReason(localizedString(QStringLiteral("FLARefusedMessage")));
         return nullptr;
+    }
     auto movie = std::make_unique<SWFMovie>(-1, -1);
     // The tag parser reports the fonts this movie only imports while it parses.
     FontMapping::shared().setMissingFontsForMovie(*movie);
@@ -177,10 +181,39 @@ std::unique_ptr<SWFMovie> VRNDocument::loadMovie(const QByteArray &data, const Q
     if (shown)
         progress.close();
     if (!loaded) {
+        setReadFailureReason(loadFailureReason(movie->loadFailure(), type == DocumentController::SWFType));
         FontMapping::shared().removeMovie(*movie);
         return nullptr;
     }
     return movie;
+}
+
+QString VRNDocument::loadFailureReason(SWFMovie::LoadFailure failure, bool isSWF) {
+    switch (failure) {
+    case SWFMovie::LoadFailure::LZMA:
+        return tr("It is an LZMA-compressed movie (signature “ZWS”), which this viewer does not read.");
+    case SWFMovie::LoadFailure::CutShort:
+        return tr("It was cut short: the file ends inside the movie's header or its compressed body.");
+    case SWFMovie::LoadFailure::None:
+    case SWFMovie::LoadFailure::NotAMovie:
+        break;
+    }
+    return isSWF ? tr("It is no SWF movie: it does not start with a movie's signature.")
+                 : tr("It is no SWF movie, and no movie was found inside it.");
+}
+
+void VRNDocument::tellIfCutShort() {
+    if (!_movie || !_movie->loadExtent().cutShort())
+        return;
+    const SWFMovie::LoadExtent &extent = _movie->loadExtent();
+    QLocale locale;
+    Interaction::shared().alert(
+        window(), tr("The movie “%1” is cut short.").arg(displayName()),
+        tr("Only %1 of the %2 bytes its header declares are there (%3 %), and its End record is missing. The "
+           "window shows what was read.")
+            .arg(locale.toString(qulonglong(extent.read)), locale.toString(qulonglong(extent.declared)),
+                 locale.toString(100.0 * double(extent.read) / double(extent.declared), 'f', 1)),
+        QString());
 }
 
 void VRNDocument::replaceMovie(std::unique_ptr<SWFMovie> movie) {
@@ -214,13 +247,14 @@ bool VRNDocument::readFromURL(const QUrl &url, const QString &type, QString *rea
     }
     if (!loadDataRepresentation(result.data, type)) {
         if (reason)
-            *reason = tr("The resource is no SWF movie.");
+            *reason = readFailureReason();
         return false;
     }
     // Named by its URL, which is no place to save to.
     setFileName(url.toString());
     makeWindowControllers();
     showWindows();
+    tellIfCutShort();
     return true;
 }
 
@@ -475,17 +509,13 @@ void VRNDocument::makeWindowControllers() {
 
 bool VRNDocument::revertToSaved() {
     QString path = filePath();
-    QByteArray data;
-    if (!path.isEmpty()) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            data = file.readAll();
-    }
-    auto movie = data.isEmpty() ? nullptr : loadMovie(data, fileType());
+    std::optional<QByteArray> data = path.isEmpty() ? std::nullopt : readBytes(path);
+    auto movie = data ? loadMovie(*data, fileType()) : nullptr;
     if (!movie) {
-        Interaction::shared().alert(window(),
-                                    localizedString(QStringLiteral("RevertFailureMessage")).arg(displayName()),
-                                    tr("The file is no longer a movie that can be read."), QString());
+        QString reason = readFailureReason();
+        Interaction::shared().alert(
+            window(), localizedString(QStringLiteral("RevertFailureMessage")).arg(displayName()),
+            reason.isEmpty() ? tr("The file is no longer a movie that can be read.") : reason, QString());
         return false;
     }
     replaceMovie(std::move(movie));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/document/Document.h"
+#include "model/SWFMovie.h"
 #include "model/io/SWFColorTransform.h"
 #include "platform/AffineTransform.h"
 #include "platform/Color.h"
@@ -37,6 +38,8 @@ public:
     [[nodiscard]] int loadedVersion() const { return _loadedVersion; }
 
     bool loadDataRepresentation(const QByteArray &data, const QString &type) override;
+    // Once the window shows: an alert when the movie was cut short, saying how much of it was there.
+    void tellIfCutShort();
     // Fetches the URL and loads it; the document is then named by the URL but has no save path.
     bool readFromURL(const QUrl &url, const QString &type, QString *reason = nullptr);
     // The save operations, by the names the save panel and the bytes go by.
@@ -110,6 +113,7 @@ signals:
 private:
     // Loads into a new movie; the movie when it loaded, none otherwise.
     std::unique_ptr<SWFMovie> loadMovie(const QByteArray &data, const QString &type);
+    [[nodiscard]] static QString loadFailureReason(SWFMovie::LoadFailure failure, bool isSWF);
     void replaceMovie(std::unique_ptr<SWFMovie> movie);
     void recordInverse(std::function<void()> inverse);
     [[nodiscard]] VRNWindowController *windowController() const;

@@ -386,13 +386,13 @@ void VRNPlacementInspectorController::movieInfoChanged(QObject *sender) {
         if (index >= 0 && _zezazVersion + index != m->version())
             d->setMovieVersion(_zezazVersion + index);
     } else if (sender == _ui->movieWidth || sender == _ui->movieHeight) {
-        int w = intValue(_ui->movieWidth->text()), h = intValue(_ui->movieHeight->text());
-        if (!withinStageSize(w) || !withinStageSize(h)) {
+        std::optional<int> w = intValue(_ui->movieWidth->text()), h = intValue(_ui->movieHeight->text());
+        if (!w || !h || !withinStageSize(*w) || !withinStageSize(*h)) {
             _ui->movieWidth->setText(QString::number(m->width()));
             _ui->movieHeight->setText(QString::number(m->height()));
             return;
         }
-        Size size{float(w), float(h)};
+        Size size{float(*w), float(*h)};
         if (size != m->size())
             d->setMovieSize(size);
     } else if (sender == _ui->movieBackgroundColor) {
@@ -401,13 +401,13 @@ void VRNPlacementInspectorController::movieInfoChanged(QObject *sender) {
         if (old && c.isValid() && c.rgb() != QColor::fromRgbF(old->red, old->green, old->blue).rgb())
             d->setMovieBackgroundColor(Color{c.red() / 255.0f, c.green() / 255.0f, c.blue() / 255.0f, 1});
     } else if (sender == _ui->movieFrameRate) {
-        float rate = floatValue(_ui->movieFrameRate->text());
-        if (!(rate >= 0 && rate <= MaxFrameRate)) {
+        std::optional<float> rate = floatValue(_ui->movieFrameRate->text());
+        if (!rate || !(*rate >= 0 && *rate <= MaxFrameRate)) {
             _ui->movieFrameRate->setText(QString::number(double(m->frameRate())));
             return;
         }
-        if (rate != m->frameRate())
-            d->setMovieFrameRate(rate);
+        if (*rate != m->frameRate())
+            d->setMovieFrameRate(*rate);
     } else if (sender == _ui->movieOptionProtect) {
         if (_ui->movieOptionProtect->isChecked() != m->shouldProtect())
             d->setMovieShouldProtect(_ui->movieOptionProtect->isChecked());
@@ -423,22 +423,25 @@ void VRNPlacementInspectorController::movieInfoChanged(QObject *sender) {
 void VRNPlacementInspectorController::placementInfoChanged() {
     if (!_ui)
         return;
-    auto read = [this] {
-        return std::array<float, 4>{floatValue(_ui->xTextField->text()), floatValue(_ui->yTextField->text()),
-                                    floatValue(_ui->wTextField->text()), floatValue(_ui->hTextField->text())};
-    };
-    std::array<float, 4> v = read();
+    const std::array<QLineEdit *, 4> fields{_ui->xTextField, _ui->yTextField, _ui->wTextField, _ui->hTextField};
+    std::array<float, 4> v{};
+    bool numbers = true;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        std::optional<float> value = floatValue(fields[i]->text());
+        numbers = numbers && value;
+        v[i] = value.value_or(0);
+    }
     // Sizes are at least one pixel.
-    if (v[2] < 1.0f)
-        _ui->wTextField->setText(QStringLiteral("1"));
-    if (v[3] < 1.0f)
-        _ui->hTextField->setText(QStringLiteral("1"));
-    v = read();
+    for (size_t i : {size_t(2), size_t(3)})
+        if (numbers && v[i] < 1.0f) {
+            fields[i]->setText(QStringLiteral("1"));
+            v[i] = 1;
+        }
     std::shared_ptr<PlaceObject> place;
     if (selection(&place) != Selection::One || place->characterId() < 1)
         return;
     for (float f : v)
-        if (!withinTranslation(f)) {
+        if (!numbers || !withinTranslation(f)) {
             fillGeometry(*place);
             return;
         }
@@ -478,7 +481,7 @@ void VRNPlacementInspectorController::colorTransformInfoChanged() {
     std::shared_ptr<PlaceObject> place;
     if (selection(&place) != Selection::One || place->characterId() < 1)
         return;
-    int mult[4], add[4];
+    std::optional<int> mult[4], add[4];
     int i = 0;
     for (QLineEdit *field : {_ui->multRTextField, _ui->multGTextField, _ui->multBTextField, _ui->multATextField})
         mult[i++] = intValue(field->text());
@@ -486,20 +489,20 @@ void VRNPlacementInspectorController::colorTransformInfoChanged() {
     for (QLineEdit *field : {_ui->addRTextField, _ui->addGTextField, _ui->addBTextField, _ui->addATextField})
         add[i++] = intValue(field->text());
     for (int k = 0; k < 4; ++k)
-        if (mult[k] < MinMultiplierPercent || mult[k] > MaxMultiplierPercent || add[k] < MinAddTerm ||
-            add[k] > MaxAddTerm) {
+        if (!mult[k] || !add[k] || mult[k] < MinMultiplierPercent || mult[k] > MaxMultiplierPercent ||
+            add[k] < MinAddTerm || add[k] > MaxAddTerm) {
             fillColorTransform(*place);
             return;
         }
     SWFColorTransformStruct s;
-    s.rMultTerm = float(mult[0] / 100.0);
-    s.gMultTerm = float(mult[1] / 100.0);
-    s.bMultTerm = float(mult[2] / 100.0);
-    s.aMultTerm = float(mult[3] / 100.0);
-    s.rAddTerm = add[0];
-    s.gAddTerm = add[1];
-    s.bAddTerm = add[2];
-    s.aAddTerm = add[3];
+    s.rMultTerm = float(*mult[0] / 100.0);
+    s.gMultTerm = float(*mult[1] / 100.0);
+    s.bMultTerm = float(*mult[2] / 100.0);
+    s.aMultTerm = float(*mult[3] / 100.0);
+    s.rAddTerm = *add[0];
+    s.gAddTerm = *add[1];
+    s.bAddTerm = *add[2];
+    s.aAddTerm = *add[3];
     SWFColorTransform t;
     t.setColorTransformStruct(s);
     // A placement without a colour transform shows the identity.
@@ -519,13 +522,15 @@ void VRNPlacementInspectorController::setObject(const std::shared_ptr<PlaceObjec
         d->setObject(place, colorTransform, true, _windowController->currentTimeline());
 }
 
-int VRNPlacementInspectorController::intValue(const QString &text) {
+std::optional<int> VRNPlacementInspectorController::intValue(const QString &text) {
     QByteArray bytes = text.toUtf8();
     const char *p = skipSpace(bytes.constData(), bytes.constData() + bytes.size());
     const char *end = bytes.constData() + bytes.size();
     bool negative = p < end && *p == '-';
     if (p < end && (*p == '-' || *p == '+'))
         ++p;
+    if (p == end || *p < '0' || *p > '9')
+        return std::nullopt;
     long long value = 0;
     for (; p < end && *p >= '0' && *p <= '9'; ++p)
         value = std::min<long long>(value * 10 + (*p - '0'), 1LL + INT_MAX);
@@ -533,7 +538,7 @@ int VRNPlacementInspectorController::intValue(const QString &text) {
     return int(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
-float VRNPlacementInspectorController::floatValue(const QString &text) {
+std::optional<float> VRNPlacementInspectorController::floatValue(const QString &text) {
     QByteArray bytes = text.toUtf8();
     const char *end = bytes.constData() + bytes.size();
     const char *p = skipSpace(bytes.constData(), end);
@@ -550,8 +555,8 @@ float VRNPlacementInspectorController::floatValue(const QString &text) {
                     std::string_view(p, size_t(end - p)).find("E-") != std::string_view::npos;
         return tiny ? 0.0f : (*p == '-' ? -HUGE_VALF : HUGE_VALF);
     }
-    if (error != std::errc())
-        return 0;
     // Only decimal numbers: no infinities or NaN spelled out.
-    return std::isfinite(value) ? value : 0;
+    if (error != std::errc() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }

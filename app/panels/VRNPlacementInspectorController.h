@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class MainWindowFollower;
 class PlaceObject;
@@ -59,10 +60,10 @@ public:
     void setObject(const std::shared_ptr<PlaceObject> &place, const AffineTransform &transform);
     void setObject(const std::shared_ptr<PlaceObject> &place, const SWFColorTransform &colorTransform);
 
-    // The leading number of a field's text, as the fields are read: "50%" is 50, text without digits 0, and a
-    // number too large for an int its nearest end.
-    [[nodiscard]] static int intValue(const QString &text);
-    [[nodiscard]] static float floatValue(const QString &text);
+    // The leading number of a field's text, as the fields are read: "50%" is 50, and a number too large for an
+    // int its nearest end. None for text that does not start with a number: the field is put back.
+    [[nodiscard]] static std::optional<int> intValue(const QString &text);
+    [[nodiscard]] static std::optional<float> floatValue(const QString &text);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

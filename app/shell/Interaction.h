@@ -14,12 +14,15 @@ public:
     enum class SaveChoice { Save, DontSave, Cancel };
 
     virtual ~Interaction() = default;
-    virtual void alert(QWidget *parent, const QString &title, const QString &message, const QString &detail);
+    // The headline is the alert's text and the reason its informative text; the detail, when there is one, is
+    // behind the box's details button. Window-modal on the parent, the window the alert concerns.
+    virtual void alert(QWidget *parent, const QString &headline, const QString &reason, const QString &detail);
     // Empty when the user cancels.
     virtual QStringList openPaths(QWidget *parent);
     // A save panel: the types offered as name filters ("TIFF (*.tiff *.tif)"), the one preselected, the name
     // suggested. The answer comes later, window-modal: the chosen path (empty when cancelled) and the index of
-    // the chosen filter; the first extension of that filter is added when the user leaves it out.
+    // the chosen filter; the first extension of that filter is added when the user leaves it out. A file already
+    // at the path the save writes is replaced only when askReplace says so; otherwise the panel stays.
     struct SavePanel {
         QStringList filters;
         int selectedFilter = 0;
@@ -31,8 +34,13 @@ public:
     virtual QString folderPath(QWidget *parent);
     virtual SaveChoice askSaveChanges(QWidget *parent, const QString &documentName);
     virtual bool confirm(QWidget *parent, const QString &question, const QString &detail);
+    // True when the user lets a save replace the file at the path.
+    virtual bool askReplace(QWidget *parent, const QString &path);
 
+    // Every question and message goes through it, so it closes the splash first: nothing is asked behind it.
     static Interaction &shared();
+    // The window the user is working in, for an alert that no document window carries; none at start-up.
+    static QWidget *frontWindow();
     // Not owned; none restores the dialogs.
     static void setShared(Interaction *interaction);
 };

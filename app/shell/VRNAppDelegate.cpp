@@ -163,9 +163,10 @@ void VRNAppDelegate::updateRecentMenu() {
                 return;
             }
             documents.removeRecentDocument(path);
-            Interaction::shared().alert(
-                nullptr, localizedString(QStringLiteral("RecentGoneMessage")).arg(QFileInfo(path).fileName()), path,
-                QString());
+            Interaction &interaction = Interaction::shared();
+            interaction.alert(Interaction::frontWindow(),
+                              localizedString(QStringLiteral("RecentGoneMessage")).arg(QFileInfo(path).fileName()),
+                              tr("It was at “%1”; the menu no longer lists it.").arg(path), QString());
         });
     }
     _recentMenu->addSeparator();
@@ -228,6 +229,9 @@ void VRNAppDelegate::updateMenus() {
                             _actions.saveDocumentTo, _actions.saveFrameTo})
         action->setEnabled(document);
     _actions.revert->setEnabled(document && !document->filePath().isEmpty());
+    VRNWindowController *main = _mainWindow && _mainWindow->isVisible() ? _mainWindow.data() : nullptr;
+    _actions.fontMapping->setEnabled(VRNFontMappingWindowController::hasFontsToMap(
+        main && main->document() ? main->document()->mainMovie() : nullptr));
     UndoManager *undo = document ? &document->undoManager() : nullptr;
     _actions.undo->setEnabled(undo && undo->canUndo());
     _actions.redo->setEnabled(undo && undo->canRedo());
@@ -295,7 +299,8 @@ void VRNAppDelegate::showPreferencesPanel() {
 }
 
 void VRNAppDelegate::showFontMappingWindow() {
-    VRNFontMappingWindowController::sharedFontMappingWindowController().showWindow(this);
+    // The menu item maps the main window's movie.
+    VRNFontMappingWindowController::sharedFontMappingWindowController().showWindow(_mainWindow.data());
 }
 
 void VRNAppDelegate::showInspectorPanel() {
@@ -338,9 +343,9 @@ void VRNAppDelegate::closeSplash() {
         running->closeSplashPanel();
 }
 
-void VRNAppDelegate::showFontMapping(QWidget *) {
+void VRNAppDelegate::showFontMapping(QWidget *window) {
     if (running)
-        running->showFontMappingWindow();
+        VRNFontMappingWindowController::sharedFontMappingWindowController().showWindow(window);
 }
 
 void VRNAppDelegate::acceptDrag(QDragEnterEvent *event) {

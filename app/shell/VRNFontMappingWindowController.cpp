@@ -1,5 +1,7 @@
 #include "app/shell/VRNFontMappingWindowController.h"
 
+#include "app/document/VRNDocument.h"
+#include "app/document/VRNWindowController.h"
 #include "app/shell/WindowPlacement.h"
 #include "model/text/FontMapping.h"
 #include "platform/InstalledFonts.h"
@@ -52,7 +54,11 @@ QComboBox *VRNFontMappingWindowController::fontsPopUpButton() const {
 }
 
 const SWFMovie *VRNFontMappingWindowController::movie() const {
-    return FontMapping::shared().latestMovie();
+    return _movie ? _movie : FontMapping::shared().latestMovie();
+}
+
+bool VRNFontMappingWindowController::hasFontsToMap(const SWFMovie *movie) {
+    return movie && !FontMapping::shared().missingFontIDs(*movie).empty();
 }
 
 void VRNFontMappingWindowController::loadWindow() {
@@ -69,20 +75,28 @@ void VRNFontMappingWindowController::loadWindow() {
     for (const std::string &name : names)
         _ui->fontsPopUpButton->addItem(QString::fromStdString(name), QString::fromStdString(name));
     connect(_ui->fontsPopUpButton, &QComboBox::activated, this, &VRNFontMappingWindowController::fontSelectionChanged);
+    connect(_ui->mappingTableView, &QTableWidget::currentCellChanged, this,
+            &VRNFontMappingWindowController::showSelectedFont);
     connect(_ui->userDefaultFontsButton, &QPushButton::clicked, this,
             &VRNFontMappingWindowController::setUserDefaultFonts);
     connect(_ui->okButton, &QPushButton::clicked, this, &VRNFontMappingWindowController::ok);
 }
 
-void VRNFontMappingWindowController::showWindow(QObject *) {
-    const SWFMovie *latest = movie();
-    if (!latest || FontMapping::shared().missingFontIDs(*latest).empty())
+void VRNFontMappingWindowController::showWindow(QObject *sender) {
+    // A document window asks for its own movie's fonts; anything else for the movie loaded last.
+    auto *controller = qobject_cast<VRNWindowController *>(sender);
+    _movie = controller && controller->document() ? controller->document()->mainMovie() : nullptr;
+    if (!hasFontsToMap(movie())) {
+        _movie = nullptr;
         return;
+    }
     loadWindow();
     reloadData();
     centerWindow(_window.get());
     _window->setWindowModality(Qt::ApplicationModal);
+    // Modal: the movie's document cannot close meanwhile.
     _window->exec();
+    _movie = nullptr;
 }
 
 void VRNFontMappingWindowController::reloadData() {
@@ -100,8 +114,19 @@ void VRNFontMappingWindowController::reloadData() {
         table->setItem(static_cast<int>(row), MappedToColumn,
                        new QTableWidgetItem(QString::fromStdString(mapping.mappedNameForKey(*latest, key))));
     }
-    if (selected >= 0 && selected < table->rowCount())
+    // A row is always selected, so that the pop-up has a row's font to show.
+    if (selected < 0 || selected >= table->rowCount())
+        selected = 0;
+    if (selected < table->rowCount())
         table->selectRow(selected);
+    showSelectedFont();
+}
+
+void VRNFontMappingWindowController::showSelectedFont() {
+    if (!_ui)
+        return;
+    QTableWidgetItem *item = _ui->mappingTableView->item(_ui->mappingTableView->currentRow(), MappedToColumn);
+    _ui->fontsPopUpButton->setCurrentIndex(item ? _ui->fontsPopUpButton->findData(item->text()) : -1);
 }
 
 void VRNFontMappingWindowController::fontSelectionChanged() {

@@ -24,8 +24,13 @@ public:
     static VRNFontMappingWindowController &sharedFontMappingWindowController();
     ~VRNFontMappingWindowController() override;
 
-    // Nothing when the latest movie misses no font; otherwise runs the window until OK.
+    // Runs the window until OK over the fonts of the sender's movie (a document window's), or of the movie
+    // loaded last; nothing when that movie misses no font.
     void showWindow(QObject *sender);
+    // Whether the movie has fonts for the window to map; the menu item is disabled otherwise.
+    [[nodiscard]] static bool hasFontsToMap(const SWFMovie *movie);
+    // Points the pop-up at the selected row's font.
+    void showSelectedFont();
     // Maps the selected row's font to the font chosen in the pop-up.
     void fontSelectionChanged();
     void setUserDefaultFonts();
@@ -44,4 +49,6 @@ private:
 
     std::unique_ptr<FontMappingDialog> _window;
     std::unique_ptr<Ui::FontMapping> _ui;
+    // The movie shown while the window runs for a document window.
+    const SWFMovie *_movie = nullptr;
 };

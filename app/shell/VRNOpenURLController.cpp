@@ -51,8 +51,14 @@ void VRNOpenURLController::openURL() {
     // The user who cancelled the transfer knows why nothing opened.
     if (reason.isEmpty())
         return;
-    Interaction::shared().alert(nullptr, localizedString(QStringLiteral("OpenURLTitle")),
-                                localizedString(QStringLiteral("OpenURLFailureMessage.0")), reason);
+    // The panel comes back to carry the alert, with the address to mend.
+    QWidget *panel = window();
+    panel->show();
+    panel->raise();
+    panel->activateWindow();
+    Interaction::shared().alert(panel, localizedString(QStringLiteral("OpenURLTitle")),
+                                localizedString(QStringLiteral("OpenURLFailureMessage.0")) + QLatin1Char(' ') + reason,
+                                QString());
 }
 
 void VRNOpenURLController::cancel() {

@@ -31,6 +31,9 @@ void VRNProgressPanelController::showWindow(QObject *) {
 
 void VRNProgressPanelController::setStatus(const QString &status, double value) {
     _status = status;
+    _busy = false;
+    if (_ui)
+        _ui->indicator->setRange(0, 100);
     setValue(value);
     if (_ui)
         _ui->statusTextField->setText(status);
@@ -43,6 +46,15 @@ void VRNProgressPanelController::setValue(double value) {
         _ui->indicator->setValue(static_cast<int>(value));
     emit valueChanged(value);
     repaint();
+}
+
+void VRNProgressPanelController::showBusy(const QString &status) {
+    loadWindow();
+    _status = status;
+    _busy = true;
+    _ui->statusTextField->setText(status);
+    _ui->indicator->setRange(0, 0);
+    showWindow(nullptr);
 }
 
 void VRNProgressPanelController::close() {

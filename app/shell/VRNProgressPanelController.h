@@ -20,11 +20,14 @@ public:
 
     void showWindow(QObject *sender);
     void setStatus(const QString &status, double value);
+    // Shows the panel for work that has no count: the indicator runs without a value.
+    void showBusy(const QString &status);
     void setValue(double value);
     void close();
 
     [[nodiscard]] double value() const { return _value; }
     [[nodiscard]] QString status() const { return _status; }
+    [[nodiscard]] bool isBusy() const { return _busy; }
     [[nodiscard]] bool isVisible() const;
     // Made with the first showWindow.
     [[nodiscard]] QDialog *window() const { return _window.get(); }
@@ -43,4 +46,5 @@ private:
     std::unique_ptr<Ui::ProgressPanel> _ui;
     double _value = 0;
     QString _status;
+    bool _busy = false;
 };

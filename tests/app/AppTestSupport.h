@@ -23,7 +23,8 @@
 class ScriptedInteraction : public Interaction {
 public:
     struct Alert {
-        QString title, message, detail;
+        QString headline, reason, detail;
+        QWidget *parent = nullptr;
     };
     std::vector<Alert> alerts;
     // Answers of save panels: the path (empty cancels) and the filter's type title to choose (empty keeps the
@@ -40,8 +41,8 @@ public:
     SaveChoice saveChoice = SaveChoice::DontSave;
     int saveChangesQuestions = 0;
 
-    void alert(QWidget *, const QString &title, const QString &message, const QString &detail) override {
-        alerts.push_back({title, message, detail});
+    void alert(QWidget *parent, const QString &headline, const QString &reason, const QString &detail) override {
+        alerts.push_back({headline, reason, detail, parent});
     }
     QStringList openPaths(QWidget *) override { return {}; }
     void runSavePanel(QWidget *, const SavePanel &panel, SavePanelDone done) override {
@@ -75,6 +76,13 @@ public:
     bool confirm(QWidget *, const QString &, const QString &) override {
         ++confirmQuestions;
         return confirmAnswer;
+    }
+    // The paths a save asked to replace, and the answer.
+    QStringList replaceQuestions;
+    bool replaceAnswer = true;
+    bool askReplace(QWidget *, const QString &path) override {
+        replaceQuestions.push_back(path);
+        return replaceAnswer;
     }
 };
 

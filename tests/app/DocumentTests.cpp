@@ -3,10 +3,16 @@
 #include "AppTestSupport.h"
 
 #include "app/document/VRNWindowController.h"
+#include "app/shell/InfoPlist.h"
 #include "app/shell/VRNProgressPanelController.h"
 #include "model/SWFSymbol.h"
 #include "model/io/DataExtensions.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QLocale>
+
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -109,11 +115,92 @@ TEST_F(DocumentLoadTest, OpensFilesByExtensionAndTellsWhyNot) {
     EXPECT_EQ(open(junk), nullptr);
     EXPECT_EQ(open(folder.filePath("gone.swf")), nullptr);
     ASSERT_EQ(interaction.alerts.size(), 3u);
-    EXPECT_TRUE(interaction.alerts[0].title.contains("movie.fla"));
-    EXPECT_TRUE(interaction.alerts[1].title.contains("junk.swf"));
+    EXPECT_TRUE(interaction.alerts[0].headline.contains("movie.fla"));
+    EXPECT_TRUE(interaction.alerts[1].headline.contains("junk.swf"));
     EXPECT_EQ(DocumentController::sharedDocumentController().documents().size(), 1u);
     EXPECT_EQ(DocumentController::sharedDocumentController().recentDocuments().front(),
               QFileInfo(swf).absoluteFilePath());
+}
+
+TEST_F(DocumentLoadTest, EachFailureNamesItsReasonOnTheWindowItWasAskedFrom) {
+    VRNDocument *shown = open(writeFile("shown.swf", fwsMovie({kShowFrame, kEnd})));
+    ASSERT_NE(shown, nullptr);
+    shown->showWindows();
+    ASSERT_TRUE(processEventsUntil([&] { return QApplication::activeWindow() == shown->window(); }));
+    QDir(folder.path()).mkdir("folder.swf");
+    Bytes cutHeader = fwsMovie({kShowFrame, kEnd});
+    cutHeader.resize(10);
+    Bytes cutCompressed = cwsMovie({emptySprite(5), kShowFrame, kEnd});
+    cutCompressed.resize(cutCompressed.size() - 3);
+    Bytes lzma = fwsMovie({kShowFrame, kEnd});
+    lzma[0] = 'Z';
+    const std::string_view text = "just some text";
+    struct Case {
+        const char *name;
+        std::optional<Bytes> data; // none: no such file
+        QString reason;
+    } cases[] = {
+        {"gone.swf", std::nullopt, "There is no such file"},
+        {"folder.swf", std::nullopt, "cannot be read"},
+        {"text.swf", Bytes(text.begin(), text.end()), "no SWF movie"},
+        {"lzma.swf", lzma, "LZMA"},
+        {"cut.swf", cutHeader, "cut short"},
+        // A compressed body is inflated whole or not at all.
+        {"cut-compressed.swf", cutCompressed, "cut short"},
+        {"movie.fla", fwsMovie({kShowFrame, kEnd}), localizedString("FLARefusedMessage")},
+        {"inside.exe", Bytes(64, 0x41), "no movie was found inside it"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        interaction.alerts.clear();
+        QString path = c.data ? writeFile(c.name, *c.data) : folder.filePath(c.name);
+        EXPECT_EQ(open(path), nullptr);
+        ASSERT_EQ(interaction.alerts.size(), 1u);
+        const auto &alert = interaction.alerts[0];
+        EXPECT_EQ(alert.headline, localizedString("OpenFailureMessage").arg(c.name));
+        EXPECT_TRUE(alert.reason.contains(c.reason)) << alert.reason.toStdString();
+        EXPECT_EQ(alert.parent, shown->window());
+    }
+}
+
+TEST_F(DocumentLoadTest, AMovieCutShortOpensWithWhatWasReadAndSaysHowMuchOnce) {
+    std::vector<TestRecord> records{emptySprite(5), kShowFrame};
+    for (int id = 6; id < 40; ++id)
+        records.push_back(emptySprite(id));
+    records.push_back(kShowFrame);
+    records.push_back(kEnd);
+    const Bytes whole = fwsMovie(records);
+    Bytes cut = whole;
+    cut.resize(whole.size() - 6);
+    Bytes noEnd = fwsMovie({emptySprite(5), kShowFrame});
+    struct Case {
+        const char *name;
+        Bytes data;
+        bool notice;
+    } cases[] = {
+        {"whole.swf", whole, false},
+        {"cut.swf", cut, true},
+        // Every declared byte is there: a movie without an End record is no cut movie.
+        {"no-end.swf", noEnd, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        interaction.alerts.clear();
+        VRNDocument *document = open(writeFile(c.name, c.data));
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(document->mainMovie()->library().count(5), 1u);
+        ASSERT_EQ(interaction.alerts.size(), c.notice ? 1u : 0u);
+        if (!c.notice)
+            continue;
+        const auto &alert = interaction.alerts[0];
+        EXPECT_EQ(alert.headline, QStringLiteral("The movie “%1” is cut short.").arg(c.name));
+        QString declared = QLocale().toString(qulonglong(whole.size()));
+        EXPECT_TRUE(alert.reason.contains(" of the " + declared + " bytes")) << alert.reason.toStdString();
+        EXPECT_EQ(alert.parent, document->window());
+        // Opening it again brings the window forward without a second notice.
+        EXPECT_EQ(open(folder.filePath(c.name)), document);
+        EXPECT_EQ(interaction.alerts.size(), 1u);
+    }
 }
 
 class DocumentEditTest : public AppTest {
@@ -236,5 +323,5 @@ TEST_F(AppTest, RevertShowsTheNewMovieAndKeepsItWhenTheFileBreaks) {
     EXPECT_EQ(document->mainMovie(), reverted);
     EXPECT_EQ(window->movie(), reverted);
     ASSERT_EQ(interaction.alerts.size(), 1u);
-    EXPECT_TRUE(interaction.alerts[0].title.contains("revert.swf"));
+    EXPECT_TRUE(interaction.alerts[0].headline.contains("revert.swf"));
 }

@@ -9,6 +9,7 @@
 #include "model/text/FontMapping.h"
 #include "platform/InstalledFonts.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
@@ -60,15 +61,24 @@ TEST_F(FontMappingWindowTest, MapsEachMissingFontAndOnlyOKCloses) {
         for (int row : {0, 1})
             EXPECT_EQ(table->item(row, 1)->text().toStdString(), user);
 
-        // Choosing a font maps the selected row at once.
+        // Choosing a font maps the selected row at once; the pop-up shows the selected row's font.
         QComboBox *fonts = c.fontsPopUpButton();
-        int dejaVu = fonts->findData(QStringLiteral("DejaVu Sans"));
-        ASSERT_GE(dejaVu, 0);
+        EXPECT_EQ(table->currentRow(), 0);
+        EXPECT_EQ(fonts->currentText().toStdString(), user);
+        int other = 0;
+        while (other < fonts->count() && fonts->itemText(other).toStdString() == user)
+            ++other;
+        ASSERT_LT(other, fonts->count());
+        const QString otherName = fonts->itemText(other);
         table->selectRow(1);
-        fonts->setCurrentIndex(dejaVu);
-        emit fonts->activated(dejaVu);
-        EXPECT_EQ(table->item(1, 1)->text(), "DejaVu Sans");
+        fonts->setCurrentIndex(other);
+        emit fonts->activated(other);
+        EXPECT_EQ(table->item(1, 1)->text(), otherName);
         EXPECT_EQ(table->item(0, 1)->text().toStdString(), user);
+        table->selectRow(0);
+        EXPECT_EQ(fonts->currentText().toStdString(), user);
+        table->selectRow(1);
+        EXPECT_EQ(fonts->currentText(), otherName);
         c.window()->findChild<QPushButton *>("userDefaultFontsButton")->click();
         EXPECT_EQ(table->item(1, 1)->text().toStdString(), user);
 
@@ -121,4 +131,24 @@ TEST_F(FontMappingWindowTest, EachDocumentKeepsItsOwnListUntilItCloses) {
     EXPECT_TRUE(mapping.missingFontIDs(*secondMovie).empty());
     EXPECT_EQ(mapping.missingFontIDs(*first->mainMovie()), (std::vector<int>{3, 4}));
     EXPECT_NE(mapping.defineFontWithID(*first->mainMovie(), 4), nullptr);
+}
+
+TEST_F(FontMappingWindowTest, TheMenuItemServesOnlyAMainMovieWithFontsToMap) {
+    QAction &menuItem = *delegate.actions().fontMapping;
+    EXPECT_FALSE(menuItem.isEnabled());
+    VRNDocument *plain = open(writeFile("plain.swf", fwsMovie({kShowFrame, kEnd})));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_FALSE(menuItem.isEnabled());
+    plain->close();
+    flushDeletes();
+    VRNDocument *fonts =
+        openAnswering(writeFile("fonts.swf", twoFonts), [](VRNFontMappingWindowController &c) { c.ok(); });
+    ASSERT_NE(fonts, nullptr);
+    EXPECT_TRUE(menuItem.isEnabled());
+    answering([&] { menuItem.trigger(); },
+              [](VRNFontMappingWindowController &c) {
+                  EXPECT_EQ(c.mappingTableView()->rowCount(), 2);
+                  c.ok();
+              });
+    EXPECT_EQ(shown, 1);
 }

@@ -369,6 +369,16 @@ TEST_F(InspectorTest, ValuesTheFileFormatCannotHoldAreRefused) {
         {"addRTextField", "16384", false},
         {"addGTextField", "-16384", true},
         {"addBTextField", "-16385", false},
+        // Text that does not start with a number.
+        {"movieFrameRate", "abc", false},
+        {"movieFrameRate", "", false},
+        {"movieWidth", "wide", false},
+        {"movieHeight", "-", false},
+        {"xTextField", "abc", false},
+        {"wTextField", "", false},
+        {"hTextField", "tall", false},
+        {"multRTextField", "full", false},
+        {"addATextField", "", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE((QString(c.field) + " " + c.text).toStdString());
@@ -415,22 +425,26 @@ TEST_F(InspectorTest, ThePopUpRunsFromTheMovieOwnVersionAndAMovieWithoutBackgrou
 }
 
 TEST(InspectorFields, NumbersAreReadFromTheLeadingText) {
+    // None: the text does not start with a number.
     struct Case {
         QString text;
-        int intValue;
-        float floatValue;
+        std::optional<int> intValue;
+        std::optional<float> floatValue;
     } cases[] = {
         {"50%", 50, 50},
         {" -12abc", -12, -12},
         {"2.75", 2, 2.75f},
-        {"abc", 0, 0},
-        {"", 0, 0},
+        {".5", std::nullopt, 0.5f},
+        {"abc", std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt},
+        {" -", std::nullopt, std::nullopt},
+        {"x12", std::nullopt, std::nullopt},
         {"99999999999", INT_MAX, 1e11f},
         {"-99999999999", INT_MIN, -1e11f},
         {"1e3", 1, 1000},
         {"+7", 7, 7},
-        {"inf", 0, 0},
-        {"nan", 0, 0},
+        {"inf", std::nullopt, std::nullopt},
+        {"nan", std::nullopt, std::nullopt},
         {"1e-60", 1, 0},
     };
     for (const auto &c : cases) {
@@ -438,7 +452,7 @@ TEST(InspectorFields, NumbersAreReadFromTheLeadingText) {
         EXPECT_EQ(VRNPlacementInspectorController::intValue(c.text), c.intValue);
         EXPECT_EQ(VRNPlacementInspectorController::floatValue(c.text), c.floatValue);
     }
-    EXPECT_TRUE(std::isinf(VRNPlacementInspectorController::floatValue("1e50")));
+    EXPECT_TRUE(std::isinf(VRNPlacementInspectorController::floatValue("1e50").value_or(0)));
 }
 
 TEST_F(InspectorTest, EditsOfAPlacementWithoutMatrixOrColourSurviveSaveAndReload) {

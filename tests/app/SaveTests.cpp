@@ -4,6 +4,7 @@
 #include "StageFixture.h"
 #include "app/document/VRNWindowController.h"
 #include "app/shell/VRNPreferencesController.h"
+#include "app/shell/VRNProgressPanelController.h"
 #include "app/stage/VRNStageView.h"
 #include "model/bitmaps/SWFImage.h"
 #include "model/shapes/DefineShape.h"
@@ -23,6 +24,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QThread>
 
 using namespace stagefixture;
 
@@ -278,7 +280,7 @@ TEST_F(SaveTest, FramesAreDrawnAtZoomOneAndOversizedPicturesAreRefused) {
     interaction.savePaths.push_back({existing, D::TIFFFileName});
     document->saveDocumentTo(9);
     ASSERT_EQ(interaction.alerts.size(), 1u);
-    EXPECT_TRUE(interaction.alerts[0].message.contains("8192"));
+    EXPECT_TRUE(interaction.alerts[0].reason.contains("8192"));
     EXPECT_EQ(fileBytes(existing), "old");
     QString missing = folder.filePath("none.tiff");
     interaction.savePaths.push_back({missing, D::TIFFFileName});
@@ -417,9 +419,94 @@ TEST_F(SaveTest, EverySaveRunsThroughTheRealPanels) {
     EXPECT_EQ(QImageReader(folder.filePath("bitmap.png")).size(), QSize(image->bitmapWidth(), image->bitmapHeight()));
     EXPECT_EQ(fileBytes(folder.filePath("sound.mp3")), toQByteArray(sound->sound()->soundData()));
     for (const auto &alert : panels.alerts)
-        EXPECT_EQ(alert.title, "The FLA document was written with changes.") << alert.message.toStdString();
+        EXPECT_EQ(alert.headline, "The FLA document was written with changes.") << alert.reason.toStdString();
     Interaction::setShared(&interaction);
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false);
+}
+
+TEST_F(SaveTest, AFileAtTheNameTheSaveWritesIsReplacedOnlyWhenTheUserSaysSo) {
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    PanelInteraction panels;
+    Interaction::setShared(&panels);
+    VRNDocument *document = open(QStringLiteral(SAMPLE_MOVIE));
+    ASSERT_TRUE(document);
+    document->window()->show();
+    QString existing = writeFile("frame.pdf", QByteArray("old"));
+    struct Step {
+        const char *typed;
+        bool answer;
+        QStringList questions;
+        QByteArray start; // of frame.pdf afterwards
+    } steps[] = {
+        // Typed without the extension the save adds: asked about the file it would write, and kept when told no.
+        {"frame", false, {existing}, "old"},
+        {"frame", true, {existing}, "%PDF"},
+        // Typed with it: one question all the same.
+        {"frame.pdf", true, {existing}, "%PDF"},
+        // Nothing there: no question.
+        {"fresh", true, {}, "old"},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.typed);
+        panels.replaceQuestions.clear();
+        panels.replaceAnswer = step.answer;
+        writeFile("frame.pdf", QByteArray("old"));
+        document->saveDocumentTo(VRNDocument::kSaveFrameTag);
+        ASSERT_TRUE(answerSavePanel(folder.filePath(step.typed), D::PDFFileName));
+        EXPECT_EQ(panels.replaceQuestions, step.questions);
+        EXPECT_TRUE(fileBytes(existing).startsWith(step.start));
+        // Told no, the panel stays for another name.
+        QFileDialog *panel = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
+                panel = d;
+        EXPECT_EQ(panel != nullptr, !step.answer);
+        if (panel)
+            panel->reject();
+        flushDeletes();
+    }
+    EXPECT_TRUE(fileBytes(folder.filePath("fresh.pdf")).startsWith("%PDF"));
+    EXPECT_TRUE(panels.alerts.empty());
+    Interaction::setShared(&interaction);
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false);
+}
+
+// An export whose bytes take a second to make, or fail.
+class SlowDocument : public Document {
+public:
+    bool fail = false;
+    bool panelShown = false, busy = false;
+    QString status;
+    bool loadDataRepresentation(const QByteArray &, const QString &) override { return true; }
+    QByteArray dataRepresentationOfType(const QString &) override {
+        auto &progress = VRNProgressPanelController::sharedProgressController();
+        panelShown = progress.isVisible();
+        busy = progress.isBusy();
+        status = progress.status();
+        QThread::msleep(1000);
+        return fail ? QByteArray() : QByteArrayLiteral("slow bytes");
+    }
+    void makeWindowControllers() override {}
+    bool revertToSaved() override { return false; }
+};
+
+TEST_F(SaveTest, ALongExportShowsTheProgressPanelAndAFailedOneWritesNothing) {
+    for (bool fail : {false, true}) {
+        SCOPED_TRACE(fail);
+        interaction.alerts.clear();
+        SlowDocument document;
+        document.fail = fail;
+        QString path = folder.filePath(fail ? "failed.png" : "slow.png");
+        EXPECT_EQ(document.writeToFile(path, D::PNGFileName), !fail);
+        EXPECT_TRUE(document.panelShown);
+        EXPECT_TRUE(document.busy);
+        EXPECT_TRUE(document.status.contains(QFileInfo(path).fileName()));
+        EXPECT_FALSE(VRNProgressPanelController::sharedProgressController().isVisible());
+        EXPECT_EQ(QFileInfo::exists(path), !fail);
+        EXPECT_EQ(interaction.alerts.size(), fail ? 1u : 0u);
+        EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).filter("failed").isEmpty());
+    }
+    EXPECT_EQ(fileBytes(folder.filePath("slow.png")), "slow bytes");
 }
 
 } // namespace

@@ -44,12 +44,19 @@ TEST_F(ShellTest, TheSplashClosesWhenItsTimeIsUp) {
 
 TEST_F(ShellTest, TheSplashClosesAtTheFirstMenuActionAndAboutShowsItAgain) {
     delegate.applicationDidFinishLaunching();
-    delegate.actions().fontMapping->trigger();
+    delegate.actions().library->trigger();
     EXPECT_FALSE(splashShown());
     delegate.actions().about->trigger();
     EXPECT_TRUE(splashShown());
     EXPECT_FALSE(delegate.aboutPanelClosed());
-    delegate.actions().fontMapping->trigger();
+    delegate.actions().library->trigger();
+    EXPECT_FALSE(splashShown());
+    EXPECT_TRUE(delegate.aboutPanelClosed());
+}
+
+TEST_F(ShellTest, TheSplashClosesBeforeAStartUpAlert) {
+    delegate.applicationDidFinishLaunching({folder.filePath("missing.swf")});
+    ASSERT_EQ(interaction.alerts.size(), 1u);
     EXPECT_FALSE(splashShown());
     EXPECT_TRUE(delegate.aboutPanelClosed());
 }
@@ -168,7 +175,7 @@ TEST_F(ShellTest, RecentFilesReopenAndOneThatIsGoneIsDroppedWithAMessage) {
     EXPECT_EQ(recent->actions().at(0)->text(), "gone.swf");
     recent->actions().at(0)->trigger();
     ASSERT_EQ(interaction.alerts.size(), 1u);
-    EXPECT_TRUE(interaction.alerts[0].title.contains("gone.swf"));
+    EXPECT_TRUE(interaction.alerts[0].headline.contains("gone.swf"));
     EXPECT_EQ(documents.recentDocuments(), QStringList{QFileInfo(kept).absoluteFilePath()});
     QCoreApplication::processEvents();
     ASSERT_EQ(recent->actions().size(), 3);

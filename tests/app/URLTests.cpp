@@ -137,12 +137,14 @@ TEST_F(URLTest, FailuresShowTheAlertWithTheReason) {
         panel.showWindow(nullptr);
         panel.inputTextField()->setText(c.address.isEmpty() ? server.url("/movie.swf").toString() : c.address);
         panel.openURL();
-        EXPECT_FALSE(panel.window()->isVisible());
+        // The panel is back to carry the alert, with the address to mend.
+        EXPECT_TRUE(panel.window()->isVisible());
         EXPECT_TRUE(DocumentController::sharedDocumentController().documents().empty());
         ASSERT_EQ(interaction.alerts.size(), 1u);
-        EXPECT_EQ(interaction.alerts[0].title, localizedString("OpenURLTitle"));
-        EXPECT_EQ(interaction.alerts[0].message, localizedString("OpenURLFailureMessage.0"));
-        EXPECT_TRUE(interaction.alerts[0].detail.contains(c.reason)) << interaction.alerts[0].detail.toStdString();
+        EXPECT_EQ(interaction.alerts[0].parent, panel.window());
+        EXPECT_EQ(interaction.alerts[0].headline, localizedString("OpenURLTitle"));
+        EXPECT_TRUE(interaction.alerts[0].reason.startsWith(localizedString("OpenURLFailureMessage.0")));
+        EXPECT_TRUE(interaction.alerts[0].reason.contains(c.reason)) << interaction.alerts[0].reason.toStdString();
     }
 }
 
