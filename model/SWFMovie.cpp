@@ -25,7 +25,8 @@ float readFrameRate(SWFData &data) {
 // The body after a compressed header, never larger than the length the header declares.
 SWFData inflatedBody(ByteView compressed, uint32_t declaredLength) {
     uint32_t limit = declaredLength > kHeaderLength ? declaredLength - kHeaderLength : 0;
-    std::optional<Bytes> body = inflate(compressed, limit);
+    // A file cut short still gives the records before the cut.
+    std::optional<Bytes> body = inflate(compressed, limit, true);
     return body ? SWFData(std::move(*body)) : SWFData();
 }
 

@@ -209,7 +209,7 @@ void VRNDocument::tellIfCutShort() {
     QLocale locale;
     Interaction::shared().alert(
         window(), tr("The movie “%1” is cut short.").arg(displayName()),
-        tr("Only %1 of the %2 bytes its header declares are there (%3 %), and its End record is missing. The "
+        tr("Only %1 of the %2 bytes its header declares are there (%3%), and its End record is missing. The "
            "window shows what was read.")
             .arg(locale.toString(qulonglong(extent.read)), locale.toString(qulonglong(extent.declared)),
                  locale.toString(100.0 * double(extent.read) / double(extent.declared), 'f', 1)),

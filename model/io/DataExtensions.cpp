@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <zlib.h>
 
-std::optional<Bytes> inflate(ByteView data, size_t maxLength) {
+std::optional<Bytes> inflate(ByteView data, size_t maxLength, bool keepCutShort) {
     if (data.empty())
         return Bytes();
     z_stream zs{};
@@ -15,6 +15,7 @@ std::optional<Bytes> inflate(ByteView data, size_t maxLength) {
     size_t inLeft = data.size(); // bytes not yet handed to zlib
     size_t produced = 0;
     int status = Z_OK;
+    bool cutShort = false;
     while (true) {
         if (zs.avail_in == 0 && inLeft > 0) {
             zs.avail_in = static_cast<uInt>(std::min<size_t>(inLeft, UINT32_MAX));
@@ -40,13 +41,15 @@ std::optional<Bytes> inflate(ByteView data, size_t maxLength) {
         produced += availOut - zs.avail_out;
         if (status == Z_STREAM_END)
             break;
-        if (status == Z_BUF_ERROR && zs.avail_in == 0 && inLeft == 0 && zs.avail_out > 0)
-            break; // input ended before the end marker
+        if (status == Z_BUF_ERROR && zs.avail_in == 0 && inLeft == 0 && zs.avail_out > 0) {
+            cutShort = true; // input ended before the end marker
+            break;
+        }
         if (status != Z_OK && status != Z_BUF_ERROR)
             break;
     }
     inflateEnd(&zs);
-    if (status != Z_STREAM_END)
+    if (status != Z_STREAM_END && !(keepCutShort && cutShort))
         return std::nullopt;
     out.resize(produced);
     return out;

@@ -130,8 +130,8 @@ TEST_F(DocumentLoadTest, EachFailureNamesItsReasonOnTheWindowItWasAskedFrom) {
     QDir(folder.path()).mkdir("folder.swf");
     Bytes cutHeader = fwsMovie({kShowFrame, kEnd});
     cutHeader.resize(10);
-    Bytes cutCompressed = cwsMovie({emptySprite(5), kShowFrame, kEnd});
-    cutCompressed.resize(cutCompressed.size() - 3);
+    Bytes cutCompressed = cwsMovie({kShowFrame, kEnd});
+    cutCompressed.resize(10);
     Bytes lzma = fwsMovie({kShowFrame, kEnd});
     lzma[0] = 'Z';
     const std::string_view text = "just some text";
@@ -145,7 +145,6 @@ TEST_F(DocumentLoadTest, EachFailureNamesItsReasonOnTheWindowItWasAskedFrom) {
         {"text.swf", Bytes(text.begin(), text.end()), "no SWF movie"},
         {"lzma.swf", lzma, "LZMA"},
         {"cut.swf", cutHeader, "cut short"},
-        // A compressed body is inflated whole or not at all.
         {"cut-compressed.swf", cutCompressed, "cut short"},
         {"movie.fla", fwsMovie({kShowFrame, kEnd}), localizedString("FLARefusedMessage")},
         {"inside.exe", Bytes(64, 0x41), "no movie was found inside it"},
@@ -180,9 +179,12 @@ TEST_F(DocumentLoadTest, AMovieCutShortOpensWithWhatWasReadAndSaysHowMuchOnce) {
     } cases[] = {
         {"whole.swf", whole, false},
         {"cut.swf", cut, true},
+        {"cut-compressed.swf", cwsMovie(records), true},
         // Every declared byte is there: a movie without an End record is no cut movie.
         {"no-end.swf", noEnd, false},
     };
+    // The compressed movie loses its stream's last bytes.
+    cases[2].data.resize(cases[2].data.size() - 6);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         interaction.alerts.clear();
