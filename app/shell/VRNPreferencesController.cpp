@@ -4,6 +4,7 @@
 #include "app/document/VRNDocument.h"
 #include "app/shell/Interaction.h"
 #include "app/shell/VRNAppDelegate.h"
+#include "app/shell/VRNProgressPanelController.h"
 #include "app/shell/WindowPlacement.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -233,8 +234,14 @@ void VRNPreferencesController::make() {
                                        tr("The numbered FLA files already there are written over.")))
         return;
     QStringList failures;
+    // One FLA document after another: the progress panel counts them.
+    auto &progress = VRNProgressPanelController::sharedProgressController();
+    const double total = double(qint64(n) - end + 1);
+    double written = 0;
+    progress.showWindow(this);
     while (n >= end) {
         QString name = makeFileName(prefix, n);
+        progress.setStatus(tr("Writing “%1”…").arg(name), 100.0 * written++ / total);
         QByteArray data = document->flaDataRepresentation(6);
         QSaveFile file(dir.filePath(name));
         if (data.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
@@ -245,6 +252,7 @@ void VRNPreferencesController::make() {
             break;
         --n;
     }
+    progress.close();
     if (!failures.isEmpty())
         Interaction::shared().alert(_window.get(), tr("Some FLA files could not be written."),
                                     failures.join(QLatin1Char('\n')), QString());

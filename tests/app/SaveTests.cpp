@@ -327,7 +327,17 @@ TEST_F(SaveTest, MakeWritesANumberedSeriesCountingDown) {
     QDir dir(folder.path());
     ASSERT_TRUE(dir.mkdir("series"));
     interaction.folder = dir.filePath("series");
+    // The progress panel counts the documents.
+    auto &progress = VRNProgressPanelController::sharedProgressController();
+    std::vector<double> values;
+    auto counting = QObject::connect(&progress, &VRNProgressPanelController::valueChanged,
+                                     [&](double value) { values.push_back(value); });
     preferences.window()->findChild<QPushButton *>("makeButton")->click();
+    QObject::disconnect(counting);
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_EQ(values.front(), 0);
+    EXPECT_NEAR(values.back(), 200.0 / 3, 1e-9);
+    EXPECT_FALSE(progress.isVisible());
     QDir series(interaction.folder);
     EXPECT_EQ(series.entryList(QDir::Files, QDir::Name), (QStringList{"12_099.fla", "12_100.fla", "12_101.fla"}));
     EXPECT_EQ(field("field1")->text(), "98");
