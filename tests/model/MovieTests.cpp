@@ -109,6 +109,56 @@ Bytes withLength(Bytes movie, uint32_t length) {
     return movie;
 }
 
+TEST(MovieLoad, TellsWhyItFoundNoMovieAndHowMuchOfOneWasThere) {
+    using F = SWFMovie::LoadFailure;
+    const Bytes whole = fwsMovie({emptySprite(5), {1, {}}, emptySprite(6), {1, {}}, {0, {}}});
+    const Bytes packed = cwsMovie({emptySprite(5), {1, {}}, emptySprite(6), {1, {}}, {0, {}}});
+    auto cut = [](Bytes bytes, size_t drop) {
+        bytes.resize(bytes.size() - drop);
+        return bytes;
+    };
+    const uint64_t declared = whole.size();
+    struct Case {
+        const char *name;
+        Bytes file;
+        bool isSWF;
+        F failure;
+        uint64_t read;
+        bool ended;
+    } cases[] = {
+        {"whole", whole, true, F::None, declared, true},
+        {"compressed", packed, true, F::None, declared, true},
+        {"records cut", cut(whole, 5), true, F::None, declared - 5, false},
+        {"stream cut", cut(packed, 8), true, F::None, 0, false},
+        {"header cut", cut(whole, whole.size() - 10), true, F::CutShort, 0, false},
+        {"signature only", fromHex("46 57"), true, F::CutShort, 0, false},
+        {"lzma", concat({fromHex("5a 57 53 0d"), Bytes(whole.begin() + 4, whole.end())}), true, F::LZMA, 0, false},
+        {"text", fromHex("68 65 6c 6c 6f 20 6d 6f 76 69 65"), true, F::NotAMovie, 0, false},
+        {"embedded", concat({padding(20), cut(whole, 5)}), false, F::None, declared - 5, false},
+        {"nothing inside", padding(64), false, F::NotAMovie, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SWFMovie movie(-1, -1);
+        EXPECT_EQ(movie.loadData(c.file, c.isSWF), c.failure == F::None);
+        EXPECT_EQ(movie.loadFailure(), c.failure);
+        if (c.failure != F::None)
+            continue;
+        const SWFMovie::LoadExtent &extent = movie.loadExtent();
+        EXPECT_EQ(extent.declared, declared);
+        EXPECT_EQ(extent.ended, c.ended);
+        EXPECT_EQ(extent.cutShort(), !c.ended);
+        // A cut stream gives what zlib could inflate: some of the records, not all.
+        if (std::string_view(c.name) == "stream cut") {
+            EXPECT_GT(extent.read, 8u);
+            EXPECT_LT(extent.read, declared);
+            EXPECT_NE(movie.symbolWithID(5), nullptr);
+        } else {
+            EXPECT_EQ(extent.read, c.read);
+        }
+    }
+}
+
 TEST(MovieScan, FindsMoviesInsideOtherFiles) {
     const std::vector<TestRecord> records = {{1, {}}, {0, {}}};
     Bytes fws = fwsMovie(records, 6);
