@@ -56,6 +56,9 @@ void VRNOpenURLController::openURL() {
     panel->show();
     panel->raise();
     panel->activateWindow();
+    // The transfer's reasons are fragments ("Connection refused"); the load's are sentences.
+    if (!reason.endsWith(QLatin1Char('.')))
+        reason += QLatin1Char('.');
     Interaction::shared().alert(panel, localizedString(QStringLiteral("OpenURLTitle")),
                                 localizedString(QStringLiteral("OpenURLFailureMessage.0")) + QLatin1Char(' ') + reason,
                                 QString());
