@@ -51,8 +51,8 @@ function rewriteCode(code, paths) {
             const declared = /\bvar\s*$/.test(head);
             if (/\bfunction\s*$/.test(head) || !pathForm.test(token) || !(declared ? /[/.:]/ : /[/:]/).test(token))
                 return m;
-            // A division and the colon of a key, a case or a conditional stand between blanks.
-            if (next === ' ' && (token === '/' || token.endsWith(':')))
+            // A division stands between blanks, and the colon of a key, a case or a conditional before one.
+            if ((next === ' ' && token === '/') || ((next === ' ' || next === '') && token.endsWith(':')))
                 return m;
             return before + '__path';
         });
