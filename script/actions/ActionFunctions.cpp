@@ -194,9 +194,9 @@ void ActionWalk::actionTry(Record record) {
     PayloadReader &data = record->data();
     const int flags = data.readUI8();
     tryRecord.setFlags(flags);
-    data.readUI16();
-    data.readUI16();
-    data.readUI16();
+    const int64_t bodyStart = record->offset() + 3 + static_cast<int64_t>(record->length());
+    const int64_t catchEnd = bodyStart + data.readUI16() + data.readUI16();
+    tryRecord.setClauseEnds(catchEnd, catchEnd + data.readUI16());
     if (flags & 4) {
         setRegisterAtIndex(data.readUI8(), makeText("error", PushObject::RawText));
         tryRecord.setError("error");

@@ -443,7 +443,9 @@ int ActionStructure::jumpRules(const std::vector<ScriptObjectPtr> &run) {
     if (run.size() == 2 && asLabel(run[1])) {
         // In a try, the jumps that leave the try body or a catch for the code after them print nothing: the
         // block ends write the clauses.
-        if (!_walk._blocks.empty() && ActionTry::cast(_walk._blocks.back()->action())) {
+        auto *tryRecord = _walk._blocks.empty() ? nullptr : ActionTry::cast(_walk._blocks.back()->action());
+        const auto target = static_cast<size_t>(asLabel(run[1])->index());
+        if (tryRecord && target < _walk._actions.size() && tryRecord->isClauseEnd(_walk._actions[target]->offset())) {
             _walk.removeStatement(run[0]);
             _walk.removeStatement(run[1]);
             commonEnding(run);

@@ -158,6 +158,11 @@ TEST(Structure, FunctionsWithAndTry) {
          R"(push "v"; storeRegister 2; pop; try 5 t c c r0; push "error"; throw; t:; push r2; trace; c:; end)",
          {"var v2 = \"v\";", "try {", "   throw \"error\";", "} catch (error) {", "   trace(v2);", "}"}},
         {7,
+         R"(try 1 t c c "e"; top:; push "a"; getVariable; not; if x; push "b"; getVariable; not; if n; jump x; n:;
+              stop; jump top; x:; jump c; t:; play; c:; end)",
+         {"try {", "   while (a) {", "      if (b) {", "         break;", "      }", "      stop();", "   }",
+          "} catch (e) {", "   play();", "}"}},
+        {7,
          R"(defineFunction "f" e; try 1 t t t "g"; push "try"; throw; jump t; t:; e:; end)",
          {"function f() {", "   try {", "      throw \"try\";", "   } catch (g) {", "   }", "}"}},
         // A function whose name is no identifier is the variable it defines.
