@@ -3,6 +3,7 @@
 #include "script/actions/ActionWalk.h"
 #include "script/actions/Block.h"
 #include "script/actions/PushObject.h"
+#include "script/actions/ScriptText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,22 +81,51 @@ void ActionWalk::actionCastOp(Record record) {
     push(record);
 }
 
-// The class opcodes print what they do, so that a class shows what it inherits and implements.
+// Extends makes the subclass's prototype a new object that inherits from the superclass's prototype and
+// names the superclass as its constructor: written as that assignment, it does what the opcode does.
 void ActionWalk::actionExtends(Record record) {
     auto superclass = pop();
     auto subclass = pop();
-    record->setFormat("%@ extends %@;", {subclass, superclass});
+    const std::string base = objectFormat(superclass) + ".prototype";
+    record->setFormat(objectFormat(subclass) + ".prototype = {__proto__: " + base + ", __constructor__: %@};",
+                      {subclass, superclass, superclass});
     add(record);
 }
 
+// ImplementsOp has no statement of its own; a comment names the class and its interfaces, in the order of
+// the source (the first pushed is the first named).
 void ActionWalk::actionImplementsOp(Record record) {
     auto constructor = pop();
-    const int count = popCount();
-    record->setFormat("%@ implements", {constructor});
-    for (int i = 0; i < count; ++i)
-        record->appendFormat(i == 0 ? " %@" : ", %@", {pop()});
-    record->appendFormat(";");
+    auto count = pop();
+    if (auto *number = PushObject::cast(count->objectValue()); !number || !number->number()) {
+        // A count computed at run time: the interfaces are not known here.
+        record->setFormat("// %@ implements %@ interfaces.", {constructor, count});
+        add(record);
+        return;
+    }
+    std::vector<ScriptObjectPtr> names(static_cast<size_t>(countOf(count)));
+    for (size_t i = names.size(); i-- > 0;)
+        names[i] = pop();
+    record->setFormat(names.empty() ? "// %@ implements no interface." : "// %@ implements ", {constructor});
+    for (size_t i = 0; i < names.size(); ++i)
+        record->appendFormat(i == 0 ? "%@" : ", %@", {names[i]});
+    if (!names.empty())
+        record->appendFormat(".");
     add(record);
+}
+
+// A function whose name is no identifier ("/:f1") can only be declared as the variable it defines, whose
+// name a string gives.
+void ActionWalk::functionHead(Record record, const std::string &name) {
+    if (name.empty() || isIdentifier(name))
+        record->setFormat("function %@(", {makeText(name, PushObject::RawText)});
+    else
+        record->setFormat("set(%@, function (", {quoted(name)});
+}
+
+bool ActionWalk::isDefinedBySet(const ActionRecord &function) {
+    auto *name = PushObject::cast(function.objectAtIndex(0));
+    return name && name->isQuoted();
 }
 
 void ActionWalk::actionDefineFunction(Record record) {
@@ -103,7 +133,7 @@ void ActionWalk::actionDefineFunction(Record record) {
     _blocks.push_back(_arena.make<Block>(record));
     _open.push_back(record);
     PayloadReader &data = record->data();
-    record->setFormat("function %@(", {makeText(readText(data), PushObject::RawText)});
+    functionHead(record, readText(data));
     const int count = data.readUI16();
     for (int i = 0; i < count; ++i)
         record->appendFormat(i == 0 ? "%@" : ", %@", {makeText(readText(data), PushObject::RawText)});
@@ -138,7 +168,7 @@ void ActionWalk::actionDefineFunction2(Record record) {
     for (const auto &preload : preloads)
         if ((function.flags() & preload.bit) && !(function.flags() & preload.suppress))
             setFunctionRegisterAtIndex(next++, makeText(preload.name, PushObject::RawText));
-    record->setFormat("function %@(", {makeText(function.functionName(), PushObject::RawText)});
+    functionHead(record, function.functionName());
     bool first = true;
     for (const auto &parameter : function.parameters()) {
         if (parameter.reg() != 0)
@@ -164,9 +194,9 @@ void ActionWalk::actionTry(Record record) {
     PayloadReader &data = record->data();
     const int flags = data.readUI8();
     tryRecord.setFlags(flags);
-    data.readUI16();
-    data.readUI16();
-    data.readUI16();
+    const int64_t bodyStart = record->offset() + 3 + static_cast<int64_t>(record->length());
+    const int64_t catchEnd = bodyStart + data.readUI16() + data.readUI16();
+    tryRecord.setClauseEnds(catchEnd, catchEnd + data.readUI16());
     if (flags & 4) {
         setRegisterAtIndex(data.readUI8(), makeText("error", PushObject::RawText));
         tryRecord.setError("error");

@@ -16,35 +16,37 @@ bool isNumberMember(ScriptObjectPtr member) {
 
 // A string member whose name can follow a dot.
 bool isNameMember(ScriptObjectPtr member) {
-    auto *value = PushObject::cast(member);
-    if (!value || !value->isQuoted())
-        return false;
-    const auto *name = std::get_if<PushObject::Text>(&value->value());
-    return name && isIdentifier(name->view());
-}
-
-// An object that a member access would bind into must be wrapped.
-bool needsWrap(ScriptObjectPtr object) {
-    return object->precedence() < PrecedencePostfix;
-}
-
-std::string objectFormat(ScriptObjectPtr object) {
-    return needsWrap(object) ? "(%@)" : "%@";
+    const auto name = PushObject::literalText(member);
+    return name && isIdentifier(*name);
 }
 
 // The object's text as its member access prints it.
 std::string objectText(ScriptObjectPtr object) {
-    std::string out = needsWrap(object) ? "(" : "";
+    const bool wrap = ActionWalk::needsWrap(object);
+    std::string out = wrap ? "(" : "";
     out += object->stringValue();
-    if (needsWrap(object))
+    if (wrap)
         out += ")";
     return out;
 }
 
 } // namespace
 
+// An object that a member access would bind into must be wrapped, and so must a number, whose point the
+// access would otherwise continue ("(5).valueOf()").
+bool ActionWalk::needsWrap(ScriptObjectPtr object) {
+    return object->precedence() < PrecedencePostfix || isNumberMember(object);
+}
+
+std::string ActionWalk::objectFormat(ScriptObjectPtr object) {
+    return needsWrap(object) ? "(%@)" : "%@";
+}
+
 int ActionWalk::popCount() {
-    auto count = pop();
+    return countOf(pop());
+}
+
+int ActionWalk::countOf(ScriptObjectPtr count) {
     auto *value = PushObject::cast(count->objectValue());
     auto number = value ? value->number() : std::nullopt;
     if (!number || !(*number >= 1))

@@ -6,6 +6,7 @@
 #include "script/actions/ScriptObject.h"
 #include "script/actions/TemplateNode.h"
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <memory_resource>
@@ -232,11 +233,20 @@ public:
     void setError(std::string error) { _error = std::move(error); }
     [[nodiscard]] int block() const { return _block; }
     void setBlock(int block) { _block = block; }
+    // Where the catch and the finally end, as offsets in the list: the jumps that leave the body or the catch
+    // go there.
+    void setClauseEnds(int64_t catchEnd, int64_t finallyEnd) {
+        _catchEnd = catchEnd;
+        _finallyEnd = finallyEnd;
+    }
+    [[nodiscard]] bool isClauseEnd(int64_t offset) const { return offset == _catchEnd || offset == _finallyEnd; }
 
 private:
     int _flags = 0;
     std::string _error;
     int _block = 0;
+    int64_t _catchEnd = -1;
+    int64_t _finallyEnd = -1;
 };
 
 // "++" or "--" when the value is an Increment or Decrement of the target's own value, else none.

@@ -364,6 +364,31 @@ bool ActionStructure::switchRule(const std::vector<ScriptObjectPtr> &run) {
     if (_walk._version < 6 || !subjectTest || subjectTest->code() != ActionCode::StrictEquals ||
         codeBefore(first) == ActionCode::Not || codeBefore(first) == ActionCode::PushDuplicate)
         return false;
+    // A switch compares one subject with each case, one If each, and its first case follows these tests (and
+    // the jump to the default or the end) at once, with nothing left on the stack. An if/else of one strict
+    // equality has statements before its second branch, or a value when it is a conditional expression.
+    const auto subjectOf = [](ScriptObjectPtr test) -> ScriptObjectPtr {
+        auto *equality = asRecord(test);
+        return equality && equality->code() == ActionCode::StrictEquals ? equality->objectAtIndex(0) : nullptr;
+    };
+    // The first test may take the subject as it is stored in a register, and the others read that register.
+    const std::string subjectText = subjectOf(subjectTest) ? subjectOf(subjectTest)->stringValue() : "";
+    size_t tests = 0;
+    for (; tests < run.size() && asIf(run[tests]); ++tests) {
+        auto compared = subjectOf(operand(run[tests], 0));
+        auto *value = PushObject::cast(compared);
+        if (!compared ||
+            (compared->stringValue() != subjectText && (tests == 0 || !value || value->type() != PushObject::Register)))
+            return false;
+    }
+    const size_t firstCase = tests < run.size() && asJump(run[tests]) ? tests + 1 : tests;
+    if (firstCase >= run.size() || !asLabel(run[firstCase]) || depthOf(run[firstCase]) != depthOf(first))
+        return false;
+    const auto list = _walk.statements();
+    const auto dispatch = std::find(list.begin(), list.end(), first);
+    if (static_cast<size_t>(list.end() - dispatch) <= firstCase ||
+        !std::equal(run.begin(), run.begin() + static_cast<std::ptrdiff_t>(firstCase) + 1, dispatch))
+        return false;
     size_t k = 0;
     while (k < run.size() && asIf(run[k])) {
         auto test = operand(run[k], 0);
@@ -416,9 +441,12 @@ bool ActionStructure::switchRule(const std::vector<ScriptObjectPtr> &run) {
 int ActionStructure::jumpRules(const std::vector<ScriptObjectPtr> &run) {
     auto *jump = asJump(run[0]);
     if (run.size() == 2 && asLabel(run[1])) {
+        // In a try, the jumps that leave the try body or a catch for the code after them print nothing: the
+        // block ends write the clauses.
         auto *tryRecord = _walk._blocks.empty() ? nullptr : ActionTry::cast(_walk._blocks.back()->action());
-        if (tryRecord) {
-            jump->setFormat("} catch (%@) {", {_walk.text(tryRecord->error())});
+        const auto target = static_cast<size_t>(asLabel(run[1])->index());
+        if (tryRecord && target < _walk._actions.size() && tryRecord->isClauseEnd(_walk._actions[target]->offset())) {
+            _walk.removeStatement(run[0]);
             _walk.removeStatement(run[1]);
             commonEnding(run);
             return 1;

@@ -2,6 +2,7 @@
 #include "script/actions/ActionRecord.h"
 #include "script/actions/ActionWalk.h"
 #include "script/actions/PushObject.h"
+#include "script/actions/ScriptText.h"
 
 namespace {
 
@@ -15,6 +16,16 @@ int integerOf(ScriptObjectPtr object) {
     if (!number || !(*number > -2147483648.0 && *number < 2147483648.0))
         return 0;
     return static_cast<int>(*number);
+}
+
+// A URL that passes its rest to the host as a command, as fscommand does.
+constexpr std::string_view fscommandPrefix = "FSCommand:";
+
+// A clip path given as a literal that no path can write ("_level0...", ".a"): the property functions take it as
+// a string, as the actions do.
+bool isUnwrittenTarget(ScriptObjectPtr target) {
+    const auto text = PushObject::literalText(target);
+    return text && !text->empty() && !isVariableName(*text);
 }
 
 bool isExpressionWithBlank(ScriptObjectPtr object) {
@@ -148,12 +159,35 @@ void ActionWalk::actionGetURL(Record record) {
     const std::string target = readText(record->data());
     getURL.setURL(quoted(url));
     getURL.setTarget(quoted(target));
+    if (url.starts_with(fscommandPrefix)) {
+        auto command = quoted(std::string_view(url).substr(fscommandPrefix.size()));
+        if (target.empty())
+            record->setFormat("fscommand(%@);", {command});
+        else
+            record->setFormat("fscommand(%@, %@);", {command, getURL.target()});
+        add(record);
+        return;
+    }
     auto function = text(target == "_level0" || target == "_level1" ? "loadMovie" : "getURL");
     if (target.empty())
         record->setFormat("%@(%@);", {function, getURL.URL()});
     else
         record->setFormat("%@(%@, %@);", {function, getURL.URL(), getURL.target()});
     add(record);
+}
+
+// The command a GetURL2 URL passes to the host, when the URL is "FSCommand:" and the command (as compilers
+// write fscommand for a command computed at run time) or a constant that begins so; none for any other URL.
+ScriptObjectPtr ActionWalk::fscommandArgument(ScriptObjectPtr url) {
+    // The texts of literals are kept with their escapes, and the prefix needs none.
+    if (auto constant = PushObject::literalText(url); constant && constant->starts_with(fscommandPrefix))
+        return text("\"" + std::string(constant->substr(fscommandPrefix.size())) + "\"");
+    auto *join = ActionRecord::cast(url);
+    if (join && (join->code() == ActionCode::StringAdd || join->code() == ActionCode::Add2) &&
+        join->objects().size() == 2 && !join->operatorText().empty() &&
+        PushObject::literalText(join->objects()[0]) == fscommandPrefix)
+        return join->objects()[1];
+    return nullptr;
 }
 
 void ActionWalk::actionGetURL2(Record record) {
@@ -164,6 +198,14 @@ void ActionWalk::actionGetURL2(Record record) {
     auto methodText = text(method == 1 ? "\"GET\"" : "\"POST\"");
     auto target = pop();
     auto url = pop();
+    if (auto command = flags == 0 ? fscommandArgument(url) : nullptr) {
+        if (target->stringValue() == "\"\"")
+            record->setFormat("fscommand(%@);", {command});
+        else
+            record->setFormat("fscommand(%@, %@);", {command, target});
+        add(record);
+        return;
+    }
     if (target->stringValue() == "\"\"") {
         if (method == 0)
             record->setFormat("%@(%@);", {function, url});
@@ -218,10 +260,15 @@ void ActionWalk::actionSetTarget2(Record record) {
 void ActionWalk::actionGetProperty(Record record) {
     const int index = integerOf(pop());
     auto target = pop();
-    if (PushObject::cast(target))
-        target->destring();
     auto property = quoted(getProperty(index));
     property->destring();
+    if (isUnwrittenTarget(target)) {
+        record->setFormat("getProperty(%@, %@)", {target, property});
+        push(record);
+        return;
+    }
+    if (PushObject::cast(target))
+        target->destring();
     if (target->stringValue().empty()) {
         push(property);
         return;
@@ -234,8 +281,13 @@ void ActionWalk::actionSetProperty(Record record) {
     auto value = pop();
     const int index = integerOf(pop());
     auto target = pop();
-    target->destring();
     auto name = text(getProperty(index));
+    if (isUnwrittenTarget(target)) {
+        record->setFormat("setProperty(%@, %@, %@);", {target, name, value});
+        add(record);
+        return;
+    }
+    target->destring();
     if (target->stringValue().empty())
         record->setFormat("%@ = %@;", {name, value});
     else

@@ -29,6 +29,15 @@ constexpr CompoundOperator compoundOperators[] = {{ActionCode::Add, "+"},
                                                   {ActionCode::Multiply, "*"},
                                                   {ActionCode::Divide, "/"}};
 
+// A name that source can not write as it stands, so that only eval and set read back to the same actions: an
+// expression, a literal that is no variable name ("Test string", "/4.1"), or, as a target, a reserved word.
+bool needsNameFunction(ScriptObjectPtr name, bool assigned) {
+    if (!valueOf(name))
+        return true;
+    const auto text = PushObject::literalText(name);
+    return text && (!isVariableName(*text) || (assigned && isReservedWord(*text)));
+}
+
 } // namespace
 
 // The compound form "target op= right" when the value is an operator node whose left operand is the target
@@ -73,7 +82,7 @@ void ActionWalk::actionPop(Record record) {
 
 void ActionWalk::actionGetVariable(Record record) {
     auto name = pop();
-    if (valueOf(name)) {
+    if (!needsNameFunction(name, false)) {
         name->destring();
         record->setFormat("%@", {name});
     } else {
@@ -85,13 +94,19 @@ void ActionWalk::actionGetVariable(Record record) {
 void ActionWalk::actionSetVariable(Record record) {
     auto value = pop();
     auto name = pop();
-    name->destring();
     if (ENUMERATE > 0) {
         --ENUMERATE;
+        name->destring();
         record->setFormat("%@", {name});
         push(record);
         return;
     }
+    if (needsNameFunction(name, true)) {
+        record->setFormat("set(%@, %@);", {name, value});
+        add(record);
+        return;
+    }
+    name->destring();
     if (auto *step = stepOperator(value, name->stringValue())) {
         record->setFormat(std::string("%@") + step + ";", {name});
         add(record);
@@ -101,10 +116,7 @@ void ActionWalk::actionSetVariable(Record record) {
         add(record);
         return;
     }
-    if (valueOf(name))
-        record->setFormat(name->stringValue() == "mouse" ? "var %@ = %@;" : "%@ = %@;", {name, value});
-    else
-        record->setFormat("eval(%@) = %@;", {name, value});
+    record->setFormat(name->stringValue() == "mouse" ? "var %@ = %@;" : "%@ = %@;", {name, value});
     add(record);
 }
 
@@ -132,7 +144,7 @@ void ActionWalk::actionDefineLocal2(Record record) {
 void ActionWalk::actionDelete(Record record) {
     auto member = pop();
     auto object = pop();
-    const bool wrap = object->precedence() < PrecedencePostfix;
+    const bool wrap = needsWrap(object);
     if (!isNumberObject(member) && isQuotedLiteral(member->stringValue())) {
         auto *literal = valueOf(member);
         const auto *name = literal ? std::get_if<PushObject::Text>(&literal->value()) : nullptr;
@@ -157,16 +169,24 @@ void ActionWalk::actionDelete2(Record record) {
     push(record);
 }
 
+// Enumerate names the variable that holds the object (a literal that is no name reads as eval does);
+// Enumerate2 takes the object itself.
 void ActionWalk::actionEnumerate(Record record) {
     ++ENUMERATE;
-    auto object = pop();
-    object->destring();
-    record->setFormat("%@", {object});
+    auto name = pop();
+    if (valueOf(name) && needsNameFunction(name, false)) {
+        record->setFormat("eval(%@)", {name});
+    } else {
+        name->destring();
+        record->setFormat("%@", {name});
+    }
     push(record);
 }
 
 void ActionWalk::actionEnumerate2(Record record) {
-    actionEnumerate(record);
+    ++ENUMERATE;
+    record->setFormat("%@", {pop()});
+    push(record);
 }
 
 void ActionWalk::actionReturn(Record record) {

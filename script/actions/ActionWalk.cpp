@@ -420,19 +420,23 @@ void ActionWalk::endBlock(ActionRecord *opener) {
     }
     while (!_open.empty() && _open.back() != opener)
         closeBlock();
-    auto *tryRecord = ActionTry::cast(opener);
-    if (tryRecord && tryRecord->block() == 0) {
-        tryRecord->setBlock(tryRecord->flags() & 2 ? 1 : 2);
-        return;
-    }
-    if (tryRecord && tryRecord->block() == 1) {
-        auto *finally = makeText("} finally {", PushObject::String);
-        finally->destring();
-        add(finally);
-        tryRecord->setBlock(2);
+    if (auto *tryRecord = ActionTry::cast(opener); tryRecord && tryRecord->block() != 2) {
+        openTryClause(*tryRecord);
         return;
     }
     closeBlock();
+}
+
+// A try's body ends where its catch begins, and the catch where its finally begins, whatever jump (if any)
+// leaves them.
+void ActionWalk::openTryClause(ActionTry &tryRecord) {
+    if (tryRecord.block() == 0) {
+        add(text("} catch (" + tryRecord.error() + ") {"));
+        tryRecord.setBlock(tryRecord.flags() & 2 ? 1 : 2);
+    } else if (tryRecord.block() == 1) {
+        add(text("} finally {"));
+        tryRecord.setBlock(2);
+    }
 }
 
 // Closes the innermost open header or body.
@@ -445,6 +449,14 @@ void ActionWalk::closeBlock() {
         add(closingBrace());
         return;
     }
+    // A try closed with the body around it (their ends fall together) still has the clauses it declares. One
+    // that declares none only runs its body; an empty finally says so in a form that compiles.
+    if (auto *tryRecord = ActionTry::cast(opener)) {
+        while (tryRecord->block() != 2)
+            openTryClause(*tryRecord);
+        if ((tryRecord->flags() & 3) == 0)
+            add(text("} finally {"));
+    }
     auto *block = _blocks.back();
     while (stackCount() > opener->stackCount()) {
         auto value = pop();
@@ -454,10 +466,11 @@ void ActionWalk::closeBlock() {
     }
     const bool isFunction =
         opener->code() == ActionCode::DefineFunction || opener->code() == ActionCode::DefineFunction2;
+    const bool bySet = isFunction && isDefinedBySet(*opener);
     if (isFunction && block->count() <= 1)
-        opener->appendFormat("}");
+        opener->appendFormat(bySet ? "});" : "}");
     else
-        add(closingBrace());
+        add(bySet ? makeText("});", PushObject::ClosingBrace) : closingBrace());
     _blocks.pop_back();
     // Only an anonymous function leaves a value on the machine's stack; a named one defines and pushes nothing.
     if (isFunction) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 class ActionRecord;
+class ActionTry;
 class Block;
 
 // The walk of the decompiler: goes through the records of each read in order, and the translator of each
@@ -53,6 +54,9 @@ public:
     [[nodiscard]] ScriptObjectPtr registerAtIndex(int index);
     void setRegisterAtIndex(int index, ScriptObjectPtr object);
     void setFunctionRegisterAtIndex(int index, ScriptObjectPtr object);
+    // Whether a member access after the object would bind into it, and "%@" or "(%@)" to write it with.
+    static bool needsWrap(ScriptObjectPtr object);
+    static std::string objectFormat(ScriptObjectPtr object);
 
 private:
     using Record = ActionRecord *;
@@ -76,6 +80,7 @@ private:
     void label(Record record);
     void endBlock(ActionRecord *opener);
     void closeBlock();
+    void openTryClause(ActionTry &tryRecord);
     void closeEverything();
     [[nodiscard]] Block *innermostFunction() const;
     [[nodiscard]] Block::Registers &registerTable();
@@ -169,6 +174,7 @@ private:
     void actionTargetPath(Record record);
     void actionGotoFrame(Record record);
     void actionGetURL(Record record);
+    ScriptObjectPtr fscommandArgument(ScriptObjectPtr url);
     void actionWaitForFrame(Record record);
     void actionSetTarget(Record record);
     void actionGotoLabel(Record record);
@@ -201,8 +207,13 @@ private:
     void actionWith(Record record);
     void actionPush(Record record);
     void actionDefineFunction(Record record);
+    void functionHead(Record record, const std::string &name);
+    // Whether the function's head is a call of set, which its end closes.
+    static bool isDefinedBySet(const ActionRecord &function);
     // Members, calls and object construction
     int popCount();
+    // How many values a count stands for: its number, at most the values on the stack; 0 for no number.
+    int countOf(ScriptObjectPtr count);
     void appendArguments(Record record, int count, const std::string &close);
     void actionCallFunction(Record record);
     void actionNewObject(Record record);

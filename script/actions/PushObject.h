@@ -72,6 +72,16 @@ public:
     [[nodiscard]] int type() const { return _type; }
     [[nodiscard]] const Stored &value() const { return _object; }
     [[nodiscard]] bool isQuoted() const { return _string; }
+    // The text of a literal that still renders in quotes, as kept (with its escapes); none for anything else.
+    [[nodiscard]] std::optional<std::string_view> literalText() const {
+        const auto *text = _string ? std::get_if<Text>(&_object) : nullptr;
+        return text ? std::optional(text->view()) : std::nullopt;
+    }
+    // The same for any object.
+    static std::optional<std::string_view> literalText(ScriptObject *object) {
+        auto *value = cast(object);
+        return value ? value->literalText() : std::nullopt;
+    }
     [[nodiscard]] ScriptObjectPtr objectValue() override;
     void destring() override {
         willChange();

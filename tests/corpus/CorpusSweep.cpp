@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -26,6 +27,11 @@ struct Registered {
 std::vector<Registered> &registry() {
     static std::vector<Registered> checks;
     return checks;
+}
+
+std::vector<std::pair<const char *, CorpusFinish>> &finishes() {
+    static std::vector<std::pair<const char *, CorpusFinish>> all;
+    return all;
 }
 
 void collectObjects(const SWFTimeline &timeline, std::vector<std::shared_ptr<SWFTag>> &out) {
@@ -80,6 +86,10 @@ TEST_P(CorpusSweep, EveryCheckHoldsOnEveryMovie) {
             }
         }
     }
+    for (const auto &[name, finish] : finishes()) {
+        SCOPED_TRACE(name);
+        finish();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, CorpusSweep, testing::Range(0, kShards));
@@ -94,6 +104,11 @@ TEST(CorpusSweepChecks, EveryWitnessIsACorpusMovie) {
 }
 
 } // namespace
+
+bool registerCorpusFinish(const char *name, CorpusFinish finish) {
+    finishes().emplace_back(name, finish);
+    return true;
+}
 
 bool registerCorpusCheck(const char *name, CorpusCheck check, const char *witness, bool changesMovie) {
     std::vector<Registered> &checks = registry();

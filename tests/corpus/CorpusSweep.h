@@ -49,6 +49,16 @@ using CorpusCheck = int (*)(CorpusMovie &movie);
 // that only reads it.
 bool registerCorpusCheck(const char *name, CorpusCheck check, const char *witness, bool changesMovie = false);
 
+// Runs once a shard has seen all its movies, for a check that gathers its subjects over the movies and judges
+// them together (one run of an outside tool, not one per subject).
+using CorpusFinish = void (*)();
+bool registerCorpusFinish(const char *name, CorpusFinish finish);
+
+#define CORPUS_FINISH(name)                                                                                            \
+    static void name();                                                                                                \
+    [[maybe_unused]] static const bool name##Registered = registerCorpusFinish(#name, name);                           \
+    static void name()
+
 #define CORPUS_CHECK_REGISTERED(name, witness, changesMovie)                                                           \
     static int name(CorpusMovie &movie);                                                                               \
     [[maybe_unused]] static const bool name##Registered = registerCorpusCheck(#name, name, witness, changesMovie);     \

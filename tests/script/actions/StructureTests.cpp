@@ -54,6 +54,16 @@ TEST(Structure, Conditionals) {
         {5,
          R"(push "a"; getVariable; push "b"; getVariable; strictEquals; not; if e; stop; e:; end)",
          {"if (a === b) {", "   stop();", "}"}},
+        // An if/else that branches on the equality itself runs a statement before its second branch, and a
+        // conditional expression leaves a value: neither is a switch.
+        {6,
+         R"(push "p"; getVariable; push "a"; getVariable; strictEquals; if t; push "fail"; trace; jump e; t:;
+              push "pass"; trace; e:; end)",
+         {"if (p !== a) {", "   trace(\"fail\");", "} else {", "   trace(\"pass\");", "}"}},
+        {6,
+         R"(push "s" "x"; getVariable; push 6; strictEquals; if t; push "NO"; jump e; t:; push "YES"; e:; add2;
+              trace)",
+         {"trace(\"s\" + ((x === 6) ? \"YES\" : \"NO\"));"}},
     });
 }
 
@@ -123,17 +133,42 @@ TEST(Structure, FunctionsWithAndTry) {
          R"(defineFunction2 "f" 2 7 e; push r1 r2; trace; trace; e:; end)",
          {"function f() {", "   trace(v2);", "   trace(arguments);", "}"}},
         // Registers stay the function's own inside a try and after a nested function.
+        // A try without clauses only runs its body, as one with an empty finally does.
         {7,
          R"(defineFunction2 "f" 3 1 2:"x" e; try 0 t t t "err"; push r1 r2; trace; trace; t:;
               defineFunction2 "g" 1 0 g; g:; push r1; trace; e:; end)",
-         {"function f(x) {", "   try {", "      trace(x);", "      trace(this);", "   }", "   function g() {}",
-          "   trace(this);", "}"}},
+         {"function f(x) {", "   try {", "      trace(x);", "      trace(this);", "   } finally {", "   }",
+          "   function g() {}", "   trace(this);", "}"}},
         {7,
          R"(try 3 t c f "e"; stop; jump f; t:; push "e"; getVariable; trace; c:; play; f:; end)",
          {"try {", "   stop();", "} catch (e) {", "   trace(e);", "} finally {", "   play();", "}"}},
         {7,
          R"(try 5 t c c r2; stop; jump c; t:; push r2; trace; c:; end)",
          {"try {", "   stop();", "} catch (error) {", "   trace(error);", "}"}},
+        // A try has the clauses its flags give, whatever jumps leave its body and its catch.
+        {7,
+         R"(try 5 t c c r0; push "t"; trace; jump c; t:; pop; push "e" r0; defineLocal; push "e"; getVariable;
+              trace; jump c; c:; end)",
+         {"try {", "   trace(\"t\");", "} catch (error) {", "   var e = error;", "   trace(e);", "}"}},
+        {7,
+         R"(try 7 t c f r0; push "t"; trace; jump c; t:; push r0; trace; jump c; c:; push "f"; trace; f:; end)",
+         {"try {", "   trace(\"t\");", "} catch (error) {", "   trace(error);", "} finally {", "   trace(\"f\");",
+          "}"}},
+        {7,
+         R"(push "v"; storeRegister 2; pop; try 5 t c c r0; push "error"; throw; t:; push r2; trace; c:; end)",
+         {"var v2 = \"v\";", "try {", "   throw \"error\";", "} catch (error) {", "   trace(v2);", "}"}},
+        {7,
+         R"(try 1 t c c "e"; top:; push "a"; getVariable; not; if x; push "b"; getVariable; not; if n; jump x; n:;
+              stop; jump top; x:; jump c; t:; play; c:; end)",
+         {"try {", "   while (a) {", "      if (b) {", "         break;", "      }", "      stop();", "   }",
+          "} catch (e) {", "   play();", "}"}},
+        {7,
+         R"(defineFunction "f" e; try 1 t t t "g"; push "try"; throw; jump t; t:; e:; end)",
+         {"function f() {", "   try {", "      throw \"try\";", "   } catch (g) {", "   }", "}"}},
+        // A function whose name is no identifier is the variable it defines.
+        {6,
+         R"(defineFunction "/:f1" e; push "a"; trace; e:; defineFunction "/:f2" g; g:; end)",
+         {"set(\"/:f1\", function () {", "   trace(\"a\");", "});", "set(\"/:f2\", function () {});"}},
         {6,
          R"(defineFunction "f" e; push "o"; getVariable; with w; stop; w:; e:; end)",
          {"function f() {", "   with (o) {", "      stop();", "   }", "}"}},
