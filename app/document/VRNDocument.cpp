@@ -8,6 +8,7 @@
 #include "app/shell/VRNAppDelegate.h"
 #include "app/shell/VRNPreferencesController.h"
 #include "app/shell/VRNProgressPanelController.h"
+#include "app/stage/FrameImage.h"
 #include "app/stage/QPainterCanvas.h"
 #include "app/stage/VRNStageView.h"
 #include "fla/FLA.h"
@@ -160,12 +161,9 @@ std::unique_ptr<SWFMovie> VRNDocument::loadMovie(const QByteArray &data, const Q
     VRNAppDelegate::closeSplash();
     if (type == DocumentController::FLAType)
         return nullptr;
-    auto movie = std::make_unique<SWFMovie>(-1, -1);
-    // The tag parser reports the fonts this movie only imports while it parses.
-    FontMapping::shared().setMissingFontsForMovie(*movie);
     auto &progress = VRNProgressPanelController::sharedProgressController();
     bool shown = false;
-    bool loaded = movie->loadData(bytesOf(data), type == DocumentController::SWFType, [&](int value) {
+    auto movie = FrameImage::loadMovie(bytesOf(data), type == DocumentController::SWFType, [&](int value) {
         if (!shown) {
             shown = true;
             progress.showWindow(this);
@@ -176,10 +174,6 @@ std::unique_ptr<SWFMovie> VRNDocument::loadMovie(const QByteArray &data, const Q
     });
     if (shown)
         progress.close();
-    if (!loaded) {
-        FontMapping::shared().removeMovie(*movie);
-        return nullptr;
-    }
     return movie;
 }
 
@@ -344,6 +338,10 @@ QByteArray VRNDocument::dataRepresentationOfType(const QString &type) {
         ZezazSound *sound = exportedSound();
         if (!sound || (type != D::MP3FileName && type != D::AIFFFileName))
             return {};
+        if (std::string refusal = sound->exportRefusal(); !refusal.empty()) {
+            _failureReason = QString::fromStdString(refusal);
+            return {};
+        }
         return toQByteArray(sound->soundData());
     }
     if (operation == SaveVideoOperation) {
@@ -357,7 +355,7 @@ QByteArray VRNDocument::dataRepresentationOfType(const QString &type) {
         if (type == D::PDFFileName)
             return PDFRepresentationForShape(*shape);
         if (type == D::SWFType)
-            return toQByteArray(SWFMovie::dataRepresentationForShape(*shape));
+            return toQByteArray(_movie->dataRepresentationForShape(*shape));
         return {};
     }
     if (operation == SaveToDocumentOperation)

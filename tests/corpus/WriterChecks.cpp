@@ -193,7 +193,7 @@ CORPUS_CHECK(SpriteExportsAndShapePreviewsAreCompleteMovies, "players/avm1/place
         } else if (auto *shape = dynamic_cast<const DefineShape *>(object.get())) {
             ++exported;
             SWFMovie preview(-1, -1);
-            if (!preview.loadData(SWFMovie::dataRepresentationForShape(*shape), true)) {
+            if (!preview.loadData(movie.movie->dataRepresentationForShape(*shape), true)) {
                 ADD_FAILURE() << "shape does not load";
                 continue;
             }
