@@ -158,14 +158,15 @@ Bytes ZezazSound::adpcmDecode(SWFData &data, uint32_t sampleCount) {
     const int *indexTable = kIndexTables[bits - 2];
     uint32_t signBit = 1u << (bits - 1);
     std::array<int, 2> sample{}, index{};
-    // Counted from the whole bytes left after the code size, so that every code the data holds is decoded.
+    // The bits left after the code size: the last byte may still hold whole codes. A frame cut short with more
+    // than a byte left is damaged data, and its read raises.
     uint64_t bitsLeft = 8 * uint64_t{data.remaining()} + 6;
     Bytes out;
     for (uint32_t frame = 1; frame <= sampleCount; frame++) {
         const uint64_t needed = static_cast<uint64_t>(channels) * (frame % kPacketFrames == 1 ? 22 : bits);
-        if (bitsLeft < needed)
+        if (bitsLeft < needed && data.remaining() <= 1)
             break;
-        bitsLeft -= needed;
+        bitsLeft -= std::min(bitsLeft, needed);
         for (int ch = 0; ch < channels; ch++) {
             if (frame % kPacketFrames == 1) {
                 sample[ch] = data.readSBits(16);
