@@ -5,6 +5,7 @@
 #include "model/SWFMovie.h"
 #include "model/TagCode.h"
 #include "model/bitmaps/JPEGTables.h"
+#include "model/bitmaps/SWFImage.h"
 #include "model/buttons/DefineButton.h"
 #include "model/buttons/DefineButtonSound.h"
 #include "model/io/DataExtensions.h"
@@ -425,8 +426,10 @@ Bytes SWFMovie::dataRepresentationForShape(const DefineShape &shape) const {
     UniqueList needed(bitmaps);
     appendBitmaps(*this, shape, needed);
     insertJPEGTables(bitmaps, _jpegTables);
-    for (const auto &bitmap : bitmaps)
-        bitmap->appendToData(body);
+    // A fill naming another kind of definition draws nothing, so only bitmaps are written.
+    for (const auto &tag : bitmaps)
+        if (dynamic_cast<const SWFImage *>(tag.get()) || tag == _jpegTables)
+            tag->appendToData(body);
     shape.appendToData(body);
     Rect bounds = shape.bounds();
     PlaceObject place(TagCode::PlaceObject2, 6);

@@ -287,7 +287,7 @@ BezierPath ZezazSound::waveform(float x0, float y0, float width, float height, f
     int channels = stereo ? 2 : 1;
     float centre = (stereo ? height / 4 : height / 2) - 0.5f;
     float centres[2] = {centre + y0, 3 * centre + y0};
-    bool aiff = isDecoded() && _soundFormat != 2;
+    bool aiff = _soundFormat == 0 || _soundFormat == 1 || _soundFormat == 3;
     if (!aiff || _soundData.size() < kAIFFHeader) {
         path.moveToPoint({x0, centres[0]});
         path.lineToPoint({x0 + flatLength, centres[0]});

@@ -8,8 +8,6 @@
 #include "model/buttons/ButtonCondAction.h"
 #include "model/buttons/DefineButton.h"
 #include "model/shapes/DefineShape.h"
-#include "model/sound/DefineSound.h"
-#include "model/sound/SoundStreamHead.h"
 #include "model/sound/ZezazSound.h"
 #include "model/timeline/DefineSprite.h"
 #include "model/timeline/PlaceObject.h"
@@ -19,6 +17,7 @@
 #include "model/video/FLVFile.h"
 #include "script/actions/ActionScript.h"
 #include "support/ActionLists.h"
+#include "support/LibrarySound.h"
 
 #include <nlohmann/json.hpp>
 
@@ -106,14 +105,6 @@ void exportFLA(SWFMovie &movie, const FLATarget &target, json &out) {
     out["fla"] = target.path->string();
     if (!fla.warnings().isEmpty())
         out["flaWarnings"] = fla.warnings().warnings();
-}
-
-const ZezazSound *soundOf(const SWFTag &item) {
-    if (auto *sound = dynamic_cast<const DefineSound *>(&item))
-        return sound->sound();
-    if (auto *head = dynamic_cast<const SoundStreamHead *>(&item))
-        return head->sound();
-    return nullptr;
 }
 
 // Each library sound, video stream and shape into the folder, named by its library key, with the bytes the
