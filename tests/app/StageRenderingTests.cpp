@@ -313,6 +313,20 @@ TEST(StageRendererTest, TheOneShapeMovieDrawsTheBitmapItFillsWith) {
     ASSERT_EQ(images.size(), 1u);
     EXPECT_EQ(images[0].imageWidth, 1);
     EXPECT_EQ(images[0].imageHeight, 1);
+
+    // A JPEG bitmap of the movie's tables comes after them.
+    Fill jpegFill{0x41, {}, AffineTransform(20, 0, 0, 20, 0, 0), {}, 9};
+    auto jpeg = movie({record(8, {0xFF, 0xD8, 0xFF, 0xD9}), record(6, {9, 0, 0xFF, 0xD8, 0xFF, 0xD9}),
+                       rectangleShape(6, Rect(0, 0, 10, 10), jpegFill)});
+    ASSERT_TRUE(jpeg);
+    auto *jpegShape = dynamic_cast<DefineShape *>(jpeg->definitionWithID(6));
+    ASSERT_NE(jpegShape, nullptr);
+    SWFMovie withTables(-1, -1);
+    ASSERT_TRUE(withTables.loadData(jpeg->dataRepresentationForShape(*jpegShape), true));
+    std::vector<int> codes;
+    for (const auto &tag : withTables.tags())
+        codes.push_back(tag->type());
+    EXPECT_EQ(codes, (std::vector<int>{9, 8, 6, 32, 26, 1, 0}));
 }
 
 // framedump's load: a placement that only moves its depth in frame 2 still draws the square it moves.
