@@ -288,7 +288,7 @@ void FLA::appendObjectOnFrame(const ZezazFrame &frame, bool flag, Bytes &data) {
         return;
     }
     MASKCOUNT++;
-    const SWFTag *definition = _movie ? _movie->symbolWithID(place->characterId()) : nullptr;
+    const SWFTag *definition = _movie ? _movie->definitionWithID(place->characterId()) : nullptr;
     if (!TWEEN && isWrappable(definition) && isTransformed(*place))
         if (GraphicSymbol *graphic = graphicSymbolWithSymbol(definition))
             definition = graphic;
@@ -349,7 +349,7 @@ void FLA::appendShapePlacement(const ZezazFrame &frame, const SWFTag *definition
         if (!group.fills.empty() && isClippedBitmap(*group.fills.front())) {
             const FillStyle &fill = *group.fills.front();
             const auto *image =
-                _movie ? dynamic_cast<const SWFImage *>(_movie->symbolWithID(fill.bitmapId())) : nullptr;
+                _movie ? dynamic_cast<const SWFImage *>(_movie->definitionWithID(fill.bitmapId())) : nullptr;
             if (!image)
                 continue;
             appendCPicHeader(PictureClass::Shape, data);

@@ -64,7 +64,7 @@ Rect contentBounds(const SWFMovie *movie, const SWFTag *definition, std::set<con
         open.insert(definition);
         for (const auto &tag : sprite->tags())
             if (const auto *place = dynamic_cast<const PlaceObject *>(tag.get()); place && movie)
-                add(movie->symbolWithID(place->characterId()), place->transform());
+                add(movie->definitionWithID(place->characterId()), place->transform());
         open.erase(definition);
         return result;
     }
@@ -72,7 +72,7 @@ Rect contentBounds(const SWFMovie *movie, const SWFTag *definition, std::set<con
         open.insert(definition);
         for (const auto &record : button->buttonRecords())
             if (record->isShownInState(0) && movie)
-                add(movie->symbolWithID(record->characterId()), record->transform());
+                add(movie->definitionWithID(record->characterId()), record->transform());
         open.erase(definition);
         return result;
     }

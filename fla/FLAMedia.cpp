@@ -134,8 +134,9 @@ bool FLA::canWriteMedia(const SWFTag &item) {
     }
     const ZezazSound *sound = soundOf(item);
     if (!sound || sound->soundFormat() > 3) {
-        _warnings.addWarning("Sounds in formats the document cannot hold (Nellymoser, Speex) were left out of the "
-                             "library.");
+        const std::string format = sound ? ZezazSound::formatName(sound->soundFormat()) : "Nellymoser, Speex";
+        _warnings.addWarning("Sounds in formats the document cannot hold (" + format +
+                             ") were left out of the library.");
         return false;
     }
     return true;

@@ -236,8 +236,9 @@ void FLA::appendFrame(const ZezazFrame &frame, int span, bool end, Bytes &data) 
     const bool shapeTween = _preferences.enableShapeTween;
     const int tween = tweenMark(&frame).tween;
     const auto *place = dynamic_cast<const PlaceObject *>(frame.object().get());
-    const auto *morph =
-        place && _movie ? dynamic_cast<const DefineMorphShape *>(_movie->symbolWithID(place->characterId())) : nullptr;
+    const auto *morph = place && _movie
+                            ? dynamic_cast<const DefineMorphShape *>(_movie->definitionWithID(place->characterId()))
+                            : nullptr;
     const bool morphRecord = shapeTween && tween == 2 && morph;
     // The morph record counts the next frame's introduction itself; every other frame record counts it here,
     // also after a tween's start shape, so that later class indexes stay those of the objects read back.
@@ -257,7 +258,7 @@ void FLA::appendFrame(const ZezazFrame &frame, int span, bool end, Bytes &data) 
     int sound = 0;
     if (start) {
         if (_movie)
-            sound = mediaNumber(_movie->symbolWithID(start->soundId()));
+            sound = mediaNumber(_movie->definitionWithID(start->soundId()));
     } else if (stream) {
         sound = mediaNumber(frame.soundStreamHead().get());
     }
@@ -437,7 +438,7 @@ void FLA::appendTimeline(SWFTimeline &timeline, Bytes &data) {
         const bool morphs = std::any_of(layers.begin(), layers.end(), [&](const ZezazLayer *layer) {
             return std::any_of(layer->frames().begin(), layer->frames().end(), [&](const auto &frame) {
                 const auto *place = dynamic_cast<const PlaceObject *>(frame->object().get());
-                return place && dynamic_cast<const DefineMorphShape *>(_movie->symbolWithID(place->characterId()));
+                return place && dynamic_cast<const DefineMorphShape *>(_movie->definitionWithID(place->characterId()));
             });
         });
         if (morphs) {

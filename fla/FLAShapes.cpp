@@ -293,7 +293,7 @@ void FLA::appendFillStyle(const FillStyle &fill, bool morph, Bytes &data) {
             s.m22 *= 20;
         }
         appendMatrix(AffineTransform(s), data);
-        const SWFTag *bitmap = _movie ? _movie->symbolWithID(fill.bitmapId()) : nullptr;
+        const SWFTag *bitmap = _movie ? _movie->definitionWithID(fill.bitmapId()) : nullptr;
         appendI16(dynamic_cast<const SWFImage *>(bitmap) ? mediaNumber(bitmap) : 0, data);
     }
 }
@@ -325,7 +325,7 @@ void FLA::appendShapeRecords(const std::vector<std::shared_ptr<ShapeRecord>> &re
             appendLineStyle(*line, false, data);
 
     if (edges > 0) {
-        const SWFTag *definition = place && _movie ? _movie->symbolWithID(place->characterId()) : nullptr;
+        const SWFTag *definition = place && _movie ? _movie->definitionWithID(place->characterId()) : nullptr;
         const bool oneByte = definition && (definition->type() == TagCode::DefineShape ||
                                             definition->type() == TagCode::DefineMorphShape);
         Pair pen;

@@ -422,7 +422,7 @@ void FLA::appendCPicText(const SWFTag *definition, const PlaceObject &place, boo
     if (field) {
         const Bytes none;
         const Bytes &bytes = field->initialText() ? *field->initialText() : none;
-        appendStringData(bytes, _movie ? _movie->symbolWithID(field->fontID()) : nullptr, field->fontHeight(),
+        appendStringData(bytes, _movie ? _movie->definitionWithID(field->fontID()) : nullptr, field->fontHeight(),
                          field->textColor(), field, data);
     } else {
         int fontID = 0, height = 0;
@@ -434,7 +434,7 @@ void FLA::appendCPicText(const SWFTag *definition, const PlaceObject &place, boo
                 fontID = run.fontID();
                 height = run.textHeight();
             }
-            const SWFTag *font = _movie ? _movie->symbolWithID(fontID) : nullptr;
+            const SWFTag *font = _movie ? _movie->definitionWithID(fontID) : nullptr;
             // An imported font is drawn in the installed font the user mapped it to.
             std::shared_ptr<DefineFont> substitute;
             if (dynamic_cast<const ImportAssets *>(font)) {

@@ -155,7 +155,7 @@ void FLA::appendTextShapes(const DefineText &text, const PlaceObject &place, Byt
         if (run.styleFlagsHasYOffset())
             pen.y = run.yOffset();
 
-        SWFTag *symbol = _movie ? _movie->symbolWithID(fontID) : nullptr;
+        SWFTag *symbol = _movie ? _movie->definitionWithID(fontID) : nullptr;
         std::shared_ptr<DefineFont> substitute;
         if (dynamic_cast<ImportAssets *>(symbol)) {
             substitute = MissingFontSink::substituteFont(*_movie, fontID);

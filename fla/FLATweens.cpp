@@ -118,7 +118,7 @@ private:
     }
     [[nodiscard]] const SWFTag *definition(const ZezazFrame &frame) const {
         const PlaceObject *place = placement(frame);
-        return place && _fla.movie() ? _fla.movie()->symbolWithID(place->characterId()) : nullptr;
+        return place && _fla.movie() ? _fla.movie()->definitionWithID(place->characterId()) : nullptr;
     }
     [[nodiscard]] const DefineMorphShape *morph(const ZezazFrame &frame) const {
         return dynamic_cast<const DefineMorphShape *>(definition(frame));

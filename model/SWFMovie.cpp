@@ -268,6 +268,10 @@ void SWFMovie::addSymbol(const std::shared_ptr<SWFTag> &object) {
 SWFTag *SWFMovie::symbolWithID(int ID) const {
     if (ID == 0)
         return const_cast<SWFMovie *>(this);
+    return definitionWithID(ID);
+}
+
+SWFTag *SWFMovie::definitionWithID(int ID) const {
     auto it = _library.find(ID);
     return it == _library.end() ? nullptr : it->second.get();
 }

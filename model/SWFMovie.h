@@ -63,7 +63,10 @@ public:
     // than asked of the timeline, which answers only one or two levels below the movie.
     static SWFMovie *movieOf(SWFTimeline *timeline);
     void addSymbol(const std::shared_ptr<SWFTag> &object);
+    // ID 0 answers the movie itself, as the main timeline.
     [[nodiscard]] SWFTag *symbolWithID(int ID) const override;
+    // The library definition under a character ID, 0 included: what a tag or a placement names by its ID.
+    [[nodiscard]] SWFTag *definitionWithID(int ID) const;
     [[nodiscard]] const Library &library() const { return _library; }
     // A sprite whose records failed part way; the tags read from it point back at it.
     void keepFailedTimeline(std::shared_ptr<SWFTimeline> timeline) { _failedTimelines.push_back(std::move(timeline)); }
@@ -104,8 +107,9 @@ public:
     void addObjectsOfTimeline(const SWFTimeline &timeline, Tags &list) const;
     // The movie's own answer: a sprite's tags and the init actions and text settings.
     [[nodiscard]] Tags spriteTags() const;
-    // A movie of one frame that shows the shape centred on a 550 x 400 pixel stage.
-    [[nodiscard]] static Bytes dataRepresentationForShape(const DefineShape &shape);
+    // A movie of one frame that shows the shape centred on a 550 x 400 pixel stage, after the bitmaps its fills
+    // show (and the JPEG tables they need) from this movie's library.
+    [[nodiscard]] Bytes dataRepresentationForShape(const DefineShape &shape) const;
 
     // The end of a timeline's stream sound: a head whose sound has playable data goes to key frame 0 of the
     // timeline's sound layers and into the library.

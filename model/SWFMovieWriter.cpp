@@ -5,6 +5,7 @@
 #include "model/SWFMovie.h"
 #include "model/TagCode.h"
 #include "model/bitmaps/JPEGTables.h"
+#include "model/bitmaps/SWFImage.h"
 #include "model/buttons/DefineButton.h"
 #include "model/buttons/DefineButtonSound.h"
 #include "model/io/DataExtensions.h"
@@ -169,15 +170,30 @@ void appendFont(const std::shared_ptr<SWFTag> &font, UniqueList &out) {
         out.append(defineFont->defineFontInfo());
 }
 
+// The bitmaps a shape's fills show.
+void appendBitmaps(const SWFMovie &movie, const DefineShape &shape, UniqueList &out) {
+    if (shape.shape())
+        for (int ID : shape.shape()->referencedIDs())
+            out.append(libraryObject(movie, ID));
+}
+
+// The movie's JPEG tables go before the first bitmap that needs them.
+void insertJPEGTables(Tags &list, const std::shared_ptr<JPEGTables> &tables) {
+    if (!tables)
+        return;
+    auto bits =
+        std::find_if(list.begin(), list.end(), [](const auto &tag) { return tag->type() == TagCode::DefineBits; });
+    if (bits != list.end())
+        list.insert(bits, tables);
+}
+
 // The bitmaps of the shapes' fills and the fonts (with their infos and align zones) of the texts.
 Tags fontAndBitmapDependencies(const SWFMovie &movie, const Tags &list) {
     Tags found;
     UniqueList out(found);
     for (const auto &entry : list) {
         if (auto *shape = dynamic_cast<const DefineShape *>(entry.get())) {
-            if (shape->shape())
-                for (int ID : shape->shape()->referencedIDs())
-                    out.append(libraryObject(movie, ID));
+            appendBitmaps(movie, *shape, out);
         } else if (auto *text = dynamic_cast<const DefineText *>(entry.get())) {
             for (const auto &record : text->textRecords())
                 if (record.styleFlagsHasFont())
@@ -363,12 +379,7 @@ Bytes SWFMovie::dataRepresentationForTimeline(int ID) const {
     UniqueList all(combined);
     for (const auto &entry : dependencies)
         all.append(entry);
-    if (_jpegTables) {
-        auto bits = std::find_if(combined.begin(), combined.end(),
-                                 [](const auto &tag) { return tag->type() == TagCode::DefineBits; });
-        if (bits != combined.end())
-            combined.insert(bits, _jpegTables);
-    }
+    insertJPEGTables(combined, _jpegTables);
     Tags own = timeline->spriteTags();
     for (const auto &entry : combined) {
         // A stream-sound head that the sprite's own tags carry is written there.
@@ -402,7 +413,7 @@ SWFTimeline::Tags SWFMovie::spriteTags() const {
     return out;
 }
 
-Bytes SWFMovie::dataRepresentationForShape(const DefineShape &shape) {
+Bytes SWFMovie::dataRepresentationForShape(const DefineShape &shape) const {
     constexpr float kStageWidth = 550, kStageHeight = 400;
     SWFMutableData body;
     body.writeRect(Rect(0, 0, kStageWidth, kStageHeight));
@@ -411,6 +422,14 @@ Bytes SWFMovie::dataRepresentationForShape(const DefineShape &shape) {
     SWFSetBackgroundColor background(TagCode::SetBackgroundColor, 6);
     background.setColor(Color::colorWithDeviceRed(1, 1, 1, 1));
     background.appendToData(body);
+    Tags bitmaps;
+    UniqueList needed(bitmaps);
+    appendBitmaps(*this, shape, needed);
+    insertJPEGTables(bitmaps, _jpegTables);
+    // A fill naming another kind of definition draws nothing, so only bitmaps are written.
+    for (const auto &tag : bitmaps)
+        if (dynamic_cast<const SWFImage *>(tag.get()) || tag == _jpegTables)
+            tag->appendToData(body);
     shape.appendToData(body);
     Rect bounds = shape.bounds();
     PlaceObject place(TagCode::PlaceObject2, 6);

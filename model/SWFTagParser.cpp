@@ -209,6 +209,6 @@ void SWFTagParser::tagDoInitAction(const std::shared_ptr<SWFTag> &tag) {
 void SWFTagParser::tagVideoFrame(const std::shared_ptr<SWFTag> &tag) {
     SWFMovie *movie = mainMovie();
     auto frame = as<VideoFrame>(tag);
-    if (auto *stream = movie ? dynamic_cast<DefineVideoStream *>(movie->symbolWithID(frame->streamID())) : nullptr)
+    if (auto *stream = movie ? dynamic_cast<DefineVideoStream *>(movie->definitionWithID(frame->streamID())) : nullptr)
         stream->addVideoFrame(frame);
 }

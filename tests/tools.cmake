@@ -17,6 +17,13 @@ add_test(NAME moviedump.reports_a_file_without_movie COMMAND moviedump ${CORPUS_
 set_tests_properties(moviedump.reports_a_file_without_movie PROPERTIES PASS_REGULAR_EXPRESSION
                      "\"error\":\"no movie found in the file\".*\"ok\":false")
 
+# The library's exports: the video stream of ID 0 and the G.711 sound, each under its ID.
+add_test(NAME moviedump.exports_library_assets
+         COMMAND moviedump --assets-dir ${CMAKE_CURRENT_BINARY_DIR}/assets
+                 ${CORPUS_DIR}/players/visual/video/vp6_dispsize/test.swf ${CORPUS_DIR}/players/audio/g711_event_alaw/test.swf)
+set_tests_properties(moviedump.exports_library_assets PROPERTIES PASS_REGULAR_EXPRESSION
+                     "\"assets\":\\[\"[^\"]*assets/0/0.flv\"\\].*\"assets\":\\[\"[^\"]*assets/1/1.aiff\"\\]")
+
 # framedump: one frame of a movie through the stage's drawing, into a PNG.
 add_executable(framedump ${CMAKE_CURRENT_SOURCE_DIR}/tools/framedump.cpp)
 target_link_libraries(framedump PRIVATE viewer)

@@ -8,6 +8,7 @@
 #include "app/shell/VRNAppDelegate.h"
 #include "app/shell/VRNPreferencesController.h"
 #include "app/shell/VRNProgressPanelController.h"
+#include "app/stage/FrameImage.h"
 #include "app/stage/QPainterCanvas.h"
 #include "app/stage/VRNStageView.h"
 #include "fla/FLA.h"
@@ -164,12 +165,10 @@ std::unique_ptr<SWFMovie> VRNDocument::loadMovie(const QByteArray &data, const Q
         setReadFailureReason(localizedString(QStringLiteral("FLARefusedMessage")));
         return nullptr;
     }
-    auto movie = std::make_unique<SWFMovie>(-1, -1);
-    // The tag parser reports the fonts this movie only imports while it parses.
-    FontMapping::shared().setMissingFontsForMovie(*movie);
     auto &progress = VRNProgressPanelController::sharedProgressController();
     bool shown = false;
-    bool loaded = movie->loadData(bytesOf(data), type == DocumentController::SWFType, [&](int value) {
+    SWFMovie::LoadFailure failure = SWFMovie::LoadFailure::None;
+    auto movie = FrameImage::loadMovie(bytesOf(data), type == DocumentController::SWFType, [&](int value) {
         if (!shown) {
             shown = true;
             progress.showWindow(this);
@@ -177,14 +176,11 @@ std::unique_ptr<SWFMovie> VRNDocument::loadMovie(const QByteArray &data, const Q
         } else {
             progress.setValue(value);
         }
-    });
+    }, &failure);
     if (shown)
         progress.close();
-    if (!loaded) {
-        setReadFailureReason(loadFailureReason(movie->loadFailure(), type == DocumentController::SWFType));
-        FontMapping::shared().removeMovie(*movie);
-        return nullptr;
-    }
+    if (!movie)
+        setReadFailureReason(loadFailureReason(failure, type == DocumentController::SWFType));
     return movie;
 }
 
@@ -378,6 +374,10 @@ QByteArray VRNDocument::dataRepresentationOfType(const QString &type) {
         ZezazSound *sound = exportedSound();
         if (!sound || (type != D::MP3FileName && type != D::AIFFFileName))
             return {};
+        if (std::string refusal = sound->exportRefusal(); !refusal.empty()) {
+            _failureReason = QString::fromStdString(refusal);
+            return {};
+        }
         return toQByteArray(sound->soundData());
     }
     if (operation == SaveVideoOperation) {
@@ -391,7 +391,7 @@ QByteArray VRNDocument::dataRepresentationOfType(const QString &type) {
         if (type == D::PDFFileName)
             return PDFRepresentationForShape(*shape);
         if (type == D::SWFType)
-            return toQByteArray(SWFMovie::dataRepresentationForShape(*shape));
+            return toQByteArray(_movie->dataRepresentationForShape(*shape));
         return {};
     }
     if (operation == SaveToDocumentOperation)

@@ -359,6 +359,11 @@ void VRNLibraryController::showSound(const ZezazSound *s) {
     case 6:
         _ui->soundFormat->setText(QStringLiteral("SPEECH"));
         break;
+    case 7:
+    case 8:
+        _ui->soundFormat->setText(QString::fromStdString(ZezazSound::formatName(s->soundFormat())));
+        playable = exportable = true;
+        break;
     default:
         break;
     }
@@ -376,7 +381,7 @@ void VRNLibraryController::showSound(const ZezazSound *s) {
 
 void VRNLibraryController::setFontName(int fontID) {
     SWFMovie *movie = _windowController ? _windowController->document()->mainMovie() : nullptr;
-    SWFTag *f = movie ? movie->symbolWithID(fontID) : nullptr;
+    SWFTag *f = movie ? movie->definitionWithID(fontID) : nullptr;
     if (auto *font = dynamic_cast<DefineFont *>(f))
         _ui->textFontName->setText(text(font->fontName()));
     else if (auto *import = dynamic_cast<ImportAssets *>(f))

@@ -320,7 +320,7 @@ void VRNPlacementInspectorController::updatePlacementInfo() {
         }
         return;
     }
-    auto *symbol = dynamic_cast<SWFSymbol *>(movie()->symbolWithID(place->characterId()));
+    auto *symbol = dynamic_cast<SWFSymbol *>(movie()->definitionWithID(place->characterId()));
     _ui->symbolImage->setPixmap(symbol ? viewerImage(QString::fromStdString(symbol->icon())) : QPixmap());
     _ui->instanceOf->setText(QStringLiteral("Symbol %1").arg(place->characterId()));
     _ui->instanceOf->setEnabled(true);

@@ -14,20 +14,29 @@
 
 namespace FrameImage {
 
+std::unique_ptr<SWFMovie> loadMovie(ByteView bytes, bool isSWF, const SWFMovie::Progress &progress,
+                                    SWFMovie::LoadFailure *failure) {
+    auto movie = std::make_unique<SWFMovie>(-1, -1);
+    // The tag parser reports the fonts this movie only imports while it parses.
+    FontMapping::shared().setMissingFontsForMovie(*movie);
+    if (!movie->loadData(bytes, isSWF, progress)) {
+        if (failure)
+            *failure = movie->loadFailure();
+        FontMapping::shared().removeMovie(*movie);
+        return nullptr;
+    }
+    movie->initObjects();
+    return movie;
+}
+
 std::unique_ptr<SWFMovie> loadMovieFile(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return nullptr;
     QByteArray data = file.readAll();
-    auto movie = std::make_unique<SWFMovie>(-1, -1);
-    FontMapping::shared().setMissingFontsForMovie(*movie);
     bool isSWF = QFileInfo(path).suffix().compare(QStringLiteral("swf"), Qt::CaseInsensitive) == 0;
-    ByteView bytes(reinterpret_cast<const uint8_t *>(data.constData()), static_cast<size_t>(data.size()));
-    if (!movie->loadData(bytes, isSWF)) {
-        FontMapping::shared().removeMovie(*movie);
-        return nullptr;
-    }
-    return movie;
+    return loadMovie(ByteView(reinterpret_cast<const uint8_t *>(data.constData()), static_cast<size_t>(data.size())),
+                     isSWF);
 }
 
 QImage drawFrame(SWFMovie &movie, int frame, float zoom) {

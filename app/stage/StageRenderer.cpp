@@ -67,7 +67,7 @@ Size StageRenderer::frameSize(float margins) const {
 }
 
 SWFTag *StageRenderer::symbol(int id) const {
-    return _movie ? _movie->symbolWithID(id) : nullptr;
+    return _movie ? _movie->definitionWithID(id) : nullptr;
 }
 
 bool StageRenderer::isMask(const PlaceObject &place) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -46,6 +47,30 @@ void appendSample(Bytes &out, int sample) {
     out.push_back(static_cast<uint8_t>(sample & 0xFF));
     out.push_back(static_cast<uint8_t>((sample >> 8) & 0xFF));
 }
+
+// The G.711 expansions of one code to a 16-bit sample.
+int alawSample(uint8_t code) {
+    code ^= 0x55;
+    int segment = (code & 0x70) >> 4;
+    int magnitude = (code & 0x0F) << 4 | 8;
+    if (segment > 0)
+        magnitude = (magnitude + 0x100) << (segment - 1);
+    return code & 0x80 ? magnitude : -magnitude;
+}
+
+int mulawSample(uint8_t code) {
+    code = static_cast<uint8_t>(~code);
+    int magnitude = (((code & 0x0F) << 3) + 0x84) << ((code & 0x70) >> 4);
+    return code & 0x80 ? 0x84 - magnitude : magnitude - 0x84;
+}
+
+struct FormatName {
+    int format;
+    const char *name;
+};
+// The formats whose codes stay as they came.
+constexpr FormatName kFormatNames[] = {{4, "Nellymoser"},  {5, "Nellymoser"}, {6, "Nellymoser"}, {7, "G.711 A-law"},
+                                       {8, "G.711 μ-law"}, {10, "AAC"},       {11, "Speex"}};
 
 } // namespace
 
@@ -96,9 +121,34 @@ Bytes ZezazSound::initData(SWFData &data) {
         if (_soundSize == 1 && data.length() % 2)
             throw RangeException("16-bit sound data of odd length");
         return AIFFData(channels, _soundSize == 1 ? 16 : 8, soundRate(), data.view());
+    case 7:
+    case 8: {
+        Bytes samples;
+        samples.reserve(data.length() * 2);
+        for (uint8_t code : data.view())
+            appendSample(samples, _soundFormat == 7 ? alawSample(code) : mulawSample(code));
+        return AIFFData(channels, 16, soundRate(), samples);
+    }
     default:
         return data.copyBytes();
     }
+}
+
+std::string ZezazSound::formatName(int format) {
+    for (const FormatName &entry : kFormatNames)
+        if (entry.format == format)
+            return entry.name;
+    return "code " + std::to_string(format);
+}
+
+bool ZezazSound::isDecoded() const {
+    return _soundFormat <= 3 || _soundFormat == 7 || _soundFormat == 8;
+}
+
+std::string ZezazSound::exportRefusal() const {
+    if (isDecoded())
+        return {};
+    return "The sound cannot be exported: its format (" + formatName(_soundFormat) + ") has no decoder here.";
 }
 
 Bytes ZezazSound::adpcmDecode(SWFData &data, uint32_t sampleCount) {
@@ -108,11 +158,15 @@ Bytes ZezazSound::adpcmDecode(SWFData &data, uint32_t sampleCount) {
     const int *indexTable = kIndexTables[bits - 2];
     uint32_t signBit = 1u << (bits - 1);
     std::array<int, 2> sample{}, index{};
+    // The bits left after the code size: the last byte may still hold whole codes. A frame cut short with more
+    // than a byte left is damaged data, and its read raises.
+    uint64_t bitsLeft = 8 * uint64_t{data.remaining()} + 6;
     Bytes out;
     for (uint32_t frame = 1; frame <= sampleCount; frame++) {
-        // Bits already in the reader's buffer do not count towards what remains.
-        if (data.remaining() <= 1)
+        const uint64_t needed = static_cast<uint64_t>(channels) * (frame % kPacketFrames == 1 ? 22 : bits);
+        if (bitsLeft < needed && data.remaining() <= 1)
             break;
+        bitsLeft -= std::min(bitsLeft, needed);
         for (int ch = 0; ch < channels; ch++) {
             if (frame % kPacketFrames == 1) {
                 sample[ch] = data.readSBits(16);

@@ -9,8 +9,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
-// The playable form of one SWF sound: ADPCM and uncompressed sounds as AIFF files, MP3 sounds as their
+// The playable form of one SWF sound: ADPCM, G.711 and uncompressed sounds as AIFF files, MP3 sounds as their
 // frames, other formats as they came. A stream sound starts empty and collects MP3 frames until end().
 class ZezazSound {
 public:
@@ -28,6 +29,12 @@ public:
     [[nodiscard]] int soundType() const { return _soundType; }
     [[nodiscard]] uint32_t soundSampleCount() const { return _soundSampleCount; }
     [[nodiscard]] int adpcmCodeSize() const { return _adpcmCodeSize; }
+    // The name of a format for sentences: "G.711 A-law", "Nellymoser", "Speex".
+    [[nodiscard]] static std::string formatName(int format);
+    // Whether soundData() is an AIFF or MP3 file rather than the codes as they came.
+    [[nodiscard]] bool isDecoded() const;
+    // Why the sound cannot be exported, naming its format; empty when it can.
+    [[nodiscard]] std::string exportRefusal() const;
 
     // 16-bit little-endian samples, interleaved by channel, of at most sampleCount frames.
     Bytes adpcmDecode(SWFData &data, uint32_t sampleCount);

@@ -110,7 +110,9 @@ void ABCFile::traits_info(SWFData &data) {
 void ABCFile::method_body_info(uint32_t count, SWFData &data) {
     for (uint32_t i = 0; i < count; ++i) {
         skipU30(data, 5); // method, max stack, local count, initial and maximum scope depth
-        AVM2InstructionSet walk(data.read(data.u30()), this);
+        uint32_t codeLength = data.u30();
+        uint32_t codeOffset = data.position();
+        AVM2InstructionSet walk(data.read(codeLength), this, codeOffset);
         uint32_t exceptionCount = data.u30();
         for (uint32_t j = 0; j < exceptionCount; ++j)
             skipU30(data, 5); // from, to, target, exception type, variable name

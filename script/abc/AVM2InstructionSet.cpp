@@ -196,7 +196,8 @@ void readOperands(SWFData &data, const char *operands) {
 
 } // namespace
 
-AVM2InstructionSet::AVM2InstructionSet(SWFData data, ABCFile *abcFile) : _data(std::move(data)), _abcFile(abcFile) {
+AVM2InstructionSet::AVM2InstructionSet(SWFData data, ABCFile *abcFile, uint32_t bodyOffset)
+    : _data(std::move(data)), _abcFile(abcFile), _bodyOffset(bodyOffset) {
     loadDataRepresentation();
 }
 
@@ -207,6 +208,7 @@ std::string_view AVM2InstructionSet::handlerName(uint8_t opcode) {
 
 void AVM2InstructionSet::loadDataRepresentation() {
     while (_data.position() < _data.length()) {
+        const uint32_t at = _data.position();
         auto opcode = static_cast<uint8_t>(_data.readUI8());
         const Instruction &instruction = kInstructions[opcode];
         if (instruction.handler) {
@@ -214,8 +216,9 @@ void AVM2InstructionSet::loadDataRepresentation() {
             continue;
         }
         if (_unknownOpcodes.empty()) {
-            char text[8];
-            std::snprintf(text, sizeof text, "0x%X", opcode);
+            char text[96];
+            std::snprintf(text, sizeof text, "ABC method body at offset %u: unknown instruction 0x%02X at code byte %u",
+                          _bodyOffset, opcode, at);
             logMessage(text);
         }
         _unknownOpcodes.push_back(opcode);

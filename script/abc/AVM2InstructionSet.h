@@ -2,16 +2,19 @@
 
 #include "model/io/SWFData.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
 class ABCFile;
 
 // Walks the code of one method body an instruction at a time, reading each instruction's operands by the
-// published layout. An unknown opcode is skipped as one byte; the first of a body is logged as "0x%X".
+// published layout. An unknown opcode is skipped as one byte; the first of a body is logged with its code, its
+// place in the code and the body's offset in the byte-code file.
 class AVM2InstructionSet {
 public:
-    AVM2InstructionSet(SWFData data, ABCFile *abcFile);
+    // The offset is where the body's code starts in the byte-code file, for the log.
+    AVM2InstructionSet(SWFData data, ABCFile *abcFile, uint32_t bodyOffset = 0);
 
     void loadDataRepresentation();
 
@@ -24,5 +27,6 @@ public:
 private:
     SWFData _data;
     ABCFile *_abcFile;
+    uint32_t _bodyOffset;
     std::vector<uint8_t> _unknownOpcodes;
 };

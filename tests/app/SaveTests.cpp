@@ -247,7 +247,7 @@ TEST_F(SaveTest, AShapePageLiesAroundItsBounds) {
     EXPECT_EQ(match.captured(1).toDouble(), 140);
     EXPECT_EQ(match.captured(2).toDouble(), 90);
     QString swf = saveWith("shape.swf", D::displayNameForType(D::SWFType), [&] { document->saveShape(shape); });
-    EXPECT_EQ(fileBytes(swf), toQByteArray(SWFMovie::dataRepresentationForShape(*shape)));
+    EXPECT_EQ(fileBytes(swf), toQByteArray(document->mainMovie()->dataRepresentationForShape(*shape)));
 }
 
 TEST_F(SaveTest, FramesAreDrawnAtZoomOneAndOversizedPicturesAreRefused) {

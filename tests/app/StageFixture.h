@@ -60,10 +60,11 @@ inline std::unique_ptr<SWFMovie> movie(const std::vector<Bytes> &records, float 
 }
 
 struct Fill {
-    int type = 0;            // 0x00 solid, 0x10 linear, 0x12 radial
+    int type = 0;            // 0x00 solid, 0x10 linear, 0x12 radial, 0x40 to 0x43 bitmap
     Color color{1, 0, 0, 1}; // solid
-    AffineTransform matrix;  // gradients (pixels)
+    AffineTransform matrix;  // gradients (pixels), bitmaps (twips)
     std::vector<std::pair<int, Color>> stops;
+    int bitmapId = 0;
 };
 
 // A DefineShape3 (colours with alpha) of one rectangle (pixels) filled by the fill, optionally with a line.
@@ -75,6 +76,9 @@ inline Bytes rectangleShape(int id, const Rect &r, const Fill &fill, std::option
     out.writeUI8(fill.type);
     if (fill.type == 0) {
         out.writeColor(fill.color, true);
+    } else if (fill.type >= 0x40) {
+        out.writeUI16(fill.bitmapId);
+        out.writeTransform(fill.matrix);
     } else {
         out.writeTransform(fill.matrix);
         out.writeUI8(static_cast<int>(fill.stops.size()));

@@ -1,7 +1,11 @@
 #include "StageFixture.h"
+#include "app/stage/FrameImage.h"
 #include "app/stage/GradientImage.h"
 #include "app/stage/RecordingCanvas.h"
 #include "app/stage/StageRenderer.h"
+#include "model/bitmaps/SWFImage.h"
+#include "model/io/DataExtensions.h"
+#include "model/shapes/DefineShape.h"
 #include "model/timeline/PlaceObject.h"
 #include "model/timeline/ZezazFrame.h"
 
@@ -283,6 +287,64 @@ TEST(StageRendererTest, GradientScaleAndCaps) {
     ASSERT_EQ(hugeOps.size(), 1u) << "a capped picture still covers the shape";
     EXPECT_LE(hugeOps[0].imageWidth, GradientImage::kMaxRadialSide);
     EXPECT_GT(hugeOps[0].path.bounds().size.width, 20000);
+}
+
+// A shape exported as a movie of its own holds the bitmap it fills with, which the stage then draws.
+TEST(StageRendererTest, TheOneShapeMovieDrawsTheBitmapItFillsWith) {
+    // A DefineBitsLossless2 of one opaque blue pixel.
+    SWFMutableData pixels;
+    pixels.appendBytes(Bytes{5, 0, 5, 1, 0, 1, 0}); // ID 5, 32-bit pixels, 1 x 1
+    pixels.appendBytes(deflateWithLevel(Bytes{0xFF, 0, 0, 0xFF}, -1, false).value());
+    Fill bitmapFill{0x41, {}, AffineTransform(20, 0, 0, 20, 0, 0), {}, 5};
+    auto source = movie({record(36, pixels.takeData()), rectangleShape(6, Rect(0, 0, 10, 10), bitmapFill)});
+    ASSERT_TRUE(source);
+    auto *shape = dynamic_cast<DefineShape *>(source->definitionWithID(6));
+    ASSERT_NE(shape, nullptr);
+    auto exported = std::make_unique<SWFMovie>(-1, -1);
+    ASSERT_TRUE(exported->loadData(source->dataRepresentationForShape(*shape), true));
+    auto *image = dynamic_cast<SWFImage *>(exported->definitionWithID(5));
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(image->bitmapImageRep());
+    Stage stage(std::move(exported));
+    std::vector<Op> images;
+    for (const Op &op : stage.draw())
+        if (op.kind == RecordingCanvas::Kind::Image)
+            images.push_back(op);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].imageWidth, 1);
+    EXPECT_EQ(images[0].imageHeight, 1);
+
+    // A JPEG bitmap of the movie's tables comes after them.
+    Fill jpegFill{0x41, {}, AffineTransform(20, 0, 0, 20, 0, 0), {}, 9};
+    auto jpeg = movie({record(8, {0xFF, 0xD8, 0xFF, 0xD9}), record(6, {9, 0, 0xFF, 0xD8, 0xFF, 0xD9}),
+                       rectangleShape(6, Rect(0, 0, 10, 10), jpegFill)});
+    ASSERT_TRUE(jpeg);
+    auto *jpegShape = dynamic_cast<DefineShape *>(jpeg->definitionWithID(6));
+    ASSERT_NE(jpegShape, nullptr);
+    SWFMovie withTables(-1, -1);
+    ASSERT_TRUE(withTables.loadData(jpeg->dataRepresentationForShape(*jpegShape), true));
+    std::vector<int> codes;
+    for (const auto &tag : withTables.tags())
+        codes.push_back(tag->type());
+    EXPECT_EQ(codes, (std::vector<int>{9, 8, 6, 32, 26, 1, 0}));
+}
+
+// framedump's load: a placement that only moves its depth in frame 2 still draws the square it moves.
+TEST(FrameImageTest, AMovedPlacementDrawsInBothFrames) {
+    SWFMutableData move;
+    move.writeUI8(0x05); // move, matrix
+    move.writeUI16(1);
+    move.writeTransform(translation(50, 0));
+    Bytes file = movieBytes(
+        {square(1, 0, 0), placeObject2(1, 1), showFrame(), record(26, move.takeData()), showFrame()}, 100, 20, 2);
+    auto loaded = FrameImage::loadMovie(file, true);
+    ASSERT_TRUE(loaded);
+    const QRgb redPixel = qRgb(255, 0, 0), white = qRgb(255, 255, 255);
+    QImage first = FrameImage::drawFrame(*loaded, 0), second = FrameImage::drawFrame(*loaded, 1);
+    EXPECT_EQ(first.pixel(5, 5), redPixel);
+    EXPECT_EQ(first.pixel(55, 5), white);
+    EXPECT_EQ(second.pixel(5, 5), white);
+    EXPECT_EQ(second.pixel(55, 5), redPixel);
 }
 
 TEST(StageRendererTest, HostileNestingDrawsAndStops) {

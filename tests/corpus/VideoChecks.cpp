@@ -2,10 +2,13 @@
 #include "corpus/CorpusSweep.h"
 #include "model/video/DefineVideoStream.h"
 #include "model/video/FLVFile.h"
+#include "model/video/VideoFrame.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -65,6 +68,32 @@ CORPUS_CHECK(VideoStreamsWriteReadableFLV, "players/from_gnash/misc-ming.all/Vid
         streamsWithFrames += !stream->videoFrames().empty();
     }
     return streamsWithFrames;
+}
+
+// Every stream that the movie's frame tags name holds those frames, whatever its ID (0 included), and its FLV
+// file starts with a video tag.
+CORPUS_CHECK(VideoFramesReachTheStreamTheyName, "players/visual/video/vp6_dispsize/test.swf") {
+    if (!movie.movie)
+        return 0;
+    std::map<int, std::vector<const VideoFrame *>> named;
+    for (const auto &frame : movie.objectsOf<VideoFrame>())
+        named[frame->streamID()].push_back(frame.get());
+    int streams = 0;
+    for (const auto &[ID, frames] : named) {
+        auto *stream = dynamic_cast<const DefineVideoStream *>(movie.movie->definitionWithID(ID));
+        if (!stream)
+            continue;
+        SCOPED_TRACE("stream " + std::to_string(ID));
+        ++streams;
+        std::vector<const VideoFrame *> held;
+        for (const auto &frame : stream->videoFrames())
+            held.push_back(frame.get());
+        for (const VideoFrame *frame : frames)
+            EXPECT_NE(std::find(held.begin(), held.end(), frame), held.end()) << "a frame tag is not in its stream";
+        Bytes flv = FLVFile(*stream, movie.movie->frameRate()).dataRepresentation();
+        EXPECT_TRUE(flv.size() > 13 && flv[13] == 9) << "the file starts with no video tag";
+    }
+    return streams;
 }
 
 } // namespace

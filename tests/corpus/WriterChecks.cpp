@@ -1,6 +1,8 @@
 // The writer on each loaded movie: the whole movie, every sprite export and every shape preview read back as
 // they should.
 #include "corpus/CorpusSweep.h"
+#include "model/TagCode.h"
+#include "model/bitmaps/SWFImage.h"
 #include "model/buttons/DefineButton.h"
 #include "model/shapes/DefineShape.h"
 #include "model/text/DefineEditText.h"
@@ -12,6 +14,9 @@
 #include "script/actions/ActionScript.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
 
 #include <sstream>
 #include <typeinfo>
@@ -162,7 +167,8 @@ std::string missingCharacter(const SWFMovie &exported, const SWFMovie &source, i
 }
 
 // Every sprite exports as a complete movie that ends with the sprite's own tags and lacks none of the characters
-// it shows; every shape previews as a movie of the background, the shape, its placement and one frame.
+// it shows; every shape previews as a movie of the background, the bitmaps it fills with, the shape, its
+// placement and one frame.
 CORPUS_CHECK(SpriteExportsAndShapePreviewsAreCompleteMovies, "players/avm1/place_and_lookup/test.swf") {
     if (!movie.movie)
         return 0;
@@ -193,15 +199,31 @@ CORPUS_CHECK(SpriteExportsAndShapePreviewsAreCompleteMovies, "players/avm1/place
         } else if (auto *shape = dynamic_cast<const DefineShape *>(object.get())) {
             ++exported;
             SWFMovie preview(-1, -1);
-            if (!preview.loadData(SWFMovie::dataRepresentationForShape(*shape), true)) {
+            if (!preview.loadData(movie.movie->dataRepresentationForShape(*shape), true)) {
                 ADD_FAILURE() << "shape does not load";
                 continue;
             }
             std::vector<int> codes;
             for (const auto &tag : preview.tags())
                 codes.push_back(tag->type());
-            EXPECT_EQ(codes, (std::vector<int>{9, shape->type(), 26, 1, 0}));
-            EXPECT_NE(dynamic_cast<const DefineShape *>(preview.symbolWithID(key)), nullptr);
+            // The background, the bitmaps the fills show (JPEG tables before the first that needs them), the
+            // shape, its placement and the frame.
+            const std::vector<int> tail{shape->type(), 26, 1, 0};
+            EXPECT_TRUE(codes.size() > tail.size() && codes.front() == 9 &&
+                        std::equal(tail.rbegin(), tail.rend(), codes.rbegin()));
+            EXPECT_NE(dynamic_cast<const DefineShape *>(preview.definitionWithID(key)), nullptr);
+            EXPECT_EQ(missingCharacter(preview, source, key), "");
+            auto firstBits = std::find(codes.begin(), codes.end(), TagCode::DefineBits);
+            if (firstBits != codes.end() && source.jpegTables()) {
+                EXPECT_EQ(*std::prev(firstBits), TagCode::JPEGTables);
+            }
+            if (shape->shape())
+                for (int ID : shape->shape()->referencedIDs())
+                    if (auto *image = dynamic_cast<const SWFImage *>(source.definitionWithID(ID))) {
+                        auto *copy = dynamic_cast<const SWFImage *>(preview.definitionWithID(ID));
+                        EXPECT_TRUE(copy && copy->bitmapImageRep().has_value() == image->bitmapImageRep().has_value())
+                            << "bitmap " << ID;
+                    }
         }
     }
     return exported;

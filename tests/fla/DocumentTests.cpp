@@ -122,15 +122,19 @@ TEST(FLADocument, SoundsOfEachFormatAndSize) {
         {"little-endian 8-bit", 3, false, fromHex("81 81 82 82 83 83 84 84 85 85 86 86 87 87 88 88")},
         {"ADPCM", 1, true, {}},
         {"Nellymoser", 6, false, {}},
+        {"G.711 A-law", 7, false, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ExportedDocument document =
             exportDocument({soundRecord(2, c.format, 3, c.sixteenBit, false, c.sixteenBit ? 4 : 8, samples)}, 6);
         ASSERT_EQ(document.reading.problem, "");
-        if (c.format == 6) {
+        if (c.format > 3) {
             EXPECT_TRUE(document.reading.contents.media.empty());
-            EXPECT_FALSE(document.fla->warnings().isEmpty());
+            // The warning names the format the movie has.
+            EXPECT_EQ(document.fla->warnings().warnings(),
+                      std::vector<std::string>{"Sounds in formats the document cannot hold (" + std::string(c.name) +
+                                               ") were left out of the library."});
             continue;
         }
         ASSERT_EQ(document.reading.contents.media.size(), 1u);

@@ -3,6 +3,8 @@
 #include "model/SWFMovie.h"
 #include "model/io/DataExtensions.h"
 #include "model/timeline/DefineSprite.h"
+#include "model/video/DefineVideoStream.h"
+#include "model/video/FLVFile.h"
 #include "platform/PlatformException.h"
 
 #include <gtest/gtest.h>
@@ -279,6 +281,22 @@ TEST(MovieLibrary, KeysAndLookups) {
     movie.addSymbol(second);
     EXPECT_EQ(movie.symbolWithID(65536), first.get());
     EXPECT_EQ(movie.symbolWithID(65537), second.get());
+}
+
+// A definition with ID 0 is found by what names it, while ID 0 as a timeline stays the movie.
+TEST(MovieLibrary, ADefinitionWithIDZeroGetsItsFrames) {
+    auto movie = loadMovie({{60, fromHex("00 00 02 00 10 00 10 00 00 02")}, // stream 0, two frames, H.263
+                            {61, fromHex("00 00 00 00 aa bb")},
+                            kShowFrame,
+                            {61, fromHex("00 00 01 00 cc")},
+                            kShowFrame});
+    auto *stream = dynamic_cast<DefineVideoStream *>(movie->definitionWithID(0));
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(movie->symbolWithID(0), movie.get());
+    EXPECT_EQ(stream->videoFrames().size(), 2u);
+    Bytes flv = FLVFile(*stream, movie->frameRate()).dataRepresentation();
+    ASSERT_GT(flv.size(), 13u);
+    EXPECT_EQ(flv[13], 9) << "a video tag follows the header";
 }
 
 } // namespace

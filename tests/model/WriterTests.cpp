@@ -376,7 +376,7 @@ TEST(Writer, ShapePreviewCentresTheShapeOnTheStage) {
         DefineShape shape(2, 6, data);
         SWFMutableData shapeRecord;
         shape.appendToData(shapeRecord);
-        Bytes file = SWFMovie::dataRepresentationForShape(shape);
+        Bytes file = SWFMovie(-1, -1).dataRepresentationForShape(shape);
         Bytes expectedBody = concat({fromHex("78 00 05 5f 00 00 0f a0 00 00 0c 01 00 43 02 ff ff ff"),
                                      shapeRecord.data(), fromHex(c.placement), fromHex("40 00 00 00")});
         SWFMutableData header;

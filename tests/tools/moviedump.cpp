@@ -1,17 +1,23 @@
 // Loads each movie named on the command line as the document does and prints one JSON object per file on its
 // own line: the header, the tags in file order (sprites with their own tags), the library, the main timeline's
 // layers and, with --scripts, every action list decompiled; --write OUT or --write-dir DIR also writes it back,
-// --fla OUT or --fla-dir DIR with --fla-version 6, 7 or 8 exports it as an FLA document.
+// --fla OUT or --fla-dir DIR with --fla-version 6, 7 or 8 exports it as an FLA document, --assets-dir DIR writes
+// every library sound, video stream and shape as the viewer's export does.
 #include "fla/FLA.h"
 #include "model/SWFMovie.h"
 #include "model/buttons/ButtonCondAction.h"
 #include "model/buttons/DefineButton.h"
+#include "model/shapes/DefineShape.h"
+#include "model/sound/ZezazSound.h"
 #include "model/timeline/DefineSprite.h"
 #include "model/timeline/PlaceObject.h"
 #include "model/timeline/SWFDoAction.h"
 #include "model/timeline/SWFDoInitAction.h"
+#include "model/video/DefineVideoStream.h"
+#include "model/video/FLVFile.h"
 #include "script/actions/ActionScript.h"
 #include "support/ActionLists.h"
+#include "support/LibrarySound.h"
 
 #include <nlohmann/json.hpp>
 
@@ -101,8 +107,44 @@ void exportFLA(SWFMovie &movie, const FLATarget &target, json &out) {
         out["flaWarnings"] = fla.warnings().warnings();
 }
 
+// Each library sound, video stream and shape into the folder, named by its library key, with the bytes the
+// viewer's export writes (through the same calls); what the viewer refuses goes into assetErrors.
+void exportAssets(const SWFMovie &movie, const std::filesystem::path &dir, json &out) {
+    json written = json::array(), errors = json::array();
+    std::error_code created;
+    std::filesystem::create_directories(dir, created);
+    for (const auto &[key, item] : movie.library()) {
+        std::optional<Bytes> bytes;
+        const char *extension = nullptr;
+        if (const ZezazSound *sound = soundOf(*item)) {
+            if (std::string refusal = sound->exportRefusal(); !refusal.empty()) {
+                errors.push_back({{"id", key}, {"error", refusal}});
+                continue;
+            }
+            bytes = sound->soundData();
+            extension = sound->soundFormat() == 2 ? ".mp3" : ".aiff";
+        } else if (auto *video = dynamic_cast<const DefineVideoStream *>(item.get())) {
+            bytes = FLVFile(*video, movie.frameRate()).dataRepresentation();
+            extension = ".flv";
+        } else if (auto *shape = dynamic_cast<const DefineShape *>(item.get())) {
+            bytes = movie.dataRepresentationForShape(*shape);
+            extension = ".swf";
+        }
+        if (!bytes)
+            continue;
+        const std::filesystem::path path = dir / (std::to_string(key) + extension);
+        if (writeBytes(*bytes, path))
+            written.push_back(path.string());
+        else
+            errors.push_back({{"id", key}, {"error", "cannot write " + path.string()}});
+    }
+    out["assets"] = std::move(written);
+    if (!errors.empty())
+        out["assetErrors"] = std::move(errors);
+}
+
 json dump(const std::filesystem::path &path, bool withScripts, const std::optional<std::filesystem::path> &writeTo,
-          const FLATarget &flaTarget) {
+          const FLATarget &flaTarget, const std::optional<std::filesystem::path> &assetsDir) {
     json out = {{"file", path.string()}};
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -146,6 +188,8 @@ json dump(const std::filesystem::path &path, bool withScripts, const std::option
         else
             out["writeError"] = "cannot write " + writeTo->string();
     }
+    if (assetsDir)
+        exportAssets(movie, *assetsDir, out);
     if (flaTarget.path)
         exportFLA(movie, flaTarget, out);
     return out;
@@ -153,11 +197,23 @@ json dump(const std::filesystem::path &path, bool withScripts, const std::option
 
 } // namespace
 
+bool takesValue(const std::string &option) {
+    return option == "--write" || option == "--write-dir" || option == "--fla" || option == "--fla-dir" ||
+           option == "--fla-version" || option == "--assets-dir";
+}
+
 int main(int argc, char **argv) {
     bool withScripts = false;
     WriteTarget writeTarget, flaWriteTarget;
+    std::optional<std::filesystem::path> assetsDir;
     int flaVersion = 8;
-    size_t fileIndex = 0;
+    size_t fileIndex = 0, fileCount = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (takesValue(argv[i]) && i + 1 < argc)
+            ++i;
+        else if (std::string(argv[i]) != "--scripts")
+            ++fileCount;
+    }
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--scripts") {
@@ -172,6 +228,10 @@ int main(int argc, char **argv) {
             (arg == "--fla" ? flaWriteTarget.file : flaWriteTarget.dir) = argv[++i];
             continue;
         }
+        if (arg == "--assets-dir" && i + 1 < argc) {
+            assetsDir = argv[++i];
+            continue;
+        }
         if (arg == "--fla-version" && i + 1 < argc) {
             const std::string value = argv[++i];
             if (value != "6" && value != "7" && value != "8") {
@@ -184,7 +244,11 @@ int main(int argc, char **argv) {
         json line;
         try {
             const FLATarget flaTarget{flaWriteTarget.pathFor(fileIndex, ".fla"), flaVersion};
-            line = dump(arg, withScripts, writeTarget.pathFor(fileIndex, ".swf"), flaTarget);
+            // A folder of its own for each movie when there are several.
+            std::optional<std::filesystem::path> assets = assetsDir;
+            if (assets && fileCount > 1)
+                *assets /= std::to_string(fileIndex);
+            line = dump(arg, withScripts, writeTarget.pathFor(fileIndex, ".swf"), flaTarget, assets);
             fileIndex++;
         } catch (const std::exception &e) {
             line = {{"file", arg}, {"ok", false}, {"error", e.what()}};

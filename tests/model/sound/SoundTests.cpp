@@ -6,11 +6,10 @@
 #include "model/sound/ZezazSound.h"
 #include "platform/PlatformException.h"
 
+#include "support/AIFFReadBack.h"
 #include "support/TagVectors.h"
 
-#include <cstring>
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 namespace {
 
@@ -43,45 +42,6 @@ std::vector<int16_t> samplesOf(const Bytes &littleEndian) {
     return s;
 }
 
-// An AIFF file read back by libsndfile.
-struct ReadBack {
-    SF_INFO info{};
-    std::vector<int16_t> samples;
-};
-
-ReadBack readAIFF(const Bytes &file) {
-    struct Memory {
-        const Bytes *bytes;
-        sf_count_t pos = 0;
-    } memory{&file};
-    SF_VIRTUAL_IO io{};
-    io.get_filelen = [](void *m) { return static_cast<sf_count_t>(static_cast<Memory *>(m)->bytes->size()); };
-    io.seek = [](sf_count_t offset, int whence, void *p) {
-        auto *m = static_cast<Memory *>(p);
-        sf_count_t size = static_cast<sf_count_t>(m->bytes->size());
-        m->pos = whence == SEEK_SET ? offset : whence == SEEK_CUR ? m->pos + offset : size + offset;
-        return m->pos;
-    };
-    io.read = [](void *dst, sf_count_t n, void *p) {
-        auto *m = static_cast<Memory *>(p);
-        sf_count_t size = static_cast<sf_count_t>(m->bytes->size());
-        sf_count_t count = std::max<sf_count_t>(0, std::min(n, size - m->pos));
-        std::memcpy(dst, m->bytes->data() + m->pos, static_cast<size_t>(count));
-        m->pos += count;
-        return count;
-    };
-    io.write = [](const void *, sf_count_t, void *) { return sf_count_t(0); };
-    io.tell = [](void *m) { return static_cast<Memory *>(m)->pos; };
-    ReadBack r;
-    SNDFILE *f = sf_open_virtual(&io, SFM_READ, &r.info, &memory);
-    if (!f)
-        return r;
-    r.samples.resize(static_cast<size_t>(r.info.frames * r.info.channels));
-    sf_read_short(f, r.samples.data(), static_cast<sf_count_t>(r.samples.size()));
-    sf_close(f);
-    return r;
-}
-
 Bytes defineSoundBody(int format, int rate, int size, int type, uint32_t count, const Bytes &data) {
     Bytes body{0x01, 0x00, static_cast<uint8_t>(format << 4 | rate << 2 | size << 1 | type)};
     for (int i = 0; i < 4; i++)
@@ -95,38 +55,68 @@ std::unique_ptr<DefineSound> defineSound(const Bytes &body) {
     return std::make_unique<DefineSound>(14, 6, data);
 }
 
+// Two codes after a packet header of sample 0 and index 0, for each code size, and the samples they give.
+struct AdpcmSteps {
+    int bits;
+    uint32_t codes[2];
+    int16_t expected[3];
+};
+constexpr AdpcmSteps kAdpcmSteps[] = {
+    {2, {0b01, 0b11}, {0, 10, -3}},
+    {3, {0b011, 0b111}, {0, 11, -7}},
+    {4, {0b0111, 0b0000}, {0, 11, 13}},
+    {5, {0b01111, 0b11000}, {0, 11, -25}},
+};
+
 } // namespace
 
 TEST(ZezazSound, AdpcmFirstStepsOfEveryCodeSize) {
-    struct Case {
-        int bits;
-        uint32_t codes[2];
-        int16_t expected[3];
-    } cases[] = {
-        {2, {0b01, 0b11}, {0, 10, -3}},
-        {3, {0b011, 0b111}, {0, 11, -7}},
-        {4, {0b0111, 0b0000}, {0, 11, 13}},
-        {5, {0b01111, 0b11000}, {0, 11, -25}},
-    };
-    for (const auto &c : cases) {
+    for (const auto &c : kAdpcmSteps) {
         BitWriter w;
         w.put(static_cast<uint32_t>(c.bits - 2), 2);
         w.put(0, 16);
         w.put(0, 6);
         w.put(c.codes[0], c.bits);
         w.put(c.codes[1], c.bits);
-        w.put(0, 16); // decoding stops once no more than one byte is left
+        w.put(0, 16); // padding after the codes
         ZezazSound sound(std::nullopt, 1, 0, 1, 0, 0);
         SWFData data(w.out);
         EXPECT_EQ(samplesOf(sound.adpcmDecode(data, 3)), (std::vector<int16_t>(c.expected, c.expected + 3)))
             << c.bits << " bits";
         EXPECT_EQ(sound.adpcmCodeSize(), c.bits);
     }
-    // The published example, and the same cut to four bytes: only the header's sample.
+    // The published example, without padding (its codes end in the last byte), and cut to three bytes: only the
+    // header's sample.
     ZezazSound sound(std::nullopt, 1, 0, 1, 0, 0);
-    SWFData whole(fromHex("00 00 00 70 00 00")), cut(fromHex("00 00 00 70"));
+    SWFData whole(fromHex("00 00 00 70")), cut(fromHex("00 00 00"));
     EXPECT_EQ(samplesOf(sound.adpcmDecode(whole, 3)), (std::vector<int16_t>{0, 10, -3}));
     EXPECT_EQ(samplesOf(sound.adpcmDecode(cut, 3)), (std::vector<int16_t>{0}));
+}
+
+// Data that ends with its last code, mono and stereo, for each code size: the AIFF holds every sample the tag
+// counts, read back by libsndfile.
+TEST(ZezazSound, AdpcmDecodesTheCodesOfTheLastByte) {
+    for (const auto &c : kAdpcmSteps)
+        for (int channels = 1; channels <= 2; channels++) {
+            BitWriter w;
+            w.put(static_cast<uint32_t>(c.bits - 2), 2);
+            std::vector<int16_t> expected;
+            for (int ch = 0; ch < channels; ch++) {
+                w.put(static_cast<uint32_t>(100 * ch), 16);
+                w.put(0, 6);
+                expected.push_back(static_cast<int16_t>(100 * ch));
+            }
+            for (uint32_t code : c.codes)
+                for (int ch = 0; ch < channels; ch++) {
+                    w.put(code, c.bits);
+                    expected.push_back(static_cast<int16_t>(c.expected[expected.size() / channels] + 100 * ch));
+                }
+            std::string what = std::to_string(c.bits) + " bits, " + std::to_string(channels) + " channels";
+            ReadBack back =
+                readAIFF(defineSound(defineSoundBody(1, 2, 1, channels - 1, 3, w.out))->sound()->soundData());
+            EXPECT_EQ(back.info.frames, 3) << what;
+            EXPECT_EQ(back.samples, expected) << what;
+        }
 }
 
 TEST(ZezazSound, AdpcmPacketsAndAiffReadBack) {
@@ -172,7 +162,7 @@ TEST(ZezazSound, AdpcmPacketsAndAiffReadBack) {
             auto shortSound = defineSound(defineSoundBody(1, 2, 1, channels - 1, frames, half));
             ReadBack partial = readAIFF(shortSound->sound()->soundData());
             EXPECT_GT(partial.info.frames, 4096) << what;
-            EXPECT_LT(partial.info.frames, 5000) << what;
+            EXPECT_LE(partial.info.frames, 5000) << what;
             EXPECT_EQ(partial.samples.size(), static_cast<size_t>(partial.info.frames * channels)) << what;
         }
     }
@@ -200,6 +190,44 @@ TEST(ZezazSound, UncompressedSamplesInAiff) {
     // The 8-bit conversion byte by byte.
     Bytes aiff = defineSound(defineSoundBody(3, 1, 0, 0, 2, fromHex("00 ff")))->sound()->soundData();
     EXPECT_EQ(toHex(ByteView(aiff).subspan(54)), "80 7f");
+}
+
+// Codes of the G.711 tables and the samples they stand for.
+TEST(ZezazSound, G711SoundsDecodeToAiff) {
+    struct Case {
+        int format;
+        const char *codes;
+        std::vector<int16_t> samples;
+    } cases[] = {
+        {7, "d5 55 aa 2a 80", {8, -8, 32256, -32256, 5504}},
+        {8, "ff 7f 80 00 f0", {0, 0, 32124, -32124, 120}},
+    };
+    for (const auto &c : cases) {
+        auto sound = defineSound(defineSoundBody(c.format, 1, 1, 0, 5, fromHex(c.codes)));
+        ReadBack back = readAIFF(sound->sound()->soundData());
+        EXPECT_EQ(back.info.format, SF_FORMAT_AIFF | SF_FORMAT_PCM_16) << c.format;
+        EXPECT_EQ(back.info.samplerate, 11025);
+        EXPECT_EQ(back.samples, c.samples) << c.format;
+        EXPECT_EQ(sound->sound()->exportRefusal(), "");
+    }
+}
+
+// A format without a decoder keeps its codes as they came and refuses the export with a sentence naming it.
+TEST(ZezazSound, FormatsWithoutDecoderAreRefused) {
+    struct Case {
+        int format;
+        const char *name;
+    } cases[] = {{4, "Nellymoser"}, {6, "Nellymoser"}, {11, "Speex"}, {9, "code 9"}};
+    for (const auto &c : cases) {
+        auto sound = defineSound(defineSoundBody(c.format, 0, 0, 0, 2, fromHex("01 02")));
+        EXPECT_EQ(toHex(sound->sound()->soundData()), "01 02");
+        EXPECT_EQ(sound->sound()->exportRefusal(),
+                  "The sound cannot be exported: its format (" + std::string(c.name) + ") has no decoder here.");
+    }
+    for (int format : {0, 1, 3})
+        EXPECT_EQ(defineSound(defineSoundBody(format, 0, 1, 0, 1, fromHex("00 00 00 00")))->sound()->exportRefusal(),
+                  "")
+            << format;
 }
 
 TEST(ZezazSound, AiffHeader) {

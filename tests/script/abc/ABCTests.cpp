@@ -2,6 +2,7 @@
 #include "model/DoABC.h"
 #include "platform/Log.h"
 #include "platform/PlatformException.h"
+#include "script/abc/ABCFile.h"
 #include "script/abc/AVM2InstructionSet.h"
 #include "support/TagVectors.h"
 
@@ -72,28 +73,32 @@ TEST(ABCFile, WalkReadsOperandsAndReportsUnknownOpcodesOncePerBody) {
     struct Case {
         Bytes code;
         std::vector<uint8_t> unknown;
+        const char *log; // the one line for the body's first unknown instruction
     } cases[] = {
-        {{0x02, 0x22, 0x00}, {0x22, 0x00}},
-        {{0x24, 0xFF}, {}},                            // pushbyte takes its byte
-        {{0x2C, 0xFF, 0xFF, 0x03, 0x47}, {}},          // a three-byte index
-        {{0x10, 0xFF, 0xFF, 0xFF, 0x47}, {}},          // a branch offset is three bytes
-        {{0x1B, 0, 0, 0, 0x01, 1, 0, 0, 2, 0, 0}, {}}, // lookupswitch: default, count 1, two case offsets
-        {{0xEF, 0x01, 0x81, 0x01, 0x02, 0x03}, {}},    // debug: byte, index, byte, index
-        {{0x32, 0x01, 0x02, 0x4F, 0x05, 0x01}, {}},    // two-operand instructions
-        {{0x53, 0x01, 0x01, 0x0A}, {0x01, 0x0A}},
+        {{0x02, 0x22, 0x00}, {0x22, 0x00}, "ABC method body at offset 7: unknown instruction 0x22 at code byte 1"},
+        {{0x24, 0xFF}, {}, nullptr},                            // pushbyte takes its byte
+        {{0x2C, 0xFF, 0xFF, 0x03, 0x47}, {}, nullptr},          // a three-byte index
+        {{0x10, 0xFF, 0xFF, 0xFF, 0x47}, {}, nullptr},          // a branch offset is three bytes
+        {{0x1B, 0, 0, 0, 0x01, 1, 0, 0, 2, 0, 0}, {}, nullptr}, // lookupswitch: default, count 1, two case offsets
+        {{0xEF, 0x01, 0x81, 0x01, 0x02, 0x03}, {}, nullptr},    // debug: byte, index, byte, index
+        {{0x32, 0x01, 0x02, 0x4F, 0x05, 0x01}, {}, nullptr},    // two-operand instructions
+        {{0x53, 0x01, 0x01, 0x0A},
+         {0x01, 0x0A},
+         "ABC method body at offset 7: unknown instruction 0x01 at code byte 2"},
     };
     for (const auto &c : cases) {
         LogCapture log;
-        AVM2InstructionSet walk(SWFData(c.code), nullptr);
+        AVM2InstructionSet walk(SWFData(c.code), nullptr, 7);
         EXPECT_EQ(walk.unknownOpcodes(), c.unknown);
-        std::vector<std::string> expectedLog;
-        if (!c.unknown.empty()) {
-            char text[8];
-            std::snprintf(text, sizeof text, "0x%X", c.unknown.front());
-            expectedLog.emplace_back(text);
-        }
-        EXPECT_EQ(log.messages(), expectedLog);
+        EXPECT_EQ(log.messages(), c.log ? std::vector<std::string>{c.log} : std::vector<std::string>{});
     }
+    // In a whole file the offset is where the body's code starts: after the header, the empty pool, the method
+    // and the body's fields.
+    LogCapture log;
+    SWFData file(fileWithCode({0x02, 0x35, 0x36}));
+    ABCFile abc(16, file);
+    EXPECT_EQ(log.messages(),
+              std::vector<std::string>{"ABC method body at offset 26: unknown instruction 0x35 at code byte 1"});
 }
 
 TEST(ABCFile, OperandsPastTheEndOfTheCodeRaise) {
