@@ -2,7 +2,8 @@
 // shapes each placed at its own depth, and a chain of nested sprites. Each axis is exported at a base size and at
 // 8 times it; the ratio of the two times says how the export cost grows (about 8 when it grows as the movie does).
 // The movie is loaded afresh before every round and only the export is timed; each time is the best of the rounds.
-// The last line is JSON that compares between commits.
+// The last line is JSON that compares between commits. Options: --version 6|7|8, --rounds N, --scale F (of the base
+// sizes), --axis layers|shapes|sprites.
 #include "fla/FLA.h"
 #include "model/SWFMovie.h"
 #include "model/SWFTag.h"
@@ -152,6 +153,7 @@ int main(int argc, char **argv) {
     int version = 8;
     int rounds = 3;
     double scale = 1;
+    std::string only;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--version"))
             version = std::stoi(argv[i + 1]);
@@ -159,6 +161,8 @@ int main(int argc, char **argv) {
             rounds = std::max(1, std::stoi(argv[i + 1]));
         else if (!std::strcmp(argv[i], "--scale"))
             scale = std::stod(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--axis"))
+            only = argv[i + 1];
     }
     // The sizes of the larger movies stay within the 16-bit depths and character IDs.
     const Axis axes[] = {
@@ -168,6 +172,8 @@ int main(int argc, char **argv) {
     };
     nlohmann::json result = {{"version", version}};
     for (const Axis &axis : axes) {
+        if (!only.empty() && only != axis.name)
+            continue;
         const int small = std::max(1, static_cast<int>(axis.base * scale));
         const int large = std::min(65535, small * 8);
         const auto [smallTime, smallSize] = timeExport(axis.movie(small), version, rounds);

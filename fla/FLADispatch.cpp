@@ -252,10 +252,9 @@ std::unique_ptr<ZezazShape> normalisedShape(const ZezazShape &start) {
 } // namespace
 
 GraphicSymbol *FLA::graphicSymbolWithSymbol(const SWFTag *symbol) const {
-    for (const auto &item : _symLib)
-        if (auto *graphic = dynamic_cast<GraphicSymbol *>(item.get()); graphic && graphic->symbol().get() == symbol)
-            return graphic;
-    return nullptr;
+    const auto &graphics = _symbolIndex.of(_symLib).graphicSymbols;
+    auto it = graphics.find(symbol);
+    return it == graphics.end() ? nullptr : it->second;
 }
 
 void FLA::addGraphicSymbols(SWFTimeline &timeline) {
@@ -272,7 +271,7 @@ void FLA::addGraphicSymbols(SWFTimeline &timeline) {
             if (entry == library.end() || !isWrappable(entry->second.get()) || !isTransformed(*place) ||
                 graphicSymbolWithSymbol(entry->second.get()))
                 continue;
-            _symLib.push_back(GraphicSymbol::graphicSymbolWithSymbol(entry->second));
+            addToSymLib(GraphicSymbol::graphicSymbolWithSymbol(entry->second));
         }
 }
 
