@@ -32,9 +32,23 @@ bool isWrappable(const SWFTag *definition) {
            dynamic_cast<const DefineEditText *>(definition);
 }
 
+bool hasColorTransform(const PlaceObject &place) {
+    return place.colorTransform() && !place.colorTransform()->isIdentity();
+}
+
 bool isTransformed(const PlaceObject &place) {
-    return (place.colorTransform() && !place.colorTransform()->isIdentity()) ||
-           (place.transform() && !place.transform()->isIdentity());
+    return hasColorTransform(place) || (place.transform() && !place.transform()->isIdentity());
+}
+
+// Scripts reach an edit text by its instance name, which an instance of a graphic symbol does not carry: such a
+// text stays on its page with its matrix.
+bool isNamedEditText(const SWFTag *definition, const PlaceObject &place) {
+    const std::optional<std::string> name = FLA::instanceName(place);
+    return name && !name->empty() && dynamic_cast<const DefineEditText *>(definition);
+}
+
+bool needsGraphicSymbol(const SWFTag *definition, const PlaceObject &place) {
+    return isWrappable(definition) && isTransformed(place) && !isNamedEditText(definition, place);
 }
 
 struct Point64 {
@@ -268,7 +282,7 @@ void FLA::addGraphicSymbols(SWFTimeline &timeline) {
                 continue;
             const auto &library = _movie->library();
             auto entry = library.find(place->characterId());
-            if (entry == library.end() || !isWrappable(entry->second.get()) || !isTransformed(*place) ||
+            if (entry == library.end() || !needsGraphicSymbol(entry->second.get(), *place) ||
                 graphicSymbolWithSymbol(entry->second.get()))
                 continue;
             addToSymLib(GraphicSymbol::graphicSymbolWithSymbol(entry->second));
@@ -288,7 +302,7 @@ void FLA::appendObjectOnFrame(const ZezazFrame &frame, bool flag, Bytes &data) {
     }
     MASKCOUNT++;
     const SWFTag *definition = _movie ? _movie->symbolWithID(place->characterId()) : nullptr;
-    if (!TWEEN && isWrappable(definition) && isTransformed(*place))
+    if (!TWEEN && needsGraphicSymbol(definition, *place))
         if (GraphicSymbol *graphic = graphicSymbolWithSymbol(definition))
             definition = graphic;
     if (!definition) {
@@ -312,6 +326,8 @@ void FLA::appendObjectOnFrame(const ZezazFrame &frame, bool flag, Bytes &data) {
         appendCPicHeader(PictureClass::Text, data);
         appendCPicText(definition, *place, flag, data);
         appendFrameClose(data);
+        if (isNamedEditText(definition, *place) && hasColorTransform(*place))
+            _warnings.addWarning("Colour transforms of named edit texts were left out: texts on a page have none.");
     } else if (const auto *graphic = dynamic_cast<const GraphicSymbol *>(definition)) {
         appendCPicHeader(PictureClass::Symbol, data);
         appendCPicSymbol(*graphic, *place, data);
