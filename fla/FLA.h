@@ -15,6 +15,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -41,7 +42,6 @@ class ZezazLayer;
 class ZezazShape;
 class ShapeRecord;
 struct Color;
-struct Rect;
 
 // An export the document format cannot hold: the sentence says why, for the save to show.
 class FLARefusal : public std::runtime_error {
@@ -146,9 +146,16 @@ public:
     // the items records refer to.
     void setMovie(SWFMovie *movie) { _movie = movie; }
     [[nodiscard]] SWFMovie *movie() const { return _movie; }
-    std::vector<std::shared_ptr<SWFTag>> &symLib() { return _symLib; }
-    std::vector<std::shared_ptr<SWFTag>> &medLib() { return _medLib; }
-    // Library numbers: position + 1, found by identity; 0 when absent.
+    // The lists as given out may change: their indexes are made again on the next look-up.
+    std::vector<std::shared_ptr<SWFTag>> &symLib() {
+        _symbolIndex.valid = false;
+        return _symLib;
+    }
+    std::vector<std::shared_ptr<SWFTag>> &medLib() {
+        _mediaIndex.valid = false;
+        return _medLib;
+    }
+    // Library numbers: position + 1 of the first entry that is the item; 0 when absent.
     [[nodiscard]] int symbolNumber(const SWFTag *item) const;
     [[nodiscard]] int mediaNumber(const SWFTag *item) const;
 
@@ -268,6 +275,14 @@ private:
                               Bytes &data);
     void appendInstancePart(int type, const SWFTag *item, const PlaceObject &place, Bytes &data) const;
     void appendFilterBlock(const PlaceObject &place, Bytes &data);
+    // What one walk below a definition found, and how many levels of nesting it went down. Complete when neither
+    // the nesting limit nor a definition that holds itself cut it: then it is the same from any depth it fits below.
+    struct ContentBounds {
+        Rect bounds;
+        int height = 0;
+        bool complete = true;
+    };
+    ContentBounds contentBounds(const SWFTag *definition, std::set<const SWFTag *> &open, int depth) const;
     // The centre of what the definition shows, moved by the placement's translation, in twips; wholePixels
     // truncates it to pixels first.
     [[nodiscard]] std::pair<int, int> contentPivot(const SWFTag *definition, const PlaceObject &place,
@@ -290,6 +305,8 @@ private:
     void appendChunks(ByteView pixels, Bytes &data) const;
     void appendSymbolPage(SWFTag &symbol, Bytes &data);
     void collectLibraries(std::vector<std::shared_ptr<SWFTag>> &fonts);
+    // Appends to the symbol library and keeps its index.
+    void addToSymLib(std::shared_ptr<SWFTag> item);
 
     int _version;
     FLAPreferences _preferences;
@@ -310,6 +327,18 @@ private:
     SWFMovie *_movie = nullptr;
     std::vector<std::shared_ptr<SWFTag>> _symLib;
     std::vector<std::shared_ptr<SWFTag>> _medLib;
+    // A library by item, made on the first look-up after the list changed other than by addToSymLib: each item's
+    // number and, for the symbol library, the first graphic symbol of each wrapped definition.
+    struct LibraryIndex {
+        std::unordered_map<const SWFTag *, int> numbers;
+        std::unordered_map<const SWFTag *, GraphicSymbol *> graphicSymbols;
+        bool valid = false;
+        void add(const std::shared_ptr<SWFTag> &item, int number);
+        const LibraryIndex &of(const std::vector<std::shared_ptr<SWFTag>> &list);
+    };
+    mutable LibraryIndex _symbolIndex;
+    mutable LibraryIndex _mediaIndex;
+    mutable std::unordered_map<const SWFTag *, ContentBounds> _contentBounds;
     std::unordered_map<const ZezazFrame *, TweenMark> _tweenMarks;
     // Key frames the tween pass made, kept for the export so that no later frame takes their address and marks.
     std::vector<std::shared_ptr<ZezazFrame>> _tweenFrames;

@@ -32,9 +32,23 @@ bool isWrappable(const SWFTag *definition) {
            dynamic_cast<const DefineEditText *>(definition);
 }
 
+bool hasColorTransform(const PlaceObject &place) {
+    return place.colorTransform() && !place.colorTransform()->isIdentity();
+}
+
 bool isTransformed(const PlaceObject &place) {
-    return (place.colorTransform() && !place.colorTransform()->isIdentity()) ||
-           (place.transform() && !place.transform()->isIdentity());
+    return hasColorTransform(place) || (place.transform() && !place.transform()->isIdentity());
+}
+
+// Scripts reach an edit text by its instance name, which an instance of a graphic symbol does not carry: such a
+// text stays on its page with its matrix.
+bool isNamedEditText(const SWFTag *definition, const PlaceObject &place) {
+    const std::optional<std::string> name = FLA::instanceName(place);
+    return name && !name->empty() && dynamic_cast<const DefineEditText *>(definition);
+}
+
+bool needsGraphicSymbol(const SWFTag *definition, const PlaceObject &place) {
+    return isWrappable(definition) && isTransformed(place) && !isNamedEditText(definition, place);
 }
 
 struct Point64 {
@@ -252,10 +266,9 @@ std::unique_ptr<ZezazShape> normalisedShape(const ZezazShape &start) {
 } // namespace
 
 GraphicSymbol *FLA::graphicSymbolWithSymbol(const SWFTag *symbol) const {
-    for (const auto &item : _symLib)
-        if (auto *graphic = dynamic_cast<GraphicSymbol *>(item.get()); graphic && graphic->symbol().get() == symbol)
-            return graphic;
-    return nullptr;
+    const auto &graphics = _symbolIndex.of(_symLib).graphicSymbols;
+    auto it = graphics.find(symbol);
+    return it == graphics.end() ? nullptr : it->second;
 }
 
 void FLA::addGraphicSymbols(SWFTimeline &timeline) {
@@ -269,10 +282,10 @@ void FLA::addGraphicSymbols(SWFTimeline &timeline) {
                 continue;
             const auto &library = _movie->library();
             auto entry = library.find(place->characterId());
-            if (entry == library.end() || !isWrappable(entry->second.get()) || !isTransformed(*place) ||
+            if (entry == library.end() || !needsGraphicSymbol(entry->second.get(), *place) ||
                 graphicSymbolWithSymbol(entry->second.get()))
                 continue;
-            _symLib.push_back(GraphicSymbol::graphicSymbolWithSymbol(entry->second));
+            addToSymLib(GraphicSymbol::graphicSymbolWithSymbol(entry->second));
         }
 }
 
@@ -289,7 +302,7 @@ void FLA::appendObjectOnFrame(const ZezazFrame &frame, bool flag, Bytes &data) {
     }
     MASKCOUNT++;
     const SWFTag *definition = _movie ? _movie->definitionWithID(place->characterId()) : nullptr;
-    if (!TWEEN && isWrappable(definition) && isTransformed(*place))
+    if (!TWEEN && needsGraphicSymbol(definition, *place))
         if (GraphicSymbol *graphic = graphicSymbolWithSymbol(definition))
             definition = graphic;
     if (!definition) {
@@ -313,6 +326,8 @@ void FLA::appendObjectOnFrame(const ZezazFrame &frame, bool flag, Bytes &data) {
         appendCPicHeader(PictureClass::Text, data);
         appendCPicText(definition, *place, flag, data);
         appendFrameClose(data);
+        if (isNamedEditText(definition, *place) && hasColorTransform(*place))
+            _warnings.addWarning("Colour transforms of named edit texts were left out: texts on a page have none.");
     } else if (const auto *graphic = dynamic_cast<const GraphicSymbol *>(definition)) {
         appendCPicHeader(PictureClass::Symbol, data);
         appendCPicSymbol(*graphic, *place, data);

@@ -14,14 +14,12 @@
 #include "model/timeline/PlaceObject.h"
 #include "model/timeline/ZezazFrame.h"
 
+#include <unordered_set>
+
 namespace {
 
 // Character IDs above this are taken for the filler's.
 constexpr int kHighestFillerBase = 65024;
-
-bool holds(const std::vector<std::shared_ptr<SWFTag>> &list, const SWFTag *item) {
-    return std::any_of(list.begin(), list.end(), [item](const auto &entry) { return entry.get() == item; });
-}
 
 int symbolID(const SWFTag *item) {
     const auto *symbol = dynamic_cast<const SWFSymbol *>(item);
@@ -54,6 +52,8 @@ void FLA::mediaSort(std::vector<std::shared_ptr<SWFTag>> &media) {
 void FLA::collectLibraries(std::vector<std::shared_ptr<SWFTag>> &fonts) {
     addGraphicSymbols(*_movie);
     int highestID = 2;
+    // An item may stand in the library under several keys (an import of many assets); each list takes it once.
+    std::unordered_set<const SWFTag *> taken;
     for (const auto &[key, item] : _movie->library()) {
         if (key > highestID && key <= kHighestFillerBase)
             highestID = key;
@@ -61,28 +61,35 @@ void FLA::collectLibraries(std::vector<std::shared_ptr<SWFTag>> &fonts) {
         if (dynamic_cast<DefineSprite *>(object) || dynamic_cast<DefineButton *>(object)) {
             auto &timeline = static_cast<SWFTimeline &>(*object);
             timeline.initObjects();
-            _symLib.push_back(item);
+            addToSymLib(item);
             addGraphicSymbols(timeline);
         } else if (const auto *import = dynamic_cast<ImportAssets *>(object)) {
-            auto &list = import->isFontSymbol() ? fonts : _symLib;
-            if (!holds(list, object))
-                list.push_back(item);
+            if (taken.insert(object).second) {
+                if (import->isFontSymbol())
+                    fonts.push_back(item);
+                else
+                    addToSymLib(item);
+            }
         } else if (const auto *font = dynamic_cast<DefineFont *>(object)) {
-            if (font->identifier() && !holds(fonts, object))
+            if (font->identifier() && taken.insert(object).second)
                 fonts.push_back(item);
         } else if (dynamic_cast<SWFImage *>(object) || dynamic_cast<DefineSound *>(object) ||
                    dynamic_cast<SoundStreamHead *>(object)) {
-            if (!holds(_medLib, object) && canWriteMedia(*object))
+            if (!taken.count(object) && canWriteMedia(*object)) {
+                taken.insert(object);
                 _medLib.push_back(item);
+            }
         }
     }
     if (_symLib.size() % 2 != 0) {
         auto filler = std::make_shared<SWFSymbol>(2, 6);
         filler->setID(highestID + 1);
-        _symLib.push_back(GraphicSymbol::graphicSymbolWithSymbol(filler));
+        addToSymLib(GraphicSymbol::graphicSymbolWithSymbol(filler));
     }
     idSort(_symLib);
     mediaSort(_medLib);
+    _symbolIndex.valid = false;
+    _mediaIndex.valid = false;
 }
 
 // A graphic symbol's page: its definition placed once, untransformed, on one frame of one layer.

@@ -49,38 +49,6 @@ Rect mapped(const Rect &r, const std::optional<AffineTransform> &t) {
     return outline.controlPointBounds();
 }
 
-// What a definition shows, from its content rather than from what the stage stored: the union of what a
-// sprite places (nested sprites too), a button's up state, a definition's own bounds otherwise.
-Rect contentBounds(const SWFMovie *movie, const SWFTag *definition, std::set<const SWFTag *> &open, int depth) {
-    if (!definition || depth > kMaxNesting || open.count(definition))
-        return {};
-    Rect result;
-    auto add = [&](const SWFTag *child, const std::optional<AffineTransform> &t) {
-        Rect r = mapped(contentBounds(movie, child, open, depth + 1), t);
-        if (!(r == Rect()))
-            result = result.unionWith(r);
-    };
-    if (const auto *sprite = dynamic_cast<const DefineSprite *>(definition)) {
-        open.insert(definition);
-        for (const auto &tag : sprite->tags())
-            if (const auto *place = dynamic_cast<const PlaceObject *>(tag.get()); place && movie)
-                add(movie->definitionWithID(place->characterId()), place->transform());
-        open.erase(definition);
-        return result;
-    }
-    if (const auto *button = dynamic_cast<const DefineButton *>(definition)) {
-        open.insert(definition);
-        for (const auto &record : button->buttonRecords())
-            if (record->isShownInState(0) && movie)
-                add(movie->definitionWithID(record->characterId()), record->transform());
-        open.erase(definition);
-        return result;
-    }
-    if (const auto *symbol = dynamic_cast<const SWFSymbol *>(definition))
-        return symbol->bounds();
-    return {};
-}
-
 void appendColorTransform(const PlaceObject &place, Bytes &data) {
     const auto &ct = place.colorTransform();
     auto multiplier = [](float m) { return saturated(std::round(static_cast<double>(m) * 256.0)); };
@@ -146,9 +114,54 @@ void FLA::appendCommonFields(int pivotX, int pivotY, int kind, const std::option
     appendMatrix(matrix.value_or(AffineTransform()), data);
 }
 
+// What a definition shows, from its content rather than from what the stage stored: the union of what a
+// sprite places (nested sprites too), a button's up state, a definition's own bounds otherwise. The walks of
+// sprites and buttons are kept: a complete one for any depth it fits below, and every one from the top.
+FLA::ContentBounds FLA::contentBounds(const SWFTag *definition, std::set<const SWFTag *> &open, int depth) const {
+    if (!definition)
+        return {};
+    if (depth > kMaxNesting || open.count(definition))
+        return {Rect(), 0, false};
+    const auto *sprite = dynamic_cast<const DefineSprite *>(definition);
+    const auto *button = sprite ? nullptr : dynamic_cast<const DefineButton *>(definition);
+    if (!sprite && !button) {
+        if (const auto *symbol = dynamic_cast<const SWFSymbol *>(definition))
+            return {symbol->bounds()};
+        return {};
+    }
+    const bool top = depth == 0 && open.empty();
+    if (auto it = _contentBounds.find(definition);
+        it != _contentBounds.end() && ((it->second.complete && depth + it->second.height <= kMaxNesting) || top))
+        return it->second;
+    ContentBounds result;
+    auto add = [&](const SWFTag *child, const std::optional<AffineTransform> &t) {
+        const ContentBounds content = contentBounds(child, open, depth + 1);
+        if (child)
+            result.height = std::max(result.height, content.height + 1);
+        result.complete = result.complete && content.complete;
+        Rect r = mapped(content.bounds, t);
+        if (!(r == Rect()))
+            result.bounds = result.bounds.unionWith(r);
+    };
+    open.insert(definition);
+    if (sprite) {
+        for (const auto &tag : sprite->tags())
+            if (const auto *place = dynamic_cast<const PlaceObject *>(tag.get()); place && _movie)
+                add(_movie->definitionWithID(place->characterId()), place->transform());
+    } else {
+        for (const auto &record : button->buttonRecords())
+            if (record->isShownInState(0) && _movie)
+                add(_movie->definitionWithID(record->characterId()), record->transform());
+    }
+    open.erase(definition);
+    if (result.complete || top)
+        _contentBounds[definition] = result;
+    return result;
+}
+
 std::pair<int, int> FLA::contentPivot(const SWFTag *definition, const PlaceObject &place, bool wholePixels) const {
     std::set<const SWFTag *> open;
-    const Rect bounds = contentBounds(_movie, definition, open, 0);
+    const Rect bounds = contentBounds(definition, open, 0).bounds;
     const AffineTransformStruct t = place.transform().value_or(AffineTransform()).transformStruct();
     const float x = bounds.size.width * 0.5f + t.tX;
     const float y = bounds.size.height * 0.5f + t.tY;

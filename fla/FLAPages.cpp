@@ -137,18 +137,39 @@ std::string layerName(int depth, int type) {
 
 } // namespace
 
+void FLA::LibraryIndex::add(const std::shared_ptr<SWFTag> &item, int number) {
+    numbers.emplace(item.get(), number);
+    if (auto *graphic = dynamic_cast<GraphicSymbol *>(item.get()))
+        graphicSymbols.emplace(graphic->symbol().get(), graphic);
+}
+
+const FLA::LibraryIndex &FLA::LibraryIndex::of(const std::vector<std::shared_ptr<SWFTag>> &list) {
+    if (!valid) {
+        numbers.clear();
+        graphicSymbols.clear();
+        for (size_t i = 0; i < list.size(); i++)
+            add(list[i], static_cast<int>(i) + 1);
+        valid = true;
+    }
+    return *this;
+}
+
+void FLA::addToSymLib(std::shared_ptr<SWFTag> item) {
+    _symLib.push_back(std::move(item));
+    if (_symbolIndex.valid)
+        _symbolIndex.add(_symLib.back(), static_cast<int>(_symLib.size()));
+}
+
 int FLA::symbolNumber(const SWFTag *item) const {
-    for (size_t i = 0; i < _symLib.size(); i++)
-        if (_symLib[i].get() == item)
-            return static_cast<int>(i) + 1;
-    return 0;
+    const auto &numbers = _symbolIndex.of(_symLib).numbers;
+    auto it = numbers.find(item);
+    return it == numbers.end() ? 0 : it->second;
 }
 
 int FLA::mediaNumber(const SWFTag *item) const {
-    for (size_t i = 0; i < _medLib.size(); i++)
-        if (_medLib[i].get() == item)
-            return static_cast<int>(i) + 1;
-    return 0;
+    const auto &numbers = _mediaIndex.of(_medLib).numbers;
+    auto it = numbers.find(item);
+    return it == numbers.end() ? 0 : it->second;
 }
 
 FLA::TweenMark FLA::tweenMark(const ZezazFrame *frame) const {
@@ -493,8 +514,10 @@ void FLA::appendTimeline(SWFTimeline &timeline, Bytes &data) {
             continue;
         if (frames.empty())
             frames.push_back(emptyFrame(0));
-        kept.insert(kept.begin(), KeptLayer{layer.depth(), std::move(frames)});
+        kept.push_back(KeptLayer{layer.depth(), std::move(frames)});
     }
+    // Met from the bottom up; the list is top first.
+    std::reverse(kept.begin(), kept.end());
 
     for (size_t i = maskList.size(); i-- > 0;)
         if (frameMaskedBy(*maskList[i], kept, frameCount) < 0)

@@ -1,12 +1,16 @@
 // The FLA writer on each loaded movie: a whole document in versions 6, 7 and 8.
 #include "corpus/CorpusSweep.h"
 #include "fla/DocumentCheck.h"
+#include "model/text/DefineEditText.h"
+#include "model/timeline/DefineSprite.h"
+#include "model/timeline/PlaceObject.h"
 #include "support/FakePreferences.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <unistd.h>
 
 namespace {
@@ -89,6 +93,72 @@ CORPUS_CHECK_CHANGING_MOVIE(EveryMovieExportsADocumentThatReadsBack, "players/av
         }
     }
     return documents;
+}
+
+// The names of a timeline's named edit-text placements. Left aside: clip placements, whose mask is left out when it
+// masks nothing, and names beyond ASCII, which the page reader does not decode in version 6.
+std::multiset<std::string> namedEditTexts(SWFMovie &movie, SWFTimeline &timeline) {
+    std::multiset<std::string> names;
+    timeline.initObjects();
+    for (const ZezazLayer *layer : timeline.sortedLayers())
+        for (const auto &frame : layer->frames()) {
+            const auto *place = dynamic_cast<const PlaceObject *>(frame->object().get());
+            const std::optional<std::string> name = place ? FLA::instanceName(*place) : std::nullopt;
+            if (name && !name->empty() && place->clipDepth() < 1 &&
+                std::all_of(name->begin(), name->end(), [](char c) { return c >= 0x20 && c < 0x7F; }) &&
+                dynamic_cast<const DefineEditText *>(movie.symbolWithID(place->characterId())))
+                names.insert(*name);
+        }
+    return names;
+}
+
+// Every named edit-text placement stands on its timeline's page as a text object with that name, in each version.
+CORPUS_CHECK_CHANGING_MOVIE(NamedEditTextsKeepTheirNamesOnTheirPages, "players/avm1/edittext_align/test.swf") {
+    if (!movie.movie)
+        return 0;
+    SWFMovie &swf = *movie.movie;
+    std::vector<std::pair<SWFTimeline *, std::multiset<std::string>>> timelines;
+    int placements = 0;
+    auto collect = [&](SWFTimeline &timeline) {
+        std::multiset<std::string> names = namedEditTexts(swf, timeline);
+        placements += static_cast<int>(names.size());
+        if (!names.empty())
+            timelines.emplace_back(&timeline, std::move(names));
+    };
+    collect(swf);
+    for (const auto &[key, item] : swf.library())
+        if (auto *sprite = dynamic_cast<DefineSprite *>(item.get()))
+            collect(*sprite);
+    if (timelines.empty())
+        return 0;
+    for (int version : {6, 7, 8}) {
+        FLA fla(swf, version);
+        Bytes file;
+        try {
+            file = fla.dataRepresentation();
+        } catch (const FLARefusal &) {
+            continue;
+        }
+        const DocumentReading reading = readDocument(file, fla);
+        if (!reading.problem.empty()) {
+            ADD_FAILURE() << "version " << version << ": " << reading.problem;
+            continue;
+        }
+        for (const auto &[timeline, names] : timelines) {
+            const std::string stream =
+                timeline == &swf ? "Page 1" : "Symbol " + std::to_string(fla.symbolNumber(timeline));
+            std::multiset<std::string> texts;
+            for (const PageLayer &layer : reading.pages.at(stream).layers)
+                for (const PageFrame &frame : layer.frames)
+                    for (const PageObject &object : frame.objects)
+                        if (object.text)
+                            texts.insert(object.text->instanceName);
+            for (const std::string &name : names)
+                EXPECT_GE(texts.count(name), names.count(name))
+                    << stream << ", version " << version << ": the text named " << name;
+        }
+    }
+    return placements;
 }
 
 } // namespace

@@ -173,6 +173,8 @@ struct DocumentReading {
     std::string problem;
     Contents contents;
     std::map<std::string, Bytes> streams;
+    // "Page 1" and every "Symbol N", read.
+    std::map<std::string, Page> pages;
 };
 
 // Reads the whole document written by fla, whose libraries it compares with the records.
@@ -216,6 +218,7 @@ inline DocumentReading readDocument(const Bytes &file, FLA &fla) {
             } catch (const std::exception &e) {
                 throw std::runtime_error(name + ": " + e.what());
             }
+            reading.pages[name] = page;
             // Every layer lasts as long as its timeline; a graphic symbol's or an import's page one frame.
             SWFTimeline *timeline = fla.movie();
             if (name != "Page 1") {

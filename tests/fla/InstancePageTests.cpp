@@ -174,12 +174,57 @@ TEST(Instances, VideosBitmapsAndImports) {
     auto import = std::make_shared<ImportAssets>(57, 6);
     import->setID(7);
     m.movie->addSymbol(import);
+    EXPECT_EQ(fla.symbolNumber(import.get()), 0);
     fla.symLib().push_back(import);
     Bytes sprite;
     fla.appendCPicSprite(import.get(), m.place, sprite);
     const size_t part = instancePart(7);
     EXPECT_EQ(sprite[part + 2], 2);
-    EXPECT_EQ(sprite[part + 5 + 24 + 4], fla.symbolNumber(import.get()));
+    EXPECT_EQ(sprite[part + 5 + 24 + 4], fla.symLib().size()) << "the library's number after it grew";
+}
+
+// The content a pivot is taken from is the same whichever instances were written before: sprites nested past the
+// depth that content is followed to, and sprites that place each other.
+TEST(Instances, PivotsDoNotDependOnTheOrderOfWriting) {
+    // Shape 1 inside sprites 2 to 71, each placing the one before; sprites 80 and 81 place each other and 80 the
+    // shape; sprite 82 places 81 and the deepest sprite.
+    std::vector<TestRecord> records = {shapeRecord(1)};
+    for (int id = 2; id <= 71; id++)
+        records.push_back({39, spriteBody(id, 1, {placeRecord(1, id - 1), kShowFrame, kEnd})});
+    records.push_back({39, spriteBody(80, 1, {placeRecord(1, 81), placeRecord(2, 1), kShowFrame, kEnd})});
+    records.push_back({39, spriteBody(81, 1, {placeRecord(1, 80), kShowFrame, kEnd})});
+    records.push_back({39, spriteBody(82, 1, {placeRecord(1, 81), placeRecord(2, 71), kShowFrame, kEnd})});
+    records.insert(records.end(), {kShowFrame, kEnd});
+    auto movie = loadMovie(records);
+    static_cast<DefineShape *>(movie->symbolWithID(1))->setBounds(Rect(0, 0, 21, 10));
+    std::vector<int> ids;
+    for (int id = 2; id <= 71; id++)
+        ids.push_back(id);
+    ids.insert(ids.end(), {80, 81, 82});
+    PlaceObject place(26, 6);
+    auto pivot = [&](FLA &fla, int id) {
+        Bytes data;
+        fla.appendCPicSprite(movie->symbolWithID(id), place, data);
+        return i32At(data, 4);
+    };
+    std::map<int, int> alone;
+    for (int id : ids) {
+        FLA fla(8);
+        fla.setMovie(movie.get());
+        alone[id] = pivot(fla, id);
+    }
+    EXPECT_EQ(alone[2], 210);
+    EXPECT_EQ(alone[71], 0) << "the shape lies past the nesting followed";
+    EXPECT_EQ(alone[82], 210);
+    for (bool upwards : {true, false}) {
+        FLA fla(8);
+        fla.setMovie(movie.get());
+        std::vector<int> order = ids;
+        if (!upwards)
+            std::reverse(order.begin(), order.end());
+        for (int id : order)
+            EXPECT_EQ(pivot(fla, id), alone[id]) << "sprite " << id << (upwards ? ", inner first" : ", outer first");
+    }
 }
 
 } // namespace

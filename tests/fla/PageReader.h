@@ -40,6 +40,8 @@ struct PageText {
     std::string variableName;
     std::vector<PageRun> runs;
     std::string instanceName;
+    // a, b, c, d, then the translation in twips.
+    std::array<double, 6> matrix{};
 };
 
 struct PageShape {
@@ -462,8 +464,9 @@ private:
             string();
             expectBytes({1, 0, 0, 0, 1, 0});
         } else if (name == "CPicText") {
-            commonFields(object, 9, 12, 13);
+            const auto matrix = commonFields(object, 9, 12, 13);
             object.text = textBody();
+            object.text->matrix = matrix;
         } else {
             fail("unknown picture class " + name);
         }

@@ -1,4 +1,5 @@
 #include "app/StageFixture.h"
+#include "fla/DocumentCheck.h"
 #include "fla/PageFixtures.h"
 #include "model/ImportAssets.h"
 #include "model/text/DefineEditText.h"
@@ -571,6 +572,92 @@ TEST(TextObjects, InstanceNamesOfNamedPlacementsOnly) {
             EXPECT_EQ(objects[0].text->instanceName, c.name) << version;
         }
     }
+}
+
+// A PlaceObject2 of character 3 at depth 1 with the matrix, and the colour transform and the name when given.
+TestRecord placedWith(const AffineTransform &matrix, const std::optional<SWFColorTransform> &tint,
+                      const std::optional<std::string> &name) {
+    SWFMutableData out;
+    out.writeUI8(0x02 | 0x04 | (tint ? 0x08 : 0) | (name ? 0x20 : 0));
+    out.writeUI16(1);
+    out.writeUI16(3);
+    out.writeTransform(matrix);
+    if (tint)
+        out.writeColorTransform(*tint, true);
+    if (name)
+        out.writeString(*name, StringEncoding::ASCII);
+    return {26, out.takeData()};
+}
+
+// An edit text placed with a name keeps it on the page, with the placement's matrix; a colour transform is given up
+// with a warning. Without a name, and for static text, the text moves into a graphic symbol as before.
+TEST(TextObjects, NamedEditTextsStayOnTheirPage) {
+    const SWFColorTransform tint(SWFColorTransformStruct{0.5f, 0.5f, 0.5f, 1, 10, 0, 0, 0});
+    const struct Case {
+        TestRecord place;
+        bool staticText;
+        // The name and matrix of the text on the main page; no name when a graphic symbol stands there.
+        std::optional<std::string> name;
+        std::array<double, 6> matrix;
+        bool warned;
+    } cases[] = {
+        {placedWith(AffineTransform(1, 0, 0, 1, 10, 20), std::nullopt, "moved"),
+         false,
+         "moved",
+         {1, 0, 0, 1, 200, 400},
+         false},
+        {placedWith(AffineTransform(2, 0, 0, 0.5f, 5, 0), std::nullopt, "scaled"),
+         false,
+         "scaled",
+         {2, 0, 0, 0.5, 100, 0},
+         false},
+        {placedWith(AffineTransform(), tint, "tinted"), false, "tinted", {1, 0, 0, 1, 0, 0}, true},
+        {placedWith(AffineTransform(1, 0, 0, 1, 10, 20), std::nullopt, std::nullopt), false, std::nullopt, {}, false},
+        {placedWith(AffineTransform(1, 0, 0, 1, 10, 20), std::nullopt, "label"), true, std::nullopt, {}, false},
+    };
+    const std::string warning = "Colour transforms of named edit texts were left out: texts on a page have none.";
+    for (const auto &c : cases)
+        for (int version : {6, 7, 8}) {
+            const std::string where = c.name.value_or("unnamed") + ", version " + std::to_string(version);
+            std::vector<TestRecord> records = {c.place, kShowFrame, kEnd};
+            if (c.staticText)
+                records.insert(records.begin(), textUsing(3, {}));
+            auto movie = loadMovie(records);
+            if (!c.staticText) {
+                auto field = std::make_shared<DefineEditText>(37, 6);
+                field->setID(3);
+                field->setBounds(Rect(0, 0, 100, 20));
+                movie->addSymbol(field);
+            }
+            FLA fla(*movie, version);
+            fla.setClock([] { return int64_t{1234567890}; });
+            const DocumentReading reading = readDocument(fla.dataRepresentation(), fla);
+            ASSERT_EQ(reading.problem, "") << where;
+            const Page &main = reading.pages.at("Page 1");
+            ASSERT_FALSE(main.layers.empty());
+            ASSERT_EQ(main.layers[0].frames[0].objects.size(), 1u) << where;
+            const PageObject &object = main.layers[0].frames[0].objects[0];
+            EXPECT_EQ(std::count(fla.warnings().warnings().begin(), fla.warnings().warnings().end(), warning),
+                      c.warned ? 1 : 0)
+                << where;
+            if (c.name) {
+                ASSERT_TRUE(object.text) << where;
+                EXPECT_EQ(object.text->instanceName, *c.name);
+                EXPECT_EQ(object.text->matrix, c.matrix) << where;
+                EXPECT_EQ(fla.symLib().size(), 0u) << where;
+                continue;
+            }
+            ASSERT_EQ(object.className, "CPicSymbol") << where;
+            ASSERT_GE(object.number, 1);
+            const auto *graphic =
+                dynamic_cast<const GraphicSymbol *>(fla.symLib()[static_cast<size_t>(object.number - 1)].get());
+            ASSERT_TRUE(graphic && graphic->symbol().get() == movie->symbolWithID(3)) << where;
+            if (c.staticText)
+                continue;
+            const Page &symbol = reading.pages.at("Symbol " + std::to_string(object.number));
+            ASSERT_TRUE(symbol.layers[0].frames[0].objects[0].text) << where;
+            EXPECT_EQ(symbol.layers[0].frames[0].objects[0].text->instanceName, "");
+        }
 }
 
 } // namespace
