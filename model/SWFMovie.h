@@ -66,7 +66,7 @@ public:
     // ID 0 answers the movie itself, as the main timeline.
     [[nodiscard]] SWFTag *symbolWithID(int ID) const override;
     // The library definition under a character ID, 0 included: what a tag or a placement names by its ID.
-    [[nodiscard]] SWFTag *definitionWithID(int ID) const;
+    [[nodiscard]] SWFTag *definitionWithID(int ID) const override;
     [[nodiscard]] const Library &library() const { return _library; }
     // A sprite whose records failed part way; the tags read from it point back at it.
     void keepFailedTimeline(std::shared_ptr<SWFTimeline> timeline) { _failedTimelines.push_back(std::move(timeline)); }

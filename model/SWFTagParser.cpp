@@ -119,7 +119,7 @@ void SWFTagParser::tagSetBackgroundColor(const std::shared_ptr<SWFTag> &tag) {
 
 void SWFTagParser::reportImportedFont(int fontID) {
     SWFMovie *movie = mainMovie();
-    auto *imported = movie ? dynamic_cast<ImportAssets *>(movie->symbolWithID(fontID)) : nullptr;
+    auto *imported = movie ? dynamic_cast<ImportAssets *>(movie->definitionWithID(fontID)) : nullptr;
     if (!imported)
         return;
     imported->setIsFontSymbol(true);
@@ -142,7 +142,7 @@ void SWFTagParser::tagDefineEditText(const std::shared_ptr<SWFTag> &tag) {
 void SWFTagParser::tagDefineFontInfo(const std::shared_ptr<SWFTag> &tag) {
     auto info = as<DefineFontInfo>(tag);
     SWFMovie *movie = mainMovie();
-    if (auto *font = movie ? dynamic_cast<DefineFont *>(movie->symbolWithID(info->fontID())) : nullptr)
+    if (auto *font = movie ? dynamic_cast<DefineFont *>(movie->definitionWithID(info->fontID())) : nullptr)
         font->setDefineFontInfo(info);
 }
 

@@ -47,7 +47,7 @@ QStringList VRNStageInstanceView::titles() const {
 void VRNStageInstanceView::addPlaceObject(const std::shared_ptr<PlaceObject> &place) {
     QString title;
     if (place && _controller && _controller->movie())
-        if (auto *d = dynamic_cast<SWFSymbol *>(_controller->movie()->symbolWithID(place->characterId())))
+        if (auto *d = dynamic_cast<SWFSymbol *>(_controller->movie()->definitionWithID(place->characterId())))
             title = QString::fromStdString(d->name());
     addCell(title, place);
 }

@@ -162,14 +162,14 @@ void OutlineTree::addFrameItems(OutlineItem &layerItem, const ZezazFrame &frame,
     if (const auto *actions = dynamic_cast<const ActionTag *>(frame.actions().get()))
         frameItem(scriptItem(actions->actionScript(), -1, n + 1));
     if (frame.startSound())
-        frameItem(std::make_unique<OutlineItem>(symbolName(_movie->symbolWithID(frame.startSound()->soundId())),
+        frameItem(std::make_unique<OutlineItem>(symbolName(_movie->definitionWithID(frame.startSound()->soundId())),
                                                 OutlineItem::Sound));
     if (frame.soundStreamHead())
         frameItem(std::make_unique<OutlineItem>("Stream Sound", OutlineItem::Sound));
     int character = characterIdOf(frame.object().get());
     if (character != -1) {
         const auto *place = dynamic_cast<const PlaceObject *>(frame.object().get());
-        SWFTag *symbol = _movie->symbolWithID(character);
+        SWFTag *symbol = _movie->definitionWithID(character);
         frameItem(symbol ? instanceItem(place, symbol, ids) : nullptr);
     }
 }
@@ -219,7 +219,7 @@ std::unique_ptr<OutlineItem> OutlineTree::scriptItem(ActionScript *script, int c
 
 std::unique_ptr<OutlineItem> OutlineTree::editTextItem(const DefineEditText &text, const PlaceObject *place) {
     auto item = std::make_unique<OutlineItem>("", OutlineItem::Text);
-    const auto *font = text.hasFont() ? dynamic_cast<const DefineFont *>(_movie->symbolWithID(text.fontID())) : nullptr;
+    const auto *font = text.hasFont() ? dynamic_cast<const DefineFont *>(_movie->definitionWithID(text.fontID())) : nullptr;
     if (!font)
         return item;
     StringEncoding encoding = StringEncoding::UTF8;
@@ -255,7 +255,7 @@ std::unique_ptr<OutlineItem> OutlineTree::staticTextItem(const DefineText &text)
             fontID = record.fontID();
             height = record.textHeight();
         }
-        SWFTag *tag = _movie->symbolWithID(fontID);
+        SWFTag *tag = _movie->definitionWithID(fontID);
         if (const auto *font = dynamic_cast<const DefineFont *>(tag)) {
             std::string characters = recordCharacters(record, *font).value_or("");
             if (!characters.empty()) {

@@ -163,7 +163,7 @@ void VRNTimelineFrameView::paintEvent(QPaintEvent *event) {
                 lines.lineTo(c.x() - 0.5, c.y() + 17);
             }
             if (frame.startSound() && movie)
-                if (auto *sound = dynamic_cast<DefineSound *>(movie->symbolWithID(frame.startSound()->soundId()));
+                if (auto *sound = dynamic_cast<DefineSound *>(movie->definitionWithID(frame.startSound()->soundId()));
                     sound && sound->sound())
                     waveforms.addPath(
                         QPainterCanvas::painterPath(sound->sound()->previewPathWithRect(frame.frameRect())));

@@ -51,7 +51,7 @@ std::shared_ptr<DefineFont> FontMapping::defineFontWithID(const SWFMovie &movie,
     auto it = _movies.find(&movie);
     if (it == _movies.end() || !it->second.missingFonts.count(fontID)) {
         // Asked before any text reported it: a font the movie imports still gets its substitute.
-        const auto *imported = dynamic_cast<const ImportAssets *>(movie.symbolWithID(fontID));
+        const auto *imported = dynamic_cast<const ImportAssets *>(movie.definitionWithID(fontID));
         if (!imported)
             return nullptr;
         addMissingFontLocked(movie, fontID, importedFont(*imported));
@@ -83,7 +83,7 @@ std::string FontMapping::keyForFontWithID(const SWFMovie &movie, int fontID) con
 std::string FontMapping::keyLocked(const SWFMovie &movie, int fontID) const {
     // From the movie as it stands, so an edited linkage name or URL shows; the recorded import otherwise.
     ImportedFont font;
-    if (const auto *imported = dynamic_cast<const ImportAssets *>(movie.symbolWithID(fontID)))
+    if (const auto *imported = dynamic_cast<const ImportAssets *>(movie.definitionWithID(fontID)))
         font = importedFont(*imported);
     else if (const MovieFonts *fonts = fontsOf(movie); fonts && fonts->missingFonts.count(fontID))
         font = fonts->missingFonts.at(fontID);

@@ -218,7 +218,7 @@ Rect SWFTimeline::computeBounds() const {
         auto *place = dynamic_cast<const PlaceObject *>(tag.get());
         if (!place)
             continue;
-        auto *symbol = dynamic_cast<const SWFSymbol *>(movie->symbolWithID(place->characterId()));
+        auto *symbol = dynamic_cast<const SWFSymbol *>(movie->definitionWithID(place->characterId()));
         if (!symbol)
             continue;
         Rect r = symbol->bounds();

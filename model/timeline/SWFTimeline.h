@@ -43,6 +43,8 @@ public:
     [[nodiscard]] SWFTimeline *mainMovie() const;
     // The library definition under a character ID; the movie answers from its library, other timelines none.
     [[nodiscard]] virtual SWFTag *symbolWithID(int) const { return nullptr; }
+    // The same where ID 0 names a definition rather than the main timeline.
+    [[nodiscard]] virtual SWFTag *definitionWithID(int) const { return nullptr; }
 
     // Where removals and restorations of instances record their inverses: the one given (the document's), or
     // else the parent's.

@@ -2,6 +2,7 @@
 #include "model/ControlTags.h"
 #include "model/SWFMovie.h"
 #include "model/io/DataExtensions.h"
+#include "model/text/DefineFont.h"
 #include "model/timeline/DefineSprite.h"
 #include "model/video/DefineVideoStream.h"
 #include "model/video/FLVFile.h"
@@ -297,6 +298,16 @@ TEST(MovieLibrary, ADefinitionWithIDZeroGetsItsFrames) {
     Bytes flv = FLVFile(*stream, movie->frameRate()).dataRepresentation();
     ASSERT_GT(flv.size(), 13u);
     EXPECT_EQ(flv[13], 9) << "a video tag follows the header";
+}
+
+// A font info names its font by ID, 0 included.
+TEST(MovieLibrary, AFontWithIDZeroGetsItsInfo) {
+    auto movie = loadMovie({{10, fromHex("00 00 02 00 10 00")}, // font 0, one empty glyph
+                            {13, fromHex("00 00 01 41 00 41")}, // its info: name "A", code "A"
+                            kShowFrame});
+    auto *font = dynamic_cast<DefineFont *>(movie->definitionWithID(0));
+    ASSERT_NE(font, nullptr);
+    EXPECT_NE(font->defineFontInfo(), nullptr);
 }
 
 } // namespace
