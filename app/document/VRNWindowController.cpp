@@ -6,6 +6,7 @@
 #include "app/panels/VRNPlacementInspectorController.h"
 #include "app/shell/VRNAppDelegate.h"
 #include "app/shell/VRNProgressPanelController.h"
+#include "app/shell/WindowPlacement.h"
 #include "app/stage/VRNStageView.h"
 #include "app/timeline/VRNTimelineFrameView.h"
 #include "app/timeline/VRNTimelinePane.h"
@@ -34,6 +35,8 @@ VRNWindowController::VRNWindowController(VRNDocument *document) : _document(docu
     VRNAppDelegate::installMenus(this);
     if (!restoreGeometry(QSettings().value(geometryKey).toByteArray()))
         resize(800, 600);
+    // A size kept on a larger screen, or at another scale, is cut to this one's.
+    fitWindowToScreen(this);
     auto *central = new QWidget(this);
     _ui = std::make_unique<Ui::VRNDocument>();
     _ui->setupUi(central);
@@ -134,7 +137,9 @@ SWFTimeline *VRNWindowController::currentTimeline() const {
 }
 
 void VRNWindowController::setVisibleTimelines(int characterId) {
-    NotificationCenter::defaultCenter().postNotificationName("VRNTimelineDidChange", this);
+    NotificationCenter::defaultCenter().postNotificationName(
+        "VRNTimelineDidChange", this,
+        {{"Timeline", _movie ? _movie->symbolWithID(characterId) : static_cast<SWFTag *>(nullptr)}});
     _currentTimelineID = characterId;
     _ui->stageView->setLevel();
     // The playhead goes to the timeline's current frame and shows it on the stage.
@@ -196,7 +201,7 @@ void VRNWindowController::windowDidLoad() {
                 symbols.push_back(static_cast<SWFSymbol *>(item.get()));
     std::sort(symbols.begin(), symbols.end(), [](auto *a, auto *b) { return a->ID() < b->ID(); });
     for (SWFSymbol *s : symbols)
-        popup->addItem(QString::fromStdString(s->name()), s->ID());
+        popup->addItem(viewerIcon(QString::fromStdString(s->icon())), QString::fromStdString(s->name()), s->ID());
     _ui->timelinePane->setTimeline(currentTimeline());
     VRNProgressPanelController::sharedProgressController().setStatus(QString(), 100);
     // The mapping window is modal: let the movie's own window be there behind it.
@@ -215,10 +220,14 @@ void VRNWindowController::closeEvent(QCloseEvent *event) {
         event->ignore();
         return;
     }
-    QSettings().setValue(geometryKey, saveGeometry());
-    QSettings().setValue(splitKey, _ui->mainSplitView->saveState());
+    saveWindowGeometry();
     event->accept();
     _document->close();
+}
+
+void VRNWindowController::saveWindowGeometry() const {
+    QSettings().setValue(geometryKey, saveGeometry());
+    QSettings().setValue(splitKey, _ui->mainSplitView->saveState());
 }
 
 void VRNWindowController::dragEnterEvent(QDragEnterEvent *event) {

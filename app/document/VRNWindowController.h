@@ -52,6 +52,9 @@ public:
     // The cursor buttons' action: the stage takes the cursor of the chosen mode.
     void setStageCursor();
 
+    // Keeps the window's size, place and divider for the next window; sent when it closes and at quit.
+    void saveWindowGeometry() const;
+
     // The floating inspector stops floating while a save panel is up, and floats again afterwards.
     static void hideFloatingPanels();
     static void showFloatingPanels();
