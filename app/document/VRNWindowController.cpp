@@ -17,6 +17,7 @@
 #include "platform/NotificationCenter.h"
 #include "ui_VRNDocument.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -202,12 +203,26 @@ void VRNWindowController::windowDidLoad() {
     std::sort(symbols.begin(), symbols.end(), [](auto *a, auto *b) { return a->ID() < b->ID(); });
     for (SWFSymbol *s : symbols)
         popup->addItem(viewerIcon(QString::fromStdString(s->icon())), QString::fromStdString(s->name()), s->ID());
+    // The list is as wide as its names beside their icons, however narrow the button.
+    popup->view()->setMinimumWidth(popup->view()->sizeHintForColumn(0));
     _ui->timelinePane->setTimeline(currentTimeline());
+    showFirstLayers();
     VRNProgressPanelController::sharedProgressController().setStatus(QString(), 100);
     // The mapping window is modal: let the movie's own window be there behind it.
     if (!isVisible())
         show();
     VRNAppDelegate::showFontMapping(this);
+}
+
+void VRNWindowController::showFirstLayers() {
+    const int layers = _movie ? static_cast<int>(_movie->layerCount()) : 0;
+    const int wanted = _ui->timelinePane->heightShowingRows(std::clamp(layers, 1, kShownLayers));
+    QList<int> sizes = _ui->mainSplitView->sizes();
+    // A divider kept lower from an earlier run stays.
+    if (sizes.size() != 2 || sizes[0] >= wanted)
+        return;
+    const int total = sizes[0] + sizes[1];
+    _ui->mainSplitView->setSizes({wanted, std::max(total - wanted, 100)});
 }
 
 void VRNWindowController::showEvent(QShowEvent *event) {

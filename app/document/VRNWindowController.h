@@ -62,6 +62,8 @@ public:
     // Where the main splitter's divider may go: at least 37, at most the frame grid's height + 37 and 60 short
     // of the proposed maximum, and on whole rows of 18 points.
     static constexpr int kMainSplitMinimum = 37;
+    // A movie's first layers up to this many show whole in the timeline pane when the window opens.
+    static constexpr int kShownLayers = 6;
     [[nodiscard]] static int mainSplitMaximum(int proposedMaximum, int frameGridHeight);
     [[nodiscard]] static int mainSplitPosition(double proposed);
 
@@ -73,6 +75,8 @@ protected:
 
 private:
     void symbolChosen(int index);
+    // Lowers the main divider until the first layers show whole.
+    void showFirstLayers();
     // Whether a notification's object is the movie or one of its sprites and buttons.
     [[nodiscard]] bool isTimelineOfMovie(const void *object) const;
 
