@@ -24,6 +24,7 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 const QString geometryKey = QStringLiteral("DocumentWindow/geometry");
@@ -227,6 +228,9 @@ void VRNWindowController::showFirstLayers() {
 
 void VRNWindowController::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
+    // Once shown, the frame's decorations are known and count against the screen too.
+    if (!event->spontaneous() && !std::exchange(_fittedShown, true))
+        fitWindowToScreen(this);
     VRNAppDelegate::documentWindowShown(this);
 }
 

@@ -85,4 +85,5 @@ private:
     std::unique_ptr<Ui::VRNDocument> _ui;
     int _currentTimelineID = 0;
     uint64_t _placementObserver = 0;
+    bool _fittedShown = false;
 };

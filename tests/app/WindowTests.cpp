@@ -19,6 +19,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QSplitterHandle>
 #include <QTest>
 
 #include <set>
@@ -128,6 +130,42 @@ TEST_F(WindowTest, PopUpItemsBreadcrumbCellsAndBadgesShowTheirImages) {
     SWFMovie *movie = window->movie();
     EXPECT_EQ(shown,
               (std::vector<const void *>{movie->symbolWithID(3), movie->symbolWithID(5), movie->symbolWithID(0)}));
+}
+
+TEST_F(WindowTest, TheTimelinePaneShowsTheFirstLayersWholeAboveItsScrollBar) {
+    const struct { int layers, shown; } cases[] = {{2, 2}, {9, VRNWindowController::kShownLayers}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.layers);
+        std::vector<Bytes> records{square(1, 0, 0)};
+        for (int depth = 1; depth <= c.layers; ++depth)
+            records.push_back(placeObject2(depth, 1));
+        records.push_back(showFrame());
+        auto *window = openMovie(movieBytes(records, 550, 400, 200));
+        ASSERT_TRUE(window);
+        window->resize(1200, 900);
+        QTest::qWait(20);
+        VRNTimelinePane *pane = window->timelinePane();
+        QWidget *viewport = pane->gridScrollArea()->viewport();
+        EXPECT_GE(viewport->height(), c.shown * VRNTimelineFrameView::LayerHeight);
+        // The column shows no row beside the grid's horizontal scroll bar.
+        QWidget *column = pane->layers()->parentWidget();
+        EXPECT_EQ(column->mapTo(pane, QPoint(0, column->height())).y(),
+                  viewport->mapTo(pane, QPoint(0, viewport->height())).y());
+
+        VRNSplitView *split = window->mainSplitView();
+        const int before = split->sizes().at(0);
+        QSplitterHandle *handle = split->handle(1);
+        QPoint middle = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, middle);
+        QMouseEvent drag(QEvent::MouseMove, QPointF(middle + QPoint(0, 2 * VRNTimelineFrameView::LayerHeight)),
+                         handle->mapToGlobal(QPointF(middle + QPoint(0, 2 * VRNTimelineFrameView::LayerHeight))),
+                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(handle, &drag);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, middle + QPoint(0, 2 * VRNTimelineFrameView::LayerHeight));
+        EXPECT_GT(split->sizes().at(0), before) << "the divider moves";
+        window->close();
+        flushDeletes();
+    }
 }
 
 TEST(WindowSplitTest, MainDividerStopsOnRows) {
