@@ -19,7 +19,6 @@
 #include "ui_ActionsInspector.h"
 
 #include <QAction>
-#include <QFontDatabase>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QTableView>
