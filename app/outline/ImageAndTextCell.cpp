@@ -47,10 +47,6 @@ void ImageAndTextCell::paint(QPainter *painter, const QStyleOptionViewItem &opti
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
         return;
     }
-    // A cell of an image alone leaves an empty rest, where the current cell's focus frame would stand as a
-    // stray box beside the image.
-    if (opt.text.isEmpty())
-        opt.state &= ~QStyle::State_HasFocus;
     QSize size = imageSize(image);
     QRect strip(opt.rect.x(), opt.rect.y(), size.width() + kImageInset, opt.rect.height());
     if (opt.backgroundBrush.style() != Qt::NoBrush)

@@ -337,7 +337,8 @@ void VRNLibraryController::showSound(const ZezazSound *s) {
     QSize bounds = _ui->soundPreview->size();
     if (std::optional<BitmapImageRep> waveform =
             s->previewWithSize(Size(static_cast<float>(bounds.width()), static_cast<float>(bounds.height()))))
-        _ui->soundPreview->setImage(QPainterCanvas::qImage(*waveform));
+        // A copy: the image made over the waveform's bytes would outlive them.
+        _ui->soundPreview->setImage(QPainterCanvas::qImage(*waveform).copy());
     _ui->soundFrequency->setText(withUnit(s->soundRate() / 1000.0, 3, "kHz"));
     _ui->soundProperties->setText(QLatin1String(s->soundType() == 1 ? "Stereo" : "Mono") +
                                   QLatin1String(s->soundSize() == 1 ? "   16 Bit" : "   8 Bit"));

@@ -6,7 +6,6 @@
 
 #include "app/document/VRNStageInstanceView.h"
 #include "app/document/VRNWindowController.h"
-#include "app/outline/ImageAndTextCell.h"
 #include "app/panels/LibraryTableModel.h"
 #include "app/panels/PreviewView.h"
 #include "app/panels/SoundPlayer.h"
@@ -19,7 +18,6 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QSlider>
 #include <QTableView>
@@ -411,34 +409,17 @@ TEST_F(LibraryPanelTest, WithoutAnOutputDeviceNothingPlays) {
     ASSERT_NE(library.sound(), nullptr);
     EXPECT_FALSE(enabled("soundPlayButton"));
     EXPECT_TRUE(ui<QPushButton>("soundPlayButton")->toolTip().contains("output device")) << "says why";
+    // The waveform's pixels are the preview's own: read here, they are still allocated (the sanitizer checks).
+    const QImage &waveform = preview("soundPreview");
+    ASSERT_FALSE(waveform.isNull());
+    const uchar *bits = waveform.constBits();
+    volatile unsigned sum = 0;
+    for (qsizetype i = 0; i < waveform.sizeInBytes(); ++i)
+        sum = sum + bits[i];
     library.playSound();
     EXPECT_FALSE(library.sound()->isPlaying());
     EXPECT_EQ(text("soundPlayButton"), ">");
     EXPECT_EQ(SoundPlayer::samplesForDevice(library.sound()->samples(), QAudioDevice()), std::nullopt);
-}
-
-// The current row's type cell holds an image alone: nothing but the image is drawn in it.
-TEST_F(LibraryPanelTest, TheCurrentTypeCellDrawsNoFrameBesideItsImage) {
-    VRNWindowController *window = openMovie({adpcmSound(1), showFrame()});
-    ASSERT_NE(window, nullptr);
-    show(window, 1);
-    QTableView *table = library.libraryTableView();
-    QModelIndex type = library.tableModel()->index(0, LibraryTableModel::TypeColumn);
-    QStyleOptionViewItem option;
-    option.initFrom(table);
-    option.widget = table;
-    option.rect = QRect(0, 0, 48, 20);
-    option.state = QStyle::State_Enabled | QStyle::State_HasFocus | QStyle::State_Active;
-    QImage cell(option.rect.size(), QImage::Format_ARGB32);
-    cell.fill(Qt::white);
-    {
-        QPainter painter(&cell);
-        table->itemDelegate()->paint(&painter, option, type);
-    }
-    const int strip = ImageAndTextCell::imageStripWidth(ImageAndTextCell::imageForIndex(type, option.decorationSize));
-    for (int y = 0; y < cell.height(); ++y)
-        for (int x = strip; x < cell.width(); ++x)
-            ASSERT_EQ(cell.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;
 }
 
 // Needs windows that really become active: also run under Xvfb.
