@@ -4,6 +4,7 @@
 #include "app/shell/InfoPlist.h"
 #include "app/shell/Interaction.h"
 #include "app/shell/VRNProgressPanelController.h"
+#include "app/shell/WindowPlacement.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -26,6 +27,13 @@ Document::~Document() {
 void Document::setFilePath(const QString &path) {
     _filePath = path;
     _fileName = path;
+    // A new name may repeat another document's, or stop repeating it.
+    DocumentController::sharedDocumentController().updateWindowTitles();
+    updateWindowTitle();
+}
+
+void Document::setWindowTitleName(const QString &name) {
+    _windowTitleName = name;
     updateWindowTitle();
 }
 
@@ -223,7 +231,9 @@ void Document::updateWindowTitle() {
         return;
     if (!_filePath.isEmpty()) {
         _window->setWindowFilePath(_filePath);
-        _window->setWindowTitle(QString());
+        // The file path names the window, unless its name alone does not tell it from another's.
+        const bool plain = _windowTitleName.isEmpty() || _windowTitleName == QFileInfo(_filePath).fileName();
+        _window->setWindowTitle(plain ? QString() : _windowTitleName + QStringLiteral("[*]"));
     } else {
         _window->setWindowFilePath(QString());
         _window->setWindowTitle(displayName() + QStringLiteral("[*]"));
@@ -234,8 +244,7 @@ void Document::updateWindowTitle() {
 void Document::showWindows() {
     if (!_window)
         return;
-    _window->show();
-    _window->raise();
+    bringToFront(_window);
     _window->activateWindow();
 }
 

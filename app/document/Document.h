@@ -30,6 +30,8 @@ public:
     void setFileType(const QString &type) { _fileType = type; }
     // The window's title: the file's name, or the last segment of the URL.
     [[nodiscard]] QString displayName() const;
+    // The file's name as the window shows it; with its folder while another open document has the same name.
+    void setWindowTitleName(const QString &name);
 
     [[nodiscard]] UndoManager &undoManager() { return _undoManager; }
     [[nodiscard]] bool isDocumentEdited() const { return _changeCount != 0; }
@@ -92,6 +94,7 @@ private:
     QString _fileName;
     QString _fileType;
     QString _readFailureReason;
+    QString _windowTitleName;
     UndoManager _undoManager;
     int _changeCount = 0;
     bool _eventOpen = false;

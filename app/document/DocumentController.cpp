@@ -4,6 +4,7 @@
 #include "app/shell/InfoPlist.h"
 #include "app/shell/Interaction.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QSettings>
@@ -146,6 +147,7 @@ void DocumentController::addDocument(Document *document) {
     if (std::find(_documents.begin(), _documents.end(), document) != _documents.end())
         return;
     _documents.push_back(document);
+    updateWindowTitles();
     emit documentsChanged();
 }
 
@@ -154,7 +156,36 @@ void DocumentController::removeDocument(Document *document) {
     if (it == _documents.end())
         return;
     _documents.erase(it);
+    updateWindowTitles();
     emit documentsChanged();
+}
+
+QStringList DocumentController::distinctNames(const QStringList &paths) {
+    QStringList names;
+    for (const QString &path : paths)
+        names.push_back(QFileInfo(path).fileName());
+    QStringList out;
+    const QString home = QDir::homePath();
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        if (names.count(names[i]) < 2) {
+            out.push_back(names[i]);
+            continue;
+        }
+        QString folder = QFileInfo(paths[i]).absolutePath();
+        if (folder == home || folder.startsWith(home + QLatin1Char('/')))
+            folder = QLatin1Char('~') + folder.mid(home.size());
+        out.push_back(names[i] + QStringLiteral(" — ") + QDir::toNativeSeparators(folder));
+    }
+    return out;
+}
+
+void DocumentController::updateWindowTitles() {
+    QStringList paths;
+    for (Document *document : _documents)
+        paths.push_back(document->filePath());
+    QStringList names = distinctNames(paths);
+    for (size_t i = 0; i < _documents.size(); ++i)
+        _documents[i]->setWindowTitleName(paths[qsizetype(i)].isEmpty() ? QString() : names[qsizetype(i)]);
 }
 
 bool DocumentController::reviewUnsavedDocuments() {

@@ -57,6 +57,12 @@ public:
     bool reviewUnsavedDocuments();
     void closeAllDocuments();
 
+    // How a menu or title names each file: its name, followed by its folder when another of the files has the
+    // same name.
+    [[nodiscard]] static QStringList distinctNames(const QStringList &paths);
+    // Retitles the document windows: two documents of one name show their folders.
+    void updateWindowTitles();
+
     [[nodiscard]] QStringList recentDocuments() const;
     void noteRecentDocument(const QString &path);
     void removeRecentDocument(const QString &path);

@@ -17,6 +17,7 @@
 #include "model/TagCode.h"
 #include "model/bitmaps/SWFImage.h"
 #include "model/buttons/DefineButton.h"
+#include "model/shapes/DefineMorphShape.h"
 #include "model/shapes/DefineShape.h"
 #include "model/sound/DefineSound.h"
 #include "model/sound/SoundStreamHead.h"
@@ -307,7 +308,7 @@ void VRNDocument::saveSound(std::shared_ptr<SWFTag> definition) {
     runExport(SaveSoundOperation, std::move(definition));
 }
 
-void VRNDocument::saveShape(std::shared_ptr<DefineShape> shape) {
+void VRNDocument::saveShape(std::shared_ptr<SWFSymbol> shape) {
     runExport(SaveShapeOperation, std::move(shape));
 }
 
@@ -339,6 +340,10 @@ bool VRNDocument::prepareSavePanel(QStringList &types, QString &selected) const 
     for (const QString &type : rule->removed)
         types.removeAll(type);
     if (_saveOperation == SaveToPreviewOperation) {
+        selected = D::PDFFileName;
+    } else if (_saveOperation == SaveShapeOperation && dynamic_cast<DefineMorphShape *>(_export.get())) {
+        // The one-shape movie takes a plain shape: a morph shape is offered as a page of its start shape.
+        types.removeAll(D::SWFType);
         selected = D::PDFFileName;
     } else if (_saveOperation == SaveToMovieOperation || _saveOperation == SaveShapeOperation) {
         selected = D::SWFType;
@@ -385,13 +390,13 @@ QByteArray VRNDocument::dataRepresentationOfType(const QString &type) {
         return video ? toQByteArray(FLVFile(*video, _movie->frameRate()).dataRepresentation()) : QByteArray();
     }
     if (operation == SaveShapeOperation) {
-        auto *shape = dynamic_cast<DefineShape *>(_export.get());
-        if (!shape)
+        auto *shape = dynamic_cast<SWFSymbol *>(_export.get());
+        if (!shape || !(dynamic_cast<DefineShape *>(shape) || dynamic_cast<DefineMorphShape *>(shape)))
             return {};
         if (type == D::PDFFileName)
             return PDFRepresentationForShape(*shape);
-        if (type == D::SWFType)
-            return toQByteArray(_movie->dataRepresentationForShape(*shape));
+        if (auto *plain = dynamic_cast<DefineShape *>(shape); plain && type == D::SWFType)
+            return toQByteArray(_movie->dataRepresentationForShape(*plain));
         return {};
     }
     if (operation == SaveToDocumentOperation)
@@ -475,7 +480,7 @@ Rect VRNDocument::shapePageRect(const Rect &bounds) {
     return Rect(bounds.origin.x + 180, bounds.origin.y + 180, bounds.size.width + 40, bounds.size.height + 40);
 }
 
-QByteArray VRNDocument::PDFRepresentationForShape(const DefineShape &shape) {
+QByteArray VRNDocument::PDFRepresentationForShape(const SWFSymbol &shape) {
     if (!_movie)
         return {};
     // A stage of its own, so that nothing else of the movie is drawn.
@@ -524,13 +529,14 @@ bool VRNDocument::revertToSaved() {
     return true;
 }
 
-void VRNDocument::recordInverse(std::function<void()> inverse) {
+void VRNDocument::recordInverse(const QString &actionName, std::function<void()> inverse) {
     undoManager().registerUndo(std::move(inverse));
+    undoManager().setActionName(actionName.toStdString());
     noteEdit();
 }
 
 void VRNDocument::setMovieSize(Size size) {
-    recordInverse([this, old = _movie->size()] { setMovieSize(old); });
+    recordInverse(tr("Change Movie Size"), [this, old = _movie->size()] { setMovieSize(old); });
     _movie->setSize(size);
     emit stageNeedsLayout();
 }
@@ -540,49 +546,49 @@ void VRNDocument::setMovieBackgroundColor(const Color &color) {
     auto old = _movie->backgroundColor();
     if (!old)
         return;
-    recordInverse([this, old = *old] { setMovieBackgroundColor(old); });
+    recordInverse(tr("Change Background Color"), [this, old = *old] { setMovieBackgroundColor(old); });
     _movie->setBackgroundColor(color);
     emit stageNeedsDisplay();
     emit movieInfoNeedsUpdate();
 }
 
 void VRNDocument::setMovieVersion(int version) {
-    recordInverse([this, old = _movie->version()] { setMovieVersion(old); });
+    recordInverse(tr("Change Version"), [this, old = _movie->version()] { setMovieVersion(old); });
     _movie->setVersion(version);
     emit movieInfoNeedsUpdate();
 }
 
 void VRNDocument::setMovieFrameRate(float rate) {
-    recordInverse([this, old = _movie->frameRate()] { setMovieFrameRate(old); });
+    recordInverse(tr("Change Frame Rate"), [this, old = _movie->frameRate()] { setMovieFrameRate(old); });
     _movie->setFrameRate(rate);
     emit movieInfoNeedsUpdate();
 }
 
 void VRNDocument::setMovieShouldProtect(bool flag) {
-    recordInverse([this, flag] { setMovieShouldProtect(!flag); });
+    recordInverse(tr("Change Protect from Import"), [this, flag] { setMovieShouldProtect(!flag); });
     _movie->setShouldProtect(flag);
     emit movieInfoNeedsUpdate();
 }
 
 void VRNDocument::setMovieShouldEnableDebug(bool flag) {
-    recordInverse([this, flag] { setMovieShouldEnableDebug(!flag); });
+    recordInverse(tr("Change Allow Debugging"), [this, flag] { setMovieShouldEnableDebug(!flag); });
     _movie->setShouldEnableDebugger(flag);
     emit movieInfoNeedsUpdate();
 }
 
 void VRNDocument::setMovieShouldCompress(bool flag) {
-    recordInverse([this, flag] { setMovieShouldCompress(!flag); });
+    recordInverse(tr("Change Compress Movie"), [this, flag] { setMovieShouldCompress(!flag); });
     _movie->setShouldCompress(flag);
     emit movieInfoNeedsUpdate();
 }
 
 void VRNDocument::setIdentifier(const std::optional<std::string> &identifier, SWFSymbol *symbol) {
-    recordInverse([this, old = symbol->identifier(), symbol] { setIdentifier(old, symbol); });
+    recordInverse(tr("Change Identifier"), [this, old = symbol->identifier(), symbol] { setIdentifier(old, symbol); });
     symbol->setIdentifier(identifier);
 }
 
 void VRNDocument::setUrl(const std::optional<std::string> &url, SWFSymbol *symbol) {
-    recordInverse([this, old = symbol->url(), symbol] { setUrl(old, symbol); });
+    recordInverse(tr("Change URL"), [this, old = symbol->url(), symbol] { setUrl(old, symbol); });
     symbol->setUrl(url);
 }
 
@@ -631,9 +637,8 @@ void applyToPlacement(PlaceObject &place, const std::optional<typename Field::Va
 
 void VRNDocument::setObject(const std::shared_ptr<PlaceObject> &place, const std::optional<AffineTransform> &transform,
                             bool hasMatrix, SWFTimeline *timeline) {
-    recordInverse([this, place, old = place->transform(), oldFlag = place->placeFlagHasMatrix(), timeline] {
-        setObject(place, old, oldFlag, timeline);
-    });
+    recordInverse(tr("Change Bounds"), [this, place, old = place->transform(), oldFlag = place->placeFlagHasMatrix(),
+                                        timeline] { setObject(place, old, oldFlag, timeline); });
     applyToPlacement<MatrixField>(*place, transform, hasMatrix, timeline);
     emit stageNeedsDisplay();
 }
@@ -641,7 +646,8 @@ void VRNDocument::setObject(const std::shared_ptr<PlaceObject> &place, const std
 void VRNDocument::setObject(const std::shared_ptr<PlaceObject> &place,
                             const std::optional<SWFColorTransform> &colorTransform, bool hasColorTransform,
                             SWFTimeline *timeline) {
-    recordInverse([this, place, old = place->colorTransform(), oldFlag = place->placeFlagHasColorTransform(),
+    recordInverse(tr("Change Color"),
+                  [this, place, old = place->colorTransform(), oldFlag = place->placeFlagHasColorTransform(),
                    timeline] { setObject(place, old, oldFlag, timeline); });
     applyToPlacement<ColorTransformField>(*place, colorTransform, hasColorTransform, timeline);
     emit stageNeedsDisplay();

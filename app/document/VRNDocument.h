@@ -64,7 +64,8 @@ public:
     // SoundStreamHead), which the save holds; anything but a video stream makes writeToFileDefineTag do nothing.
     void saveImage(std::shared_ptr<SWFImage> image);
     void saveSound(std::shared_ptr<SWFTag> definition);
-    void saveShape(std::shared_ptr<DefineShape> shape);
+    // A shape, or a morph shape drawn at its start.
+    void saveShape(std::shared_ptr<SWFSymbol> shape);
     void writeToFileDefineTag(std::shared_ptr<SWFTag> definition);
     [[nodiscard]] const QString &saveOperation() const { return _saveOperation; }
     // The FLA document of that version (6, 7 or 8), whatever the last save was; empty when the writer refuses
@@ -78,8 +79,8 @@ public:
     // The shown frame at zoom 1 without badges; null when the stage is empty or too large for a picture.
     [[nodiscard]] QImage imageRepresentation();
     [[nodiscard]] QByteArray PDFRepresentationForGraphics();
-    // One shape alone on a page around its drawn bounds.
-    [[nodiscard]] QByteArray PDFRepresentationForShape(const DefineShape &shape);
+    // One shape (or a morph shape at ratio 0) alone on a page around its drawn bounds.
+    [[nodiscard]] QByteArray PDFRepresentationForShape(const SWFSymbol &shape);
     // The page around a shape's bounds in movie pixels, in the stage view's coordinates at zoom 1.
     [[nodiscard]] static Rect shapePageRect(const Rect &bounds);
     void makeWindowControllers() override;
@@ -115,7 +116,8 @@ private:
     std::unique_ptr<SWFMovie> loadMovie(const QByteArray &data, const QString &type);
     [[nodiscard]] static QString loadFailureReason(SWFMovie::LoadFailure failure, bool isSWF);
     void replaceMovie(std::unique_ptr<SWFMovie> movie);
-    void recordInverse(std::function<void()> inverse);
+    // Records the inverse as the current step, named for the Undo and Redo items.
+    void recordInverse(const QString &actionName, std::function<void()> inverse);
     [[nodiscard]] VRNWindowController *windowController() const;
     // Hides the floating panels, runs the save-to panel, shows them again.
     void runExport(const QString &operation, std::shared_ptr<SWFTag> item);

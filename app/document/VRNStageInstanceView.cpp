@@ -1,6 +1,7 @@
 #include "app/document/VRNStageInstanceView.h"
 
 #include "app/document/VRNWindowController.h"
+#include "app/outline/ViewerImages.h"
 #include "app/stage/VRNStageView.h"
 #include "model/SWFMovie.h"
 #include "model/timeline/PlaceObject.h"
@@ -14,9 +15,11 @@ VRNStageInstanceView::VRNStageInstanceView(QWidget *parent) : QWidget(parent), _
     reset();
 }
 
-void VRNStageInstanceView::addCell(const QString &title, std::shared_ptr<PlaceObject> place) {
+void VRNStageInstanceView::addCell(const QString &title, std::shared_ptr<PlaceObject> place, const QIcon &icon) {
     auto *button = new QToolButton(this);
     button->setAutoRaise(true);
+    button->setIcon(icon);
+    button->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextBesideIcon);
     button->setCursor(Qt::PointingHandCursor);
     int column = static_cast<int>(_cells.size());
     connect(button, &QToolButton::clicked, this, [this, column] { removePlaceObject(column); });
@@ -34,7 +37,14 @@ void VRNStageInstanceView::reset() {
     for (auto &cell : _cells)
         delete cell.button;
     _cells.clear();
-    addCell(QStringLiteral("Timeline"), nullptr);
+    addCell(QStringLiteral("Timeline"), nullptr, QIcon());
+}
+
+std::vector<QIcon> VRNStageInstanceView::icons() const {
+    std::vector<QIcon> out;
+    for (const auto &cell : _cells)
+        out.push_back(cell.button->icon());
+    return out;
 }
 
 QStringList VRNStageInstanceView::titles() const {
@@ -46,10 +56,13 @@ QStringList VRNStageInstanceView::titles() const {
 
 void VRNStageInstanceView::addPlaceObject(const std::shared_ptr<PlaceObject> &place) {
     QString title;
+    QIcon icon;
     if (place && _controller && _controller->movie())
-        if (auto *d = dynamic_cast<SWFSymbol *>(_controller->movie()->definitionWithID(place->characterId())))
+        if (auto *d = dynamic_cast<SWFSymbol *>(_controller->movie()->definitionWithID(place->characterId()))) {
             title = QString::fromStdString(d->name());
-    addCell(title, place);
+            icon = viewerIcon(QString::fromStdString(d->icon()));
+        }
+    addCell(title, place, icon);
 }
 
 void VRNStageInstanceView::setPlaceObject(SWFTimeline *definition) {

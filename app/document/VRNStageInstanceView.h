@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QWidget>
 
 #include <memory>
@@ -28,6 +29,8 @@ public:
     void reset();
 
     [[nodiscard]] QStringList titles() const;
+    // The cells' images: none for "Timeline", the entered definition's icon for the others.
+    [[nodiscard]] std::vector<QIcon> icons() const;
     [[nodiscard]] int columnCount() const { return static_cast<int>(_cells.size()); }
 
 private:
@@ -36,7 +39,7 @@ private:
         std::shared_ptr<PlaceObject> place;
         QString title;
     };
-    void addCell(const QString &title, std::shared_ptr<PlaceObject> place);
+    void addCell(const QString &title, std::shared_ptr<PlaceObject> place, const QIcon &icon);
     void retitle();
 
     VRNWindowController *_controller = nullptr;

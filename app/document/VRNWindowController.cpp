@@ -6,6 +6,7 @@
 #include "app/panels/VRNPlacementInspectorController.h"
 #include "app/shell/VRNAppDelegate.h"
 #include "app/shell/VRNProgressPanelController.h"
+#include "app/shell/WindowPlacement.h"
 #include "app/stage/VRNStageView.h"
 #include "app/timeline/VRNTimelineFrameView.h"
 #include "app/timeline/VRNTimelinePane.h"
@@ -16,12 +17,14 @@
 #include "platform/NotificationCenter.h"
 #include "ui_VRNDocument.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QSettings>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 const QString geometryKey = QStringLiteral("DocumentWindow/geometry");
@@ -34,6 +37,8 @@ VRNWindowController::VRNWindowController(VRNDocument *document) : _document(docu
     VRNAppDelegate::installMenus(this);
     if (!restoreGeometry(QSettings().value(geometryKey).toByteArray()))
         resize(800, 600);
+    // A size kept on a larger screen, or at another scale, is cut to this one's.
+    fitWindowToScreen(this);
     auto *central = new QWidget(this);
     _ui = std::make_unique<Ui::VRNDocument>();
     _ui->setupUi(central);
@@ -134,7 +139,9 @@ SWFTimeline *VRNWindowController::currentTimeline() const {
 }
 
 void VRNWindowController::setVisibleTimelines(int characterId) {
-    NotificationCenter::defaultCenter().postNotificationName("VRNTimelineDidChange", this);
+    NotificationCenter::defaultCenter().postNotificationName(
+        "VRNTimelineDidChange", this,
+        {{"Timeline", _movie ? _movie->symbolWithID(characterId) : static_cast<SWFTag *>(nullptr)}});
     _currentTimelineID = characterId;
     _ui->stageView->setLevel();
     // The playhead goes to the timeline's current frame and shows it on the stage.
@@ -196,8 +203,11 @@ void VRNWindowController::windowDidLoad() {
                 symbols.push_back(static_cast<SWFSymbol *>(item.get()));
     std::sort(symbols.begin(), symbols.end(), [](auto *a, auto *b) { return a->ID() < b->ID(); });
     for (SWFSymbol *s : symbols)
-        popup->addItem(QString::fromStdString(s->name()), s->ID());
+        popup->addItem(viewerIcon(QString::fromStdString(s->icon())), QString::fromStdString(s->name()), s->ID());
+    // The list is as wide as its names beside their icons, however narrow the button.
+    popup->view()->setMinimumWidth(popup->view()->sizeHintForColumn(0));
     _ui->timelinePane->setTimeline(currentTimeline());
+    showFirstLayers();
     VRNProgressPanelController::sharedProgressController().setStatus(QString(), 100);
     // The mapping window is modal: let the movie's own window be there behind it.
     if (!isVisible())
@@ -205,8 +215,22 @@ void VRNWindowController::windowDidLoad() {
     VRNAppDelegate::showFontMapping(this);
 }
 
+void VRNWindowController::showFirstLayers() {
+    const int layers = _movie ? static_cast<int>(_movie->layerCount()) : 0;
+    const int wanted = _ui->timelinePane->heightShowingRows(std::clamp(layers, 1, kShownLayers));
+    QList<int> sizes = _ui->mainSplitView->sizes();
+    // A divider kept lower from an earlier run stays.
+    if (sizes.size() != 2 || sizes[0] >= wanted)
+        return;
+    const int total = sizes[0] + sizes[1];
+    _ui->mainSplitView->setSizes({wanted, std::max(total - wanted, 100)});
+}
+
 void VRNWindowController::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
+    // Once shown, the frame's decorations are known and count against the screen too.
+    if (!event->spontaneous() && !std::exchange(_fittedShown, true))
+        fitWindowToScreen(this);
     VRNAppDelegate::documentWindowShown(this);
 }
 
@@ -215,10 +239,14 @@ void VRNWindowController::closeEvent(QCloseEvent *event) {
         event->ignore();
         return;
     }
-    QSettings().setValue(geometryKey, saveGeometry());
-    QSettings().setValue(splitKey, _ui->mainSplitView->saveState());
+    saveWindowGeometry();
     event->accept();
     _document->close();
+}
+
+void VRNWindowController::saveWindowGeometry() const {
+    QSettings().setValue(geometryKey, saveGeometry());
+    QSettings().setValue(splitKey, _ui->mainSplitView->saveState());
 }
 
 void VRNWindowController::dragEnterEvent(QDragEnterEvent *event) {

@@ -52,6 +52,9 @@ public:
     // The cursor buttons' action: the stage takes the cursor of the chosen mode.
     void setStageCursor();
 
+    // Keeps the window's size, place and divider for the next window; sent when it closes and at quit.
+    void saveWindowGeometry() const;
+
     // The floating inspector stops floating while a save panel is up, and floats again afterwards.
     static void hideFloatingPanels();
     static void showFloatingPanels();
@@ -59,6 +62,8 @@ public:
     // Where the main splitter's divider may go: at least 37, at most the frame grid's height + 37 and 60 short
     // of the proposed maximum, and on whole rows of 18 points.
     static constexpr int kMainSplitMinimum = 37;
+    // A movie's first layers up to this many show whole in the timeline pane when the window opens.
+    static constexpr int kShownLayers = 6;
     [[nodiscard]] static int mainSplitMaximum(int proposedMaximum, int frameGridHeight);
     [[nodiscard]] static int mainSplitPosition(double proposed);
 
@@ -70,6 +75,8 @@ protected:
 
 private:
     void symbolChosen(int index);
+    // Lowers the main divider until the first layers show whole.
+    void showFirstLayers();
     // Whether a notification's object is the movie or one of its sprites and buttons.
     [[nodiscard]] bool isTimelineOfMovie(const void *object) const;
 
@@ -78,4 +85,5 @@ private:
     std::unique_ptr<Ui::VRNDocument> _ui;
     int _currentTimelineID = 0;
     uint64_t _placementObserver = 0;
+    bool _fittedShown = false;
 };

@@ -4,6 +4,7 @@
 #include "app/document/VRNWindowController.h"
 #include "app/outline/ImageAndTextCell.h"
 #include "app/panels/ActionRowsModel.h"
+#include "app/panels/FixedPitchFont.h"
 #include "app/panels/MainWindowFollower.h"
 #include "app/panels/VRNActionWindow.h"
 #include "app/panels/VRNScriptView.h"
@@ -18,7 +19,6 @@
 #include "ui_ActionsInspector.h"
 
 #include <QAction>
-#include <QFontDatabase>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QTableView>
@@ -67,8 +67,7 @@ QWidget *VRNActionsInspectorController::findBar() {
 void VRNActionsInspectorController::showWindow() {
     window();
     updateIfNeeded();
-    _window->show();
-    _window->raise();
+    bringToFront(_window.get());
     _window->activateWindow();
 }
 
@@ -79,9 +78,7 @@ void VRNActionsInspectorController::loadWindow() {
     _ui = std::make_unique<Ui::ActionsInspector>();
     _ui->setupUi(_window.get());
 
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSize(11);
-    _ui->actionsText->setFont(font);
+    _ui->actionsText->setFont(fixedPitchFont(11));
 
     _rows = new ActionRowsModel(_window.get());
     QTableView *table = _ui->actionsTable;
@@ -302,6 +299,8 @@ void VRNActionsInspectorController::setScript(VRNDocument *document, const std::
 void VRNActionsInspectorController::recordInverse(VRNDocument *document, std::function<void()> inverse) {
     // The edit's own document, whichever window is main when it is undone.
     document->undoManager().registerUndo(std::move(inverse));
+    // Every edit of the panel is a deletion or its undoing, which keeps the deletion's name.
+    document->undoManager().setActionName(tr("Delete").toStdString());
     document->noteEdit();
 }
 

@@ -84,8 +84,7 @@ QWidget *VRNLibraryController::window() {
 }
 
 void VRNLibraryController::showWindow() {
-    window()->show();
-    _window->raise();
+    bringToFront(window());
     _window->activateWindow();
 }
 
@@ -255,6 +254,7 @@ void VRNLibraryController::clearDetails() {
     for (QPushButton *button : {_ui->imageExportButton, _ui->soundExportButton, _ui->shapeExportButton,
                                 _ui->videoExportButton, _ui->soundPlayButton})
         button->setEnabled(false);
+    _ui->soundPlayButton->setToolTip(QString());
     for (QAbstractButton *flag :
          {static_cast<QAbstractButton *>(_ui->textAlignment), static_cast<QAbstractButton *>(_ui->textSelectable),
           static_cast<QAbstractButton *>(_ui->textShowBorder), static_cast<QAbstractButton *>(_ui->textRenderAsHTML)})
@@ -288,9 +288,9 @@ void VRNLibraryController::refreshDetails() {
         showThumbnail(*shape, _ui->shapePreview);
         _ui->shapeExportButton->setEnabled(true);
     } else if (auto *morph = dynamic_cast<DefineMorphShape *>(x)) {
-        // The shape export writes plain shapes only.
         selectTab(QStringLiteral("SHAPE"));
         showThumbnail(*morph, _ui->shapePreview);
+        _ui->shapeExportButton->setEnabled(true);
     } else if (auto *sprite = dynamic_cast<DefineSprite *>(x)) {
         selectTab(QStringLiteral("SPRITE"));
         showThumbnail(*sprite, _ui->spritePreview);
@@ -337,7 +337,8 @@ void VRNLibraryController::showSound(const ZezazSound *s) {
     QSize bounds = _ui->soundPreview->size();
     if (std::optional<BitmapImageRep> waveform =
             s->previewWithSize(Size(static_cast<float>(bounds.width()), static_cast<float>(bounds.height()))))
-        _ui->soundPreview->setImage(QPainterCanvas::qImage(*waveform));
+        // A copy: the image made over the waveform's bytes would outlive them.
+        _ui->soundPreview->setImage(QPainterCanvas::qImage(*waveform).copy());
     _ui->soundFrequency->setText(withUnit(s->soundRate() / 1000.0, 3, "kHz"));
     _ui->soundProperties->setText(QLatin1String(s->soundType() == 1 ? "Stereo" : "Mono") +
                                   QLatin1String(s->soundSize() == 1 ? "   16 Bit" : "   8 Bit"));
@@ -376,6 +377,8 @@ void VRNLibraryController::showSound(const ZezazSound *s) {
                     &VRNLibraryController::resetPlayButtonForSoundStopState);
     }
     _ui->soundPlayButton->setEnabled(playable && _sound && SoundPlayer::hasOutputDevice());
+    if (playable && _sound && !SoundPlayer::hasOutputDevice())
+        _ui->soundPlayButton->setToolTip(tr("No sound output device is available to play the sound."));
     _ui->soundExportButton->setEnabled(exportable);
 }
 
@@ -490,8 +493,10 @@ void VRNLibraryController::exportSound() {
 }
 
 void VRNLibraryController::exportShape() {
-    if (auto shape = std::dynamic_pointer_cast<DefineShape>(selectedObject()); shape && _windowController)
-        _windowController->document()->saveShape(shape);
+    std::shared_ptr<SWFTag> item = selectedObject();
+    if (_windowController &&
+        (std::dynamic_pointer_cast<DefineShape>(item) || std::dynamic_pointer_cast<DefineMorphShape>(item)))
+        _windowController->document()->saveShape(std::static_pointer_cast<SWFSymbol>(item));
 }
 
 void VRNLibraryController::exportVideo() {

@@ -133,6 +133,9 @@ void VRNPlacementInspectorController::loadWindow() {
     for (QLineEdit *field : {_ui->multRTextField, _ui->multGTextField, _ui->multBTextField, _ui->multATextField,
                              _ui->addRTextField, _ui->addGTextField, _ui->addBTextField, _ui->addATextField})
         connect(field, &QLineEdit::editingFinished, this, &VRNPlacementInspectorController::colorTransformInfoChanged);
+    // A committed value leaves its field unmodified, and Undo then goes to the document (VRNAppDelegate).
+    for (QLineEdit *field : _window->findChildren<QLineEdit *>())
+        connect(field, &QLineEdit::editingFinished, field, [field] { field->setModified(false); });
     // Undo in the panel undoes the main window's document: the application's actions serve it while a panel is
     // active.
     if (VRNAppDelegate *delegate = VRNAppDelegate::current())
@@ -176,16 +179,14 @@ void VRNPlacementInspectorController::showMovieInfo() {
     loadWindow();
     _movieInfoNeedsUpdate = true;
     _follower->setNeedsUpdate();
-    _window->show();
-    _window->raise();
+    bringToFront(_window);
 }
 
 void VRNPlacementInspectorController::showPlacementInfo() {
     loadWindow();
     _placementInfoNeedsUpdate = true;
     _follower->setNeedsUpdate();
-    _window->show();
-    _window->raise();
+    bringToFront(_window);
 }
 
 void VRNPlacementInspectorController::setMovieInfoNeedsUpdate(bool flag) {

@@ -20,6 +20,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMimeData>
@@ -35,6 +37,7 @@ VRNAppDelegate::VRNAppDelegate() {
     makeActions();
     _splash = std::make_unique<VRNSplashWindow>(displayVersionInfo());
     connect(qApp, &QApplication::focusChanged, this, &VRNAppDelegate::activeWindowChanged);
+    qApp->installEventFilter(this);
     auto &documents = DocumentController::sharedDocumentController();
     connect(&documents, &DocumentController::documentsChanged, this, &VRNAppDelegate::documentsChanged);
     // Queued: a recent item's own action may change the list, and the menu is rebuilt afterwards.
@@ -49,6 +52,21 @@ VRNAppDelegate::~VRNAppDelegate() {
 
 VRNAppDelegate *VRNAppDelegate::current() {
     return running;
+}
+
+bool VRNAppDelegate::eventFilter(QObject *watched, QEvent *event) {
+    // A line field claims Undo and Redo for its own typing; once its value is committed (it is no longer
+    // modified) the keys go to the menu's actions and so to the document.
+    if (event->type() == QEvent::ShortcutOverride)
+        if (auto *field = qobject_cast<QLineEdit *>(watched); field && !field->isModified()) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+                _actions.redo->shortcuts().contains(QKeySequence(key->keyCombination()))) {
+                event->ignore();
+                return true;
+            }
+        }
+    return QObject::eventFilter(watched, event);
 }
 
 void VRNAppDelegate::makeActions() {
@@ -82,7 +100,8 @@ void VRNAppDelegate::makeActions() {
         };
     };
     _actions.save = make(tr("&Save"), QKeySequence::Save, onMovie([](VRNDocument &d) { d.saveDocument(); }));
-    _actions.saveAs = make(tr("Save &As…"), QKeySequence::SaveAs, onMovie([](VRNDocument &d) { d.saveDocumentAs(); }));
+    _actions.saveAs = make(tr("Save &As…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+                           onMovie([](VRNDocument &d) { d.saveDocumentAs(); }));
     _actions.saveMovieTo = make(tr("Save &Movie To…"), QKeySequence(),
                                 onMovie([](VRNDocument &d) { d.saveDocumentTo(VRNDocument::kSaveMovieTag); }));
     _actions.saveDocumentTo = make(tr("Save FLA &Document To…"), QKeySequence(),
@@ -146,15 +165,43 @@ void VRNAppDelegate::installMenus(QMainWindow *window) {
     windowMenu->addAction(a.actionsPanel);
     windowMenu->addSeparator();
     windowMenu->addAction(a.fontMapping);
+    windowMenu->addSeparator();
+    // The open documents' windows follow, listed afresh each time the menu opens.
+    connect(windowMenu, &QMenu::aboutToShow, windowMenu, [windowMenu] { listDocumentWindows(windowMenu); });
     QMenu *help = bar->addMenu(tr("&Help"));
     help->addAction(a.about);
+}
+
+void VRNAppDelegate::listDocumentWindows(QMenu *menu) {
+    static const char *const documentItem = "documentWindowItem";
+    for (QAction *action : menu->actions())
+        if (action->property(documentItem).toBool())
+            delete action;
+    QWidget *active = QApplication::activeWindow();
+    for (Document *document : DocumentController::sharedDocumentController().documents()) {
+        QMainWindow *window = document->window();
+        if (!window)
+            continue;
+        QAction *item = menu->addAction(window->windowTitle().replace(QStringLiteral("[*]"), QString()));
+        item->setProperty(documentItem, true);
+        item->setCheckable(true);
+        item->setChecked(window == active);
+        QPointer<Document> target(document);
+        connect(item, &QAction::triggered, menu, [target] {
+            if (target)
+                target->showWindows();
+        });
+    }
 }
 
 void VRNAppDelegate::updateRecentMenu() {
     _recentMenu->clear();
     auto &documents = DocumentController::sharedDocumentController();
-    for (const QString &path : documents.recentDocuments()) {
-        QAction *item = _recentMenu->addAction(QFileInfo(path).fileName());
+    const QStringList paths = documents.recentDocuments();
+    const QStringList names = DocumentController::distinctNames(paths);
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString &path = paths[i];
+        QAction *item = _recentMenu->addAction(names[i]);
         item->setToolTip(path);
         connect(item, &QAction::triggered, this, &VRNAppDelegate::closeSplashPanel);
         connect(item, &QAction::triggered, this, [path, &documents] {
@@ -328,6 +375,12 @@ bool VRNAppDelegate::terminate() {
     if (!documents.reviewUnsavedDocuments())
         return false;
     _terminating = true;
+    // Quitting closes the windows without their close events: each keeps its geometry here, the main one last.
+    for (Document *document : documents.documents())
+        if (auto *window = qobject_cast<VRNWindowController *>(document->window()); window && window != _mainWindow)
+            window->saveWindowGeometry();
+    if (_mainWindow && _mainWindow->isVisible())
+        _mainWindow->saveWindowGeometry();
     documents.closeAllDocuments();
     applicationWillTerminate();
     QApplication::quit();

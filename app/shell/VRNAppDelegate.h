@@ -71,6 +71,9 @@ public:
     static void acceptDrag(QDragEnterEvent *event);
     static void openDropped(QDropEvent *event);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     // Another document window became main, or none is (the start window came forward, the last one closed).
     void mainWindowChanged(VRNWindowController *window);
@@ -79,6 +82,8 @@ private:
     void makeActions();
     void updateMenus();
     void updateRecentMenu();
+    // The Window menu's items of the open document windows, the active one checked.
+    static void listDocumentWindows(QMenu *menu);
     void activeWindowChanged();
     void setMainWindow(VRNWindowController *window);
     void documentsChanged();

@@ -9,6 +9,7 @@
 #include "model/SWFMovie.h"
 #include "model/shapes/ZezazShape.h"
 #include "model/timeline/PlaceObject.h"
+#include "platform/NotificationCenter.h"
 
 #include <QButtonGroup>
 #include <QKeyEvent>
@@ -56,6 +57,13 @@ VRNStageView::VRNStageView(QWidget *parent)
     _renderer.setDisplayFirstFrame([] { return preference("DisplayFirstFrame"); });
     _renderer.setDisplayBoundingBox([] { return preference("DisplayBoundingBox"); });
     resize(400, 400);
+    // The settings are read when drawing, so a change only marks the stage.
+    _preferencesObserver = NotificationCenter::defaultCenter().addObserver(
+        VRNPreferencesController::DisplayPreferencesDidChangeNotification, [this](const Notification &) { update(); });
+}
+
+VRNStageView::~VRNStageView() {
+    NotificationCenter::defaultCenter().removeObserver(_preferencesObserver);
 }
 
 void VRNStageView::setMovie(SWFMovie *movie) {
@@ -174,23 +182,22 @@ void VRNStageView::paintEvent(QPaintEvent *event) {
 }
 
 void VRNStageView::paintBadge(QPainter &painter, const StageRenderer::Badge &badge) {
-    QRectF frame(badge.frame.origin.x, badge.frame.origin.y, 9, 9);
-    painter.save();
-    painter.setPen(QPen(Qt::black, 1));
+    const char *image = nullptr;
+    int side = 9;
     if (badge.kind == StageRenderer::Badge::Kind::ImportedSymbol) {
-        painter.setBrush(QColor(255, 200, 0));
-        painter.drawRect(frame.adjusted(0.5, 0.5, -0.5, -0.5));
+        image = "importedSymbol.tif";
     } else if (_renderer.level() == badge.level - 1) {
-        // Enters the instance: a small closed frame.
-        painter.setBrush(Qt::white);
-        painter.drawRect(QRectF(frame.topLeft(), QSizeF(8, 8)).adjusted(0.5, 0.5, -0.5, -0.5));
-        painter.fillRect(QRectF(frame.x() + 3, frame.y() + 3, 2, 2), Qt::black);
+        // Enters the instance.
+        image = "timeline.tif";
+        side = 8;
     } else if (_renderer.level() == badge.level && badge.object == _renderer.currentLevelPlaceObject()) {
         // The instance whose timeline is shown.
-        painter.setBrush(QColor(0, 153, 255));
-        painter.drawRect(frame.adjusted(0.5, 0.5, -0.5, -0.5));
+        image = "opentimeline.tif";
     }
-    painter.restore();
+    if (!image)
+        return;
+    QPoint at(int(std::floor(badge.frame.origin.x)), int(std::floor(badge.frame.origin.y)));
+    painter.drawPixmap(at, viewerIcon(QString::fromLatin1(image)).pixmap(QSize(side, side), devicePixelRatioF()));
 }
 
 void VRNStageView::mousePressEvent(QMouseEvent *event) {

@@ -24,6 +24,7 @@ public:
     static constexpr int kCursorHotSpot = 7;
 
     explicit VRNStageView(QWidget *parent = nullptr);
+    ~VRNStageView() override;
     void setWindowController(VRNWindowController *controller) { _controller = controller; }
     // The buttons whose checked id is the cursor mode.
     void setCursorButtons(QButtonGroup *buttons) { _cursorButtons = buttons; }
@@ -83,4 +84,5 @@ private:
     // Where the last press or drag event of a pan was, on the screen: the view moves under the mouse.
     QPointF _lastPanPosition;
     StageRenderer _renderer;
+    uint64_t _preferencesObserver = 0;
 };

@@ -17,7 +17,9 @@ bool TimelineStage::removeSelectedObjects(SWFTimeline &timeline) {
         undo->beginUndoGrouping();
     for (const auto &place : selected)
         timeline.removeObject(place);
-    if (undo)
+    if (undo) {
+        undo->setActionName("Delete");
         undo->endUndoGrouping();
+    }
     return true;
 }

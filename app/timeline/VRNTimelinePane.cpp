@@ -20,8 +20,12 @@ VRNTimelinePane::VRNTimelinePane(QWidget *parent) : QWidget(parent) {
     auto *rulerClip = new QWidget(this);
     rulerClip->setFixedHeight(VRNRulerView::Height);
     _ruler = new VRNRulerView(rulerClip);
-    auto *layerClip = new QWidget(this);
-    layerClip->setFixedWidth(LayerColumnWidth);
+    // The column's clip ends where the grid's viewport ends, so that no row shows beside the grid's scroll bar
+    // when its cells are under it; the layout only keeps its place.
+    auto *layerPlace = new QWidget(this);
+    layerPlace->setFixedWidth(LayerColumnWidth);
+    _layerClip = new QWidget(this);
+    auto *layerClip = _layerClip;
     _layers = new VRNTimelineLayerView(layerClip);
     _layers->resize(LayerColumnWidth, _layers->height());
     _gridArea = new QScrollArea(this);
@@ -35,7 +39,7 @@ VRNTimelinePane::VRNTimelinePane(QWidget *parent) : QWidget(parent) {
     _ruler->setCompanions(_grid, nullptr);
     layout->addWidget(new QWidget(this), 0, 0);
     layout->addWidget(rulerClip, 0, 1);
-    layout->addWidget(layerClip, 1, 0);
+    layout->addWidget(layerPlace, 1, 0);
     layout->addWidget(_gridArea, 1, 1);
     _gridArea->setAttribute(Qt::WA_MacShowFocusRect, false);
     for (QScrollBar *bar : {_gridArea->horizontalScrollBar(), _gridArea->verticalScrollBar()}) {
@@ -51,6 +55,7 @@ VRNTimelinePane::VRNTimelinePane(QWidget *parent) : QWidget(parent) {
     }
     connect(_ruler->marker(), &VRNMarkerView::frameChosen, this, &VRNTimelinePane::frameChosen);
     _gridArea->viewport()->installEventFilter(this);
+    _gridArea->installEventFilter(this);
 }
 
 void VRNTimelinePane::setStage(TimelineStage *stage) {
@@ -79,9 +84,19 @@ void VRNTimelinePane::snapScroll() {
 }
 
 bool VRNTimelinePane::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == _gridArea->viewport() && event->type() == QEvent::Resize)
-        fitGridToViewport();
+    const bool area = watched == _gridArea || watched == _gridArea->viewport();
+    if (area && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+        if (watched != _gridArea)
+            fitGridToViewport();
+        QWidget *viewport = _gridArea->viewport();
+        _layerClip->setGeometry(0, viewport->mapTo(this, QPoint()).y(), LayerColumnWidth, viewport->height());
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+int VRNTimelinePane::heightShowingRows(int rows) const {
+    QScrollBar *bar = _gridArea->horizontalScrollBar();
+    return VRNRulerView::Height + rows * VRNTimelineFrameView::LayerHeight + bar->sizeHint().height();
 }
 
 void VRNTimelinePane::fitGridToViewport() {

@@ -28,6 +28,8 @@ public:
     [[nodiscard]] VRNTimelineFrameView *grid() const { return _grid; }
     [[nodiscard]] VRNTimelineLayerView *layers() const { return _layers; }
     [[nodiscard]] QScrollArea *gridScrollArea() const { return _gridArea; }
+    // The pane's height that shows that many rows whole above the grid's horizontal scroll bar.
+    [[nodiscard]] int heightShowingRows(int rows) const;
 
 signals:
     // The playhead moved to the frame index (from 0).
@@ -44,5 +46,6 @@ private:
     VRNRulerView *_ruler;
     VRNTimelineFrameView *_grid;
     VRNTimelineLayerView *_layers;
+    QWidget *_layerClip;
     QScrollArea *_gridArea;
 };

@@ -39,8 +39,11 @@ void DefineButton::loadDataRepresentation(SWFData &data) {
         _characters.push_back(std::make_unique<ButtonRecord>(data, _type));
     }
     if (_type == TagCode::DefineButton) {
-        if (data.remaining() > 0)
+        // A list of nothing but its end record holds no actions; it is written back as that same end flag.
+        if (data.remaining() > 0 && data.readUI8() != 0) {
+            data.setPosition(data.position() - 1);
             _actions = readButtonActions(_version, data, ReleaseCondition);
+        }
         return;
     }
     Conditions conditions;

@@ -7,6 +7,7 @@
 #include "app/outline/VRNExplorer.h"
 #include "app/outline/ViewerImages.h"
 #include "app/panels/ActionRowsModel.h"
+#include "app/panels/FixedPitchFont.h"
 #include "app/panels/VRNActionsInspectorController.h"
 #include "app/panels/VRNScriptView.h"
 #include "model/buttons/DefineButton.h"
@@ -146,7 +147,51 @@ TEST_F(ActionsInspectorTest, RowsInFileOrderNamedWithTheirIconsAndSources) {
 
     EXPECT_TRUE(panel.actionsText()->isReadOnly());
     EXPECT_EQ(panel.actionsText()->font().pointSize(), 11);
-    EXPECT_TRUE(QFontInfo(panel.actionsText()->font()).fixedPitch());
+    // Measured, not asked of the font database, which marks some fixed-pitch families otherwise.
+    EXPECT_TRUE(hasEqualWidthGlyphs(panel.actionsText()->font()));
+}
+
+// Fake machines: which families have glyphs of equal width.
+TEST(FixedPitchFontTest, AFamilyWithGlyphsOfEqualWidthIsChosen) {
+    const QStringList families{"Sans", "Noto Sans Mono", "Mono"};
+    const struct {
+        const char *machine;
+        QString first;
+        QStringList equal;
+        QString chosen;
+    } cases[] = {
+        {"the system's fixed font is fixed-pitch", "Mono", {"Mono", "Noto Sans Mono"}, "Mono"},
+        {"it is not: the first that is", "Sans", {"Noto Sans Mono", "Mono"}, "Noto Sans Mono"},
+        {"no monospaced match at all", "Sans", {}, "Sans"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.machine);
+        EXPECT_EQ(fixedPitchFamily(c.first, families, [&](const QString &f) { return c.equal.contains(f); }), c.chosen);
+    }
+}
+
+// A first-kind button keeps one action list; one that holds only its end record has no actions.
+TEST_F(ActionsInspectorTest, AFirstKindButtonWithoutActionsListsNoneAndRoundTrips) {
+    VRNDocument *document = openMain("buttons.swf", fwsMovie({{7, fromHex("0a00 00 07 00")}, // play()
+                                                              {7, fromHex("0b00 00 00")},
+                                                              kShowFrame,
+                                                              kEnd}));
+    ASSERT_TRUE(document);
+    EXPECT_EQ(locations(), QStringList{"Actions for Symbol 10"});
+    select(0);
+    pressDelete();
+    EXPECT_EQ(locations(), QStringList());
+    const Bytes saved = document->mainMovie()->dataRepresentationForTimeline(0);
+    auto empty = dynamic_cast<DefineButton *>(document->mainMovie()->symbolWithID(11));
+    ASSERT_TRUE(empty);
+    EXPECT_FALSE(empty->hasActions());
+
+    VRNDocument *reopened = openMain("saved.swf", saved);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(locations(), QStringList());
+    EXPECT_EQ(toHex(reopened->mainMovie()->dataRepresentationForTimeline(0)), toHex(saved));
+    for (int id : {10, 11})
+        EXPECT_FALSE(dynamic_cast<DefineButton &>(*reopened->mainMovie()->symbolWithID(id)).hasActions()) << id;
 }
 
 TEST_F(ActionsInspectorTest, SortingKeepsTheChosenTagSelected) {
@@ -226,8 +271,10 @@ TEST_F(ActionsInspectorTest, DeleteUndoAndRedoOfEachKind) {
             EXPECT_FALSE(inDocument(*tag));
         }
         EXPECT_TRUE(document->isDocumentEdited());
+        EXPECT_EQ(document->undoManager().undoActionName(), "Delete");
 
         document->undo();
+        EXPECT_EQ(document->undoManager().redoActionName(), "Delete");
         EXPECT_EQ(locations(), kLocations) << "back at its place";
         EXPECT_EQ(carried(*tag), 3);
         EXPECT_EQ(outlineActionLists(movieElements(document)), outlined);

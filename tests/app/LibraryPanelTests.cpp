@@ -408,6 +408,14 @@ TEST_F(LibraryPanelTest, WithoutAnOutputDeviceNothingPlays) {
     show(window, 1);
     ASSERT_NE(library.sound(), nullptr);
     EXPECT_FALSE(enabled("soundPlayButton"));
+    EXPECT_TRUE(ui<QPushButton>("soundPlayButton")->toolTip().contains("output device")) << "says why";
+    // The waveform's pixels are the preview's own: read here, they are still allocated (the sanitizer checks).
+    const QImage &waveform = preview("soundPreview");
+    ASSERT_FALSE(waveform.isNull());
+    const uchar *bits = waveform.constBits();
+    volatile unsigned sum = 0;
+    for (qsizetype i = 0; i < waveform.sizeInBytes(); ++i)
+        sum = sum + bits[i];
     library.playSound();
     EXPECT_FALSE(library.sound()->isPlaying());
     EXPECT_EQ(text("soundPlayButton"), ">");

@@ -2,14 +2,17 @@
 
 #include "AppTestSupport.h"
 
+#include "app/document/VRNWindowController.h"
 #include "app/shell/SettingsUserDefaults.h"
 #include "app/shell/VRNPreferencesController.h"
+#include "app/stage/VRNStageView.h"
 #include "platform/NotificationCenter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -108,6 +111,48 @@ TEST(Preferences, AClickPostsOneNotificationBeforeTheCommit) {
     center.removeObserver(token);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0], PreferenceValue(true)); // still the old value
+}
+
+namespace {
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+class PreferencesRedrawTest : public AppTest {};
+
+} // namespace
+
+TEST_F(PreferencesRedrawTest, EveryOpenStageRepaintsOnceWhenADisplayPreferenceChanges) {
+    std::vector<VRNStageView *> stages;
+    for (const char *name : {"one.swf", "two.swf"}) {
+        VRNDocument *document = open(writeFile(name, fwsMovie({kShowFrame, kEnd})));
+        ASSERT_NE(document, nullptr);
+        stages.push_back(static_cast<VRNWindowController *>(document->window())->stageView());
+    }
+    QTest::qWait(50);
+    MemoryUserDefaults store;
+    VRNPreferencesController controller(store);
+    controller.showWindow(nullptr);
+    QTest::qWait(50);
+    for (const char *box : {"displayBoundingBoxButton", "displayFirstFrameButton"}) {
+        SCOPED_TRACE(box);
+        PaintCounter first(stages[0]), second(stages[1]);
+        control<QCheckBox>(controller, box)->click();
+        QTest::qWait(50);
+        EXPECT_EQ(first.paints, 1);
+        EXPECT_EQ(second.paints, 1);
+    }
+    controller.cancel();
 }
 
 TEST(Preferences, TheSharedControllerIsTheReadAccessBelowTheViewer) {

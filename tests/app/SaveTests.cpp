@@ -7,6 +7,7 @@
 #include "app/shell/VRNProgressPanelController.h"
 #include "app/stage/VRNStageView.h"
 #include "model/bitmaps/SWFImage.h"
+#include "model/shapes/DefineMorphShape.h"
 #include "model/shapes/DefineShape.h"
 #include "model/sound/DefineSound.h"
 #include "model/sound/ZezazSound.h"
@@ -248,6 +249,27 @@ TEST_F(SaveTest, AShapePageLiesAroundItsBounds) {
     EXPECT_EQ(match.captured(2).toDouble(), 90);
     QString swf = saveWith("shape.swf", D::displayNameForType(D::SWFType), [&] { document->saveShape(shape); });
     EXPECT_EQ(fileBytes(swf), toQByteArray(document->mainMovie()->dataRepresentationForShape(*shape)));
+}
+
+TEST_F(SaveTest, AMorphShapeExportsItsStartShapeAsAPage) {
+    auto squareOf = [](int side) {
+        return std::vector<Edge>{select(1, 0), lineTo(side, 0), lineTo(0, side), lineTo(-side, 0), lineTo(0, -side)};
+    };
+    // A 100-pixel square growing to 200 pixels.
+    VRNDocument *document =
+        open(writeFile("morph.swf", movieBytes({morphShape(1, MorphFill{0, Color{1, 0, 0, 1}, Color{0, 0, 1, 1}},
+                                                           {0, 0}, squareOf(2000), squareOf(4000)),
+                                                showFrame()})));
+    ASSERT_TRUE(document);
+    auto morph = libraryItems<DefineMorphShape>(*document->mainMovie()).front();
+    expectPanel(panelOf([&] { document->saveShape(morph); }), {D::PDFFileName}, D::PDFFileName);
+    QString pdf = saveWith("morph.pdf", {}, [&] { document->saveShape(morph); });
+    static const QRegularExpression mediaBox(QStringLiteral(R"(/MediaBox\s*\[\s*0\s+0\s+([\d.]+)\s+([\d.]+)\s*\])"));
+    auto match = mediaBox.match(QString::fromLatin1(fileBytes(pdf)));
+    ASSERT_TRUE(match.hasMatch());
+    EXPECT_EQ(match.captured(1).toDouble(), 140);
+    EXPECT_EQ(match.captured(2).toDouble(), 140);
+    EXPECT_TRUE(interaction.alerts.empty());
 }
 
 TEST_F(SaveTest, FramesAreDrawnAtZoomOneAndOversizedPicturesAreRefused) {

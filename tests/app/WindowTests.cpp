@@ -6,6 +6,7 @@
 #include "app/outline/OutlineModel.h"
 #include "app/outline/OutlineTree.h"
 #include "app/outline/VRNExplorer.h"
+#include "app/outline/ViewerImages.h"
 #include "app/stage/VRNStageView.h"
 #include "app/timeline/VRNRulerView.h"
 #include "app/timeline/VRNTimelineFrameView.h"
@@ -18,6 +19,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QSplitterHandle>
 #include <QTest>
 
 #include <set>
@@ -70,6 +73,99 @@ TEST_F(WindowTest, PopUpListsSpritesByIdAndChoosingOneLeavesOneLevel) {
     EXPECT_EQ(stage.level(), 0);
     EXPECT_EQ(window->currentTimelineID(), 0);
     EXPECT_EQ(window->stageInstanceView()->titles(), (QStringList{"Timeline"}));
+}
+
+bool sameImage(const QIcon &icon, const char *name) {
+    return !icon.isNull() &&
+           icon.pixmap(16).toImage().convertToFormat(QImage::Format_ARGB32) ==
+               viewerImage(QString::fromLatin1(name)).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// Whether the stage shows the image at the badge's place.
+bool badgeShows(VRNStageView *view, const StageRenderer::Badge &badge, const char *name, int side) {
+    QImage shot = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QRect at(int(std::floor(badge.frame.origin.x)), int(std::floor(badge.frame.origin.y)), side, side);
+    QImage image = viewerIcon(QString::fromLatin1(name)).pixmap(QSize(side, side), 1).toImage();
+    return shot.copy(at) == image.convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(WindowTest, PopUpItemsBreadcrumbCellsAndBadgesShowTheirImages) {
+    // Button 5 of the first kind shows shape 1 in all its states.
+    auto *window = openMovie(movieBytes({square(1, 0, 0), sprite(3, {placeObject2(1, 1)}),
+                                         record(7, {0x05, 0x00, 0x0f, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}),
+                                         placeObject2(1, 3, translation(100, 50)), placeObject2(2, 5), showFrame()}));
+    ASSERT_TRUE(window);
+    QComboBox *popup = window->symbolsPopUpButton();
+    ASSERT_EQ(popup->count(), 3);
+    EXPECT_TRUE(sameImage(popup->itemIcon(1), "movieclip.tif"));
+    EXPECT_TRUE(sameImage(popup->itemIcon(2), "button.tif"));
+
+    VRNStageView *view = window->stageView();
+    view->grab();
+    const auto &badges = view->renderer().badges();
+    auto ofSprite = [&] {
+        return std::find_if(badges.begin(), badges.end(), [](auto &b) { return b.object->characterId() == 3; });
+    };
+    ASSERT_NE(ofSprite(), badges.end());
+    EXPECT_TRUE(badgeShows(view, *ofSprite(), "timeline.tif", 8));
+
+    std::vector<const void *> shown;
+    auto token = NotificationCenter::defaultCenter().addObserver("VRNTimelineDidChange", [&](const Notification &n) {
+        shown.push_back(std::any_cast<SWFTag *>(n.userInfo.at("Timeline")));
+    });
+    window->addLevelPlaceObject(ofSprite()->object);
+    view->grab();
+    ASSERT_NE(ofSprite(), badges.end());
+    EXPECT_TRUE(badgeShows(view, *ofSprite(), "opentimeline.tif", 9));
+    std::vector<QIcon> icons = window->stageInstanceView()->icons();
+    ASSERT_EQ(icons.size(), 2u);
+    EXPECT_TRUE(icons[0].isNull()) << "the main timeline's cell";
+    EXPECT_TRUE(sameImage(icons[1], "movieclip.tif"));
+
+    popup->setCurrentIndex(2);
+    emit popup->activated(2);
+    EXPECT_TRUE(sameImage(window->stageInstanceView()->icons().at(1), "button.tif"));
+    window->stageInstanceView()->removePlaceObject(0);
+    NotificationCenter::defaultCenter().removeObserver(token);
+    SWFMovie *movie = window->movie();
+    EXPECT_EQ(shown,
+              (std::vector<const void *>{movie->symbolWithID(3), movie->symbolWithID(5), movie->symbolWithID(0)}));
+}
+
+TEST_F(WindowTest, TheTimelinePaneShowsTheFirstLayersWholeAboveItsScrollBar) {
+    const struct { int layers, shown; } cases[] = {{2, 2}, {9, VRNWindowController::kShownLayers}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.layers);
+        std::vector<Bytes> records{square(1, 0, 0)};
+        for (int depth = 1; depth <= c.layers; ++depth)
+            records.push_back(placeObject2(depth, 1));
+        records.push_back(showFrame());
+        auto *window = openMovie(movieBytes(records, 550, 400, 200));
+        ASSERT_TRUE(window);
+        window->resize(1200, 900);
+        QTest::qWait(20);
+        VRNTimelinePane *pane = window->timelinePane();
+        QWidget *viewport = pane->gridScrollArea()->viewport();
+        EXPECT_GE(viewport->height(), c.shown * VRNTimelineFrameView::LayerHeight);
+        // The column shows no row beside the grid's horizontal scroll bar.
+        QWidget *column = pane->layers()->parentWidget();
+        EXPECT_EQ(column->mapTo(pane, QPoint(0, column->height())).y(),
+                  viewport->mapTo(pane, QPoint(0, viewport->height())).y());
+
+        VRNSplitView *split = window->mainSplitView();
+        const int before = split->sizes().at(0);
+        QSplitterHandle *handle = split->handle(1);
+        QPoint middle = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, middle);
+        QMouseEvent drag(QEvent::MouseMove, QPointF(middle + QPoint(0, 2 * VRNTimelineFrameView::LayerHeight)),
+                         handle->mapToGlobal(QPointF(middle + QPoint(0, 2 * VRNTimelineFrameView::LayerHeight))),
+                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(handle, &drag);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, middle + QPoint(0, 2 * VRNTimelineFrameView::LayerHeight));
+        EXPECT_GT(split->sizes().at(0), before) << "the divider moves";
+        window->close();
+        flushDeletes();
+    }
 }
 
 TEST(WindowSplitTest, MainDividerStopsOnRows) {

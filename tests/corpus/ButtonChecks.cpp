@@ -36,11 +36,13 @@ CORPUS_CHECK(ButtonsWriteWhatTheyRead, "players/avm1/mouse_events/test.swf") {
         }
         EXPECT_EQ(reread->buttonRecords().size(), button->buttonRecords().size());
         EXPECT_EQ(conditionCount(*reread), conditionCount(*button));
-        // A first-kind button read without actions is written with the action end flag the format requires.
-        if (button->type() == 7 && !button->hasActions())
-            EXPECT_TRUE(std::get<std::shared_ptr<ActionScript>>(reread->actions())->dataRepresentation() == Bytes{0});
-        else
-            EXPECT_EQ(reread->hasActions(), button->hasActions());
+        EXPECT_EQ(reread->hasActions(), button->hasActions());
+        // A first-kind button without actions is written with the action end flag the format requires, and reads
+        // back without actions.
+        if (button->type() == 7 && !button->hasActions()) {
+            EXPECT_EQ(written.back(), 0);
+            EXPECT_TRUE(std::holds_alternative<std::monostate>(reread->actions()));
+        }
         EXPECT_TRUE(reread->dataRepresentation() == written);
     }
     return buttons;

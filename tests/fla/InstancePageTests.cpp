@@ -24,12 +24,12 @@ int32_t i32At(const Bytes &data, size_t at) {
 }
 
 // Shape 1, 21 by 10 pixels, inside sprite 2, which the main timeline places; buttons 3 without actions and 4
-// with an empty action list.
+// with one action.
 struct InstanceMovie {
     std::unique_ptr<SWFMovie> movie = loadMovie({shapeRecord(1),
                                                  {39, spriteBody(2, 1, {placeRecord(1, 1), kShowFrame, kEnd})},
                                                  {7, fromHex("03 00 00")},
-                                                 {7, fromHex("04 00 00 00")},
+                                                 {7, fromHex("04 00 00 07 00")}, // stop()
                                                  placeRecord(1, 2),
                                                  kShowFrame,
                                                  kEnd});
@@ -92,8 +92,8 @@ TEST(Instances, ButtonScriptsPerVersion) {
         {7, 3, "00 00 0B 04 00 00 00 01 00 00 00 00 00 00 00 00 00 00 00 FF FE FF 00 00 FF FE FF 00 00 00 00 00"},
         // A script makes Z 1 and is written in Mac OS Roman in version 6.
         {6, 4,
-         "00 00 08 01 00 00 00 01 00 00 00 00 00 00 00 00 00 00 00 11 6F 6E 20 28 72 65 6C 65 61 73 65 29 20 7B 0A "
-         "7D 0A 00 00 00 00 00 00"},
+         "00 00 08 01 00 00 00 01 00 00 00 00 00 00 00 00 00 00 00 1C 6F 6E 20 28 72 65 6C 65 61 73 65 29 20 7B 0A 20 "
+         "20 20 73 74 6F 70 28 29 3B 0A 7D 0A 00 00 00 00 00 00"},
     };
     for (const auto &c : cases) {
         FLA fla(c.version);

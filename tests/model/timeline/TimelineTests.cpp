@@ -26,8 +26,9 @@ struct TestMovie : SWFTimeline {
     TestMovie() : SWFTimeline(-1, 6) { setParentTimeline(this); }
     std::map<int, std::shared_ptr<SWFTag>> library;
     SWFTag *symbolWithID(int id) const override {
-        if (id == 0)
-            return const_cast<TestMovie *>(this);
+        return id == 0 ? const_cast<TestMovie *>(this) : definitionWithID(id);
+    }
+    SWFTag *definitionWithID(int id) const override {
         auto it = library.find(id);
         return it == library.end() ? nullptr : it->second.get();
     }
@@ -376,7 +377,7 @@ TEST(Timeline, BoundsOfPlacedDefinitions) {
         EXPECT_EQ(sprite->bounds(), c.bounds) << c.matrix;
     }
 
-    // A sprite that places itself, and the movie placing itself by ID 0, do not recurse.
+    // A sprite that places itself does not recurse, and a placement of ID 0 names no definition here.
     auto self = std::make_shared<TestSprite>();
     self->setParentTimeline(&movie);
     movie.library[2] = self;
