@@ -8,6 +8,7 @@
 #include "model/bitmaps/SWFImage.h"
 #include "model/buttons/DefineButton.h"
 #include "model/sound/DefineSound.h"
+#include "model/sound/LibrarySound.h"
 #include "model/sound/SoundStreamHead.h"
 #include "model/text/DefineFont.h"
 
@@ -55,14 +56,6 @@ uint8_t rateCode(int rate) {
     default:
         return 0;
     }
-}
-
-const ZezazSound *soundOf(const SWFTag *item) {
-    if (const auto *sound = dynamic_cast<const DefineSound *>(item))
-        return sound->sound();
-    if (const auto *head = dynamic_cast<const SoundStreamHead *>(item))
-        return head->sound();
-    return nullptr;
 }
 
 } // namespace
@@ -410,7 +403,7 @@ void FLA::appendCMediaSound(const SWFTag *item, int index, Bytes &data) {
     const auto *event = dynamic_cast<const DefineSound *>(item);
     appendMediaHead(item, index, event ? "Sound " + std::to_string(event->ID()) : std::string("Stream Sound"), data);
 
-    const ZezazSound *sound = soundOf(item);
+    const ZezazSound *sound = item ? soundOf(*item) : nullptr;
     const uint8_t F = _version == 6 ? 8 : _version == 7 ? 9 : 10;
     const uint8_t R = sound ? rateCode(sound->soundRate()) : 0;
     const uint8_t S = sound && sound->soundType() == 1 ? 1 : 0;

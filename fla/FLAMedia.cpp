@@ -5,6 +5,7 @@
 #include "model/bitmaps/SWFImage.h"
 #include "model/io/DataExtensions.h"
 #include "model/sound/DefineSound.h"
+#include "model/sound/LibrarySound.h"
 #include "model/sound/SoundStreamHead.h"
 
 #include <jpeglib.h>
@@ -93,14 +94,6 @@ Bytes argbPixels(const BitmapImageRep &rep) {
 
 uint8_t truncatedByte(float component) {
     return static_cast<uint8_t>(std::clamp(std::trunc(component * 255.0f), 0.0f, 255.0f));
-}
-
-const ZezazSound *soundOf(const SWFTag &item) {
-    if (const auto *sound = dynamic_cast<const DefineSound *>(&item))
-        return sound->sound();
-    if (const auto *head = dynamic_cast<const SoundStreamHead *>(&item))
-        return head->sound();
-    return nullptr;
 }
 
 } // namespace

@@ -23,10 +23,13 @@ float readFrameRate(SWFData &data) {
 }
 
 // The body after a compressed header, never larger than the length the header declares.
-SWFData inflatedBody(ByteView compressed, uint32_t declaredLength) {
+// A damaged stream gives an empty body and sets damaged when asked.
+SWFData inflatedBody(ByteView compressed, uint32_t declaredLength, bool *damaged = nullptr) {
     uint32_t limit = declaredLength > kHeaderLength ? declaredLength - kHeaderLength : 0;
     // A file cut short still gives the records before the cut.
     std::optional<Bytes> body = inflate(compressed, limit, true);
+    if (damaged)
+        *damaged = !body;
     return body ? SWFData(std::move(*body)) : SWFData();
 }
 
@@ -99,7 +102,7 @@ std::optional<SWFData> SWFMovie::parseHeader(SWFData &data, ByteView file) {
     _loadExtent.declared = length;
     _movieStart = 0;
     _shouldCompress = first == 'C';
-    SWFData reader = _shouldCompress ? inflatedBody(file.subspan(data.position()), length) : data;
+    SWFData reader = _shouldCompress ? inflatedBody(file.subspan(data.position()), length, &_bodyDamaged) : data;
     HeaderFields header;
     header.read(reader);
     setHeaderFields(header.stage, header.rate, header.count);
@@ -197,6 +200,7 @@ bool startsSignature(ByteView bytes, std::string_view signature) {
 bool SWFMovie::loadData(ByteView bytes, bool isSWF, const Progress &progress) {
     _loadExtent = {};
     _loadFailure = LoadFailure::None;
+    _bodyDamaged = false;
     // The records of a compressed movie are read from its inflated body, so only its header is copied.
     const bool compressed = isSWF && !bytes.empty() && bytes[0] == 'C';
     SWFData file(compressed ? bytes.first(std::min<size_t>(bytes.size(), kHeaderLength)) : bytes);
@@ -208,10 +212,14 @@ bool SWFMovie::loadData(ByteView bytes, bool isSWF, const Progress &progress) {
         reader.reset();
     }
     if (!reader) {
-        // An SWF file that starts like a movie but has no whole header was cut short.
+        // An SWF file that starts like a movie but has no whole header was cut short when it ends before its
+        // eight header bytes, before the length they declare, or inside its compressed body; a damaged stream
+        // or a header that is wrong in a file of full length is no movie.
+        const bool cut =
+            bytes.size() < kHeaderLength || (_shouldCompress ? !_bodyDamaged : bytes.size() < _loadExtent.declared);
         _loadFailure = !isSWF                          ? LoadFailure::NotAMovie
                        : startsSignature(bytes, "ZWS") ? LoadFailure::LZMA
-                       : signature                     ? LoadFailure::CutShort
+                       : signature && cut              ? LoadFailure::CutShort
                                                        : LoadFailure::NotAMovie;
         return false;
     }

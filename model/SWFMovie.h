@@ -127,6 +127,8 @@ private:
     bool _shouldEnableDebug = false;
     bool _shouldCompress = false;
     LoadFailure _loadFailure = LoadFailure::None;
+    // Whether the last header parse found the compressed body damaged rather than cut short.
+    bool _bodyDamaged = false;
     LoadExtent _loadExtent;
     // Where the movie's signature starts in the file that holds it.
     uint64_t _movieStart = 0;

@@ -83,7 +83,7 @@ public:
                     appendShown(finished);
                 continue;
             }
-            std::shared_ptr<SWFTag> object = *shown > 0 ? libraryObject(_movie, *shown) : nullptr;
+            std::shared_ptr<SWFTag> object = *shown >= 0 ? libraryObject(_movie, *shown) : nullptr;
             if (!object || object.get() == &_movie)
                 continue;
             if (auto *timeline = dynamic_cast<const SWFTimeline *>(object.get())) {
@@ -127,7 +127,7 @@ private:
             if (auto *place = dynamic_cast<const PlaceObject *>(tag.get()))
                 return place->characterId();
             if (auto *sound = dynamic_cast<const StartSound *>(tag.get())) {
-                if (sound->soundId() > 0)
+                if (sound->soundId() >= 0)
                     _list.append(libraryObject(_movie, sound->soundId()));
             } else if (dynamic_cast<const SoundStreamHead *>(tag.get())) {
                 // Only the exported timeline's own stream sound: a placed sprite writes its head itself.
@@ -277,7 +277,7 @@ private:
     void appendExports(SWFMutableData &out, const ExportAssets &tag) const {
         ExportAssets exports(tag.type(), tag.version());
         for (const auto &[ID, name] : tag.identifiers()) {
-            auto *symbol = ID != 0 ? dynamic_cast<const SWFSymbol *>(libraryObject(_movie, ID).get()) : nullptr;
+            auto *symbol = dynamic_cast<const SWFSymbol *>(libraryObject(_movie, ID).get());
             if (!symbol || symbol->isImported())
                 exports.setIdentifier(name, ID);
             else if (symbol->isLinked())

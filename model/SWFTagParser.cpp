@@ -188,7 +188,7 @@ void SWFTagParser::tagExportAssets(const std::shared_ptr<SWFTag> &tag) {
     if (!movie)
         return;
     for (const auto &[id, name] : as<ExportAssets>(tag)->identifiers())
-        if (auto *symbol = dynamic_cast<SWFSymbol *>(movie->symbolWithID(id)); symbol && id != 0)
+        if (auto *symbol = dynamic_cast<SWFSymbol *>(movie->definitionWithID(id)))
             symbol->setIdentifier(name);
 }
 

@@ -119,25 +119,24 @@ void OutlineTree::reloadMovieElements() {
 }
 
 std::vector<int> OutlineTree::addMovieElements() {
-    return childrenItemsForTimeline(0, _movieElements);
+    return childrenItemsForTimeline(_movie, _movieElements);
 }
 
 std::vector<int> OutlineTree::addSymbolDefinitions(std::vector<int> ids) {
     for (size_t i = 0; i < ids.size(); ++i) {
-        SWFTag *symbol = _movie->symbolWithID(ids[i]);
+        SWFTag *symbol = _movie->definitionWithID(ids[i]);
         int type =
             dynamic_cast<DefineButton *>(symbol) ? OutlineItem::ButtonDefinition : OutlineItem::MovieClipDefinition;
         auto item = std::make_unique<OutlineItem>(symbolName(symbol), type);
-        for (int id : childrenItemsForTimeline(ids[i], *item))
+        for (int id : childrenItemsForTimeline(dynamic_cast<SWFTimeline *>(symbol), *item))
             appendOnce(ids, id);
         _symbolDefinitions.addChild(std::move(item));
     }
     return ids;
 }
 
-std::vector<int> OutlineTree::childrenItemsForTimeline(int id, OutlineItem &parent) {
+std::vector<int> OutlineTree::childrenItemsForTimeline(SWFTimeline *timeline, OutlineItem &parent) {
     std::vector<int> ids;
-    auto *timeline = dynamic_cast<SWFTimeline *>(_movie->symbolWithID(id));
     if (!timeline)
         return ids;
     bool isButton = dynamic_cast<DefineButton *>(timeline) != nullptr;
@@ -219,7 +218,8 @@ std::unique_ptr<OutlineItem> OutlineTree::scriptItem(ActionScript *script, int c
 
 std::unique_ptr<OutlineItem> OutlineTree::editTextItem(const DefineEditText &text, const PlaceObject *place) {
     auto item = std::make_unique<OutlineItem>("", OutlineItem::Text);
-    const auto *font = text.hasFont() ? dynamic_cast<const DefineFont *>(_movie->definitionWithID(text.fontID())) : nullptr;
+    const auto *font =
+        text.hasFont() ? dynamic_cast<const DefineFont *>(_movie->definitionWithID(text.fontID())) : nullptr;
     if (!font)
         return item;
     StringEncoding encoding = StringEncoding::UTF8;

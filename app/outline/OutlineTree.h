@@ -12,6 +12,7 @@ class DefineText;
 class PlaceObject;
 class SWFMovie;
 class SWFTag;
+class SWFTimeline;
 class ZezazFrame;
 
 // The explorer's tree of one movie: "Movie Element(s)" holds the layers, key frames and contents of the main
@@ -35,7 +36,7 @@ public:
     // Appends a definition item per reached timeline, breadth first; the list grows with what they place.
     std::vector<int> addSymbolDefinitions(std::vector<int> ids);
     // Appends one layer item per layer of the timeline (0: the movie); answers the sprites and buttons it places.
-    std::vector<int> childrenItemsForTimeline(int id, OutlineItem &parent);
+    std::vector<int> childrenItemsForTimeline(SWFTimeline *timeline, OutlineItem &parent);
     [[nodiscard]] static std::unique_ptr<OutlineItem> scriptItem(ActionScript *script, int character, int location);
 
     // The text item open for editing: it shows its plain text until the selection changes. A rebuild closes it,

@@ -309,7 +309,7 @@ void VRNPlacementInspectorController::updatePlacementInfo() {
     const QList<QLineEdit *> fields{_ui->xTextField,     _ui->yTextField,     _ui->wTextField,     _ui->hTextField,
                                     _ui->multRTextField, _ui->multGTextField, _ui->multBTextField, _ui->multATextField,
                                     _ui->addRTextField,  _ui->addGTextField,  _ui->addBTextField,  _ui->addATextField};
-    if (place->characterId() < 1) {
+    if (place->characterId() < 0) {
         _ui->symbolImage->clear();
         _ui->instanceOf->setText(QString());
         _ui->instanceName->setText(QStringLiteral("<instance name>"));
@@ -439,7 +439,7 @@ void VRNPlacementInspectorController::placementInfoChanged() {
             v[i] = 1;
         }
     std::shared_ptr<PlaceObject> place;
-    if (selection(&place) != Selection::One || place->characterId() < 1)
+    if (selection(&place) != Selection::One || place->characterId() < 0)
         return;
     for (float f : v)
         if (!numbers || !withinTranslation(f)) {
@@ -480,7 +480,7 @@ void VRNPlacementInspectorController::colorTransformInfoChanged() {
     if (!_ui)
         return;
     std::shared_ptr<PlaceObject> place;
-    if (selection(&place) != Selection::One || place->characterId() < 1)
+    if (selection(&place) != Selection::One || place->characterId() < 0)
         return;
     std::optional<int> mult[4], add[4];
     int i = 0;

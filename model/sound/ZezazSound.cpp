@@ -68,7 +68,7 @@ struct FormatName {
     int format;
     const char *name;
 };
-// The formats whose codes stay as they came.
+// The names of the formats, for sentences.
 constexpr FormatName kFormatNames[] = {{4, "Nellymoser"},  {5, "Nellymoser"}, {6, "Nellymoser"}, {7, "G.711 A-law"},
                                        {8, "G.711 μ-law"}, {10, "AAC"},       {11, "Speex"}};
 

@@ -106,7 +106,7 @@ std::multiset<std::string> namedEditTexts(SWFMovie &movie, SWFTimeline &timeline
             const std::optional<std::string> name = place ? FLA::instanceName(*place) : std::nullopt;
             if (name && !name->empty() && place->clipDepth() < 1 &&
                 std::all_of(name->begin(), name->end(), [](char c) { return c >= 0x20 && c < 0x7F; }) &&
-                dynamic_cast<const DefineEditText *>(movie.symbolWithID(place->characterId())))
+                dynamic_cast<const DefineEditText *>(movie.definitionWithID(place->characterId())))
                 names.insert(*name);
         }
     return names;

@@ -2,7 +2,7 @@
 #include "corpus/CorpusSweep.h"
 #include "model/sound/ZezazSound.h"
 #include "support/AIFFReadBack.h"
-#include "support/LibrarySound.h"
+#include "model/sound/LibrarySound.h"
 
 #include <gtest/gtest.h>
 

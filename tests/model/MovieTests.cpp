@@ -135,6 +135,9 @@ TEST(MovieLoad, TellsWhyItFoundNoMovieAndHowMuchOfOneWasThere) {
         {"stream cut", cut(packed, 8), true, F::None, 0, false},
         {"header cut", cut(whole, whole.size() - 10), true, F::CutShort, 0, false},
         {"signature only", fromHex("46 57"), true, F::CutShort, 0, false},
+        // Damage in a file of full length is not a cut.
+        {"damaged stream", fromHex("43 57 53 06 00 01 00 00 ff ff ff ff ff ff ff ff"), true, F::NotAMovie, 0, false},
+        {"broken header", fromHex("46 57 53 06 09 00 00 00 ff"), true, F::NotAMovie, 0, false},
         {"lzma", concat({fromHex("5a 57 53 0d"), Bytes(whole.begin() + 4, whole.end())}), true, F::LZMA, 0, false},
         {"text", fromHex("68 65 6c 6c 6f 20 6d 6f 76 69 65"), true, F::NotAMovie, 0, false},
         {"embedded", concat({padding(20), cut(whole, 5)}), false, F::None, declared - 5, false},

@@ -17,7 +17,7 @@
 #include "model/video/FLVFile.h"
 #include "script/actions/ActionScript.h"
 #include "support/ActionLists.h"
-#include "support/LibrarySound.h"
+#include "model/sound/LibrarySound.h"
 
 #include <nlohmann/json.hpp>
 

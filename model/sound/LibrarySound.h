@@ -1,6 +1,6 @@
 #pragma once
 
-// The sound of a library item, for the tools and checks that export library sounds.
+// The sound of a library item, for the writers and tools that export library sounds.
 
 #include "model/sound/DefineSound.h"
 #include "model/sound/SoundStreamHead.h"
