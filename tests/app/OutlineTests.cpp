@@ -190,6 +190,17 @@ TEST(OutlineTree, RebuildAfterADeletionKeepsTheDefinitions) {
     EXPECT_EQ(dump(tree.symbolDefinitions()), kSymbolDefinitions);
 }
 
+// A sprite with character ID 0 is listed as itself, not as the main timeline.
+TEST(OutlineTree, ASpriteWithIDZeroIsItsOwnDefinition) {
+    auto movie = loadMovie({{39, spriteBody(0, 1, {{0, {}}})},
+                            {26, fromHex("06 01 00 00 00 00")}, // sprite 0 at depth 1
+                            {1, {}},
+                            {0, {}}});
+    OutlineTree tree(movie.get());
+    tree.build();
+    EXPECT_EQ(dump(tree.symbolDefinitions()), "10 Symbol 0\n  1 Layer 1\n");
+}
+
 // The characters of a static text by its font's language and code width.
 TEST(OutlineTree, StaticTextReadsItsFontsCodeTable) {
     struct Case {

@@ -359,6 +359,15 @@ TEST(Writer, TheMoviesSpriteTagsAddInitActionsAndTextSettings) {
     EXPECT_EQ(codes, (std::vector<int>{26, 59, 74, 43, 1, 0}));
 }
 
+// A sprite's movie holds the definitions it places, character ID 0 included.
+TEST(Writer, SpriteExportCarriesDefinitionZero) {
+    auto movie = loadMovie({shapeWithBitmapFill(0, 2), sprite(10, 1, {place(1, 0), kShowFrame}), kShowFrame, kEnd});
+    SWFTimeline::Tags list;
+    movie->addObjectsOfTimeline(*dynamic_cast<SWFTimeline *>(movie->symbolWithID(10)), list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].get(), movie->definitionWithID(0));
+}
+
 TEST(Writer, ShapePreviewCentresTheShapeOnTheStage) {
     const struct {
         Rect bounds;
