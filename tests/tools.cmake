@@ -4,10 +4,20 @@ target_link_libraries(moviedump PRIVATE fla nlohmann_json::nlohmann_json)
 target_include_directories(moviedump PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 
 if(VORNEL_FUZZ)
-    add_executable(load_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/load_fuzzer.cpp)
-    target_link_libraries(load_fuzzer PRIVATE model)
-    target_compile_options(load_fuzzer PRIVATE -fsanitize=fuzzer)
-    target_link_options(load_fuzzer PRIVATE -fsanitize=fuzzer)
+    function(vornel_fuzzer name)
+        add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/${name}.cpp)
+        target_link_libraries(${name} PRIVATE ${ARGN})
+        target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+        target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    endfunction()
+    vornel_fuzzer(load_fuzzer model)
+    vornel_fuzzer(fla_fuzzer fla)
+    # The stage's drawing knows no toolkit: its own sources, without the viewer library and Qt.
+    vornel_fuzzer(draw_fuzzer model)
+    target_sources(draw_fuzzer PRIVATE
+                   ${CMAKE_SOURCE_DIR}/app/stage/StageRenderer.cpp ${CMAKE_SOURCE_DIR}/app/stage/StageText.cpp
+                   ${CMAKE_SOURCE_DIR}/app/stage/StageColorTransform.cpp ${CMAKE_SOURCE_DIR}/app/stage/GradientImage.cpp
+                   ${CMAKE_SOURCE_DIR}/app/stage/MorphInterpolation.cpp ${CMAKE_SOURCE_DIR}/app/stage/RecordingCanvas.cpp)
 endif()
 
 # The tool itself: a whole movie dumps with its scripts, and a file that holds no movie gives a line that says so.
