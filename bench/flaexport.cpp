@@ -7,6 +7,7 @@
 #include "fla/FLA.h"
 #include "model/SWFMovie.h"
 #include "model/SWFTag.h"
+#include "model/TagCode.h"
 #include "model/io/SWFMutableData.h"
 
 #include <nlohmann/json.hpp>
@@ -19,12 +20,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kDefineShape = 2;
-constexpr int kPlaceObject2 = 26;
-constexpr int kDefineSprite = 39;
-constexpr int kShowFrame = 1;
-constexpr int kEnd = 0;
 
 // A square of 20 pixels filled red, under the ID.
 Bytes shapeBody(int id) {
@@ -83,11 +78,11 @@ Bytes movieFile(const SWFMutableData &records) {
 // One shape placed at depths 1 to n.
 Bytes layersMovie(int n) {
     SWFMutableData out;
-    appendTagRecord(out, kDefineShape, shapeBody(1));
+    appendTagRecord(out, TagCode::DefineShape, shapeBody(1));
     for (int depth = 1; depth <= n; depth++)
-        appendTagRecord(out, kPlaceObject2, placeBody(depth, 1, static_cast<float>(depth % 500), 10));
-    appendTagRecord(out, kShowFrame, {});
-    appendTagRecord(out, kEnd, {});
+        appendTagRecord(out, TagCode::PlaceObject2, placeBody(depth, 1, static_cast<float>(depth % 500), 10));
+    appendTagRecord(out, TagCode::ShowFrame, {});
+    appendTagRecord(out, TagCode::End, {});
     return movieFile(out);
 }
 
@@ -95,30 +90,30 @@ Bytes layersMovie(int n) {
 Bytes shapesMovie(int n) {
     SWFMutableData out;
     for (int id = 1; id <= n; id++)
-        appendTagRecord(out, kDefineShape, shapeBody(id));
+        appendTagRecord(out, TagCode::DefineShape, shapeBody(id));
     for (int id = 1; id <= n; id++)
-        appendTagRecord(out, kPlaceObject2, placeBody(id, id, static_cast<float>(id % 500), 10));
-    appendTagRecord(out, kShowFrame, {});
-    appendTagRecord(out, kEnd, {});
+        appendTagRecord(out, TagCode::PlaceObject2, placeBody(id, id, static_cast<float>(id % 500), 10));
+    appendTagRecord(out, TagCode::ShowFrame, {});
+    appendTagRecord(out, TagCode::End, {});
     return movieFile(out);
 }
 
 // A shape inside n sprites, each placing the one before it; the main timeline places the outermost.
 Bytes spritesMovie(int n) {
     SWFMutableData out;
-    appendTagRecord(out, kDefineShape, shapeBody(1));
+    appendTagRecord(out, TagCode::DefineShape, shapeBody(1));
     for (int id = 2; id <= n + 1; id++) {
         SWFMutableData body;
         body.writeUI16(id);
         body.writeUI16(1);
-        appendTagRecord(body, kPlaceObject2, placeBody(1, id - 1, 1, 1));
-        appendTagRecord(body, kShowFrame, {});
-        appendTagRecord(body, kEnd, {});
-        appendTagRecord(out, kDefineSprite, body.data());
+        appendTagRecord(body, TagCode::PlaceObject2, placeBody(1, id - 1, 1, 1));
+        appendTagRecord(body, TagCode::ShowFrame, {});
+        appendTagRecord(body, TagCode::End, {});
+        appendTagRecord(out, TagCode::DefineSprite, body.data());
     }
-    appendTagRecord(out, kPlaceObject2, placeBody(1, n + 1, 10, 10));
-    appendTagRecord(out, kShowFrame, {});
-    appendTagRecord(out, kEnd, {});
+    appendTagRecord(out, TagCode::PlaceObject2, placeBody(1, n + 1, 10, 10));
+    appendTagRecord(out, TagCode::ShowFrame, {});
+    appendTagRecord(out, TagCode::End, {});
     return movieFile(out);
 }
 
